@@ -1,0 +1,19 @@
+// Picture drawing: the zoom view, the row-sampled stretch effects and the screen clear.
+#pragma once
+
+#include <stdint.h>
+
+// Fills Screen with Picture enlarged zoom times, the pixel at origin in the top-left block.
+// Offsets wrap at 16 bits; a zoom of 0 draws as 1.
+void DrawZoomView(uint16_t origin, uint16_t zoom);
+
+enum Anchor : uint8_t { kAnchorTop, kAnchorBottom };
+// Copies every (rowSkip + 1)-th picture row, packed against the anchor's edge.
+void DrawRowSampled(Anchor anchor, uint16_t rowSkip);
+// Sets all of Screen to colour 0.
+void ClearScreen();
+
+void ExpandFromTop();
+void CollapseToTop();
+void ExpandFromBottom();
+void CollapseToBottom();

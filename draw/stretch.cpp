@@ -1,0 +1,64 @@
+// The four stretch effects: one frame loop over a table that says, per effect, the anchor, the
+// first RowSkip, whether it halves or doubles, and when it is done.
+#include "draw/draw.h"
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr uint16_t kPictureRows = 200;
+constexpr uint16_t kRetracesBetweenFrames = 10;
+
+struct Stretch {
+  Anchor anchor;
+  uint16_t firstRowSkip;
+  bool doubles;  // collapses double RowSkip until it passes 200; expansions halve it to 0
+};
+
+constexpr Stretch kExpandFromTop = {kAnchorTop, 200, false};
+constexpr Stretch kCollapseToTop = {kAnchorTop, 1, true};
+constexpr Stretch kExpandFromBottom = {kAnchorBottom, 200, false};
+constexpr Stretch kCollapseToBottom = {kAnchorBottom, 1, true};
+
+bool IsLastRowSkip(const Stretch& effect, uint16_t rowSkip) {
+  return effect.doubles ? rowSkip > kPictureRows : rowSkip == 0;
+}
+
+void RunStretch(const Stretch& effect) {
+  uint16_t rowSkip = effect.firstRowSkip;
+  for (;;) {
+    DrawRowSampled(effect.anchor, rowSkip);
+    if (IsLastRowSkip(effect, rowSkip)) return;
+    for (uint16_t i = 0; i < kRetracesBetweenFrames; ++i) WaitRetrace();
+    ClearScreen();
+    rowSkip = effect.doubles ? rowSkip * 2 : rowSkip / 2;
+  }
+}
+
+}  // namespace
+
+void DrawRowSampled(Anchor anchor, uint16_t rowSkip) {
+  // 32-bit row numbers: a RowSkip near 65535 must end the loop, not wrap back into it.
+  uint32_t step = uint32_t{rowSkip} + 1;
+  if (anchor == kAnchorTop) {
+    uint16_t y = 0;
+    for (uint32_t r = 0; r < kPictureRows; r += step, ++y) {
+      CopyPictureToScreen(y * kScreenWidth, static_cast<uint16_t>(r * kScreenWidth), kScreenWidth);
+    }
+    return;
+  }
+  uint16_t y = kPictureRows - 1;
+  int32_t r = kPictureRows - 1;
+  do {
+    CopyPictureToScreen(y * kScreenWidth, static_cast<uint16_t>(r * kScreenWidth), kScreenWidth);
+    --y;
+    r -= static_cast<int32_t>(step);
+  } while (r > 0);
+}
+
+void ClearScreen() { FillScreen(0, kScreenBytes, 0); }
+
+void ExpandFromTop() { RunStretch(kExpandFromTop); }
+void CollapseToTop() { RunStretch(kCollapseToTop); }
+void ExpandFromBottom() { RunStretch(kExpandFromBottom); }
+void CollapseToBottom() { RunStretch(kCollapseToBottom); }

@@ -1,0 +1,28 @@
+// The VGA's colour registers behind ports 3C8h (write index) and 3C9h (data): red, green,
+// blue per colour, moving on by itself after blue, keeping the low six bits of each byte.
+#pragma once
+
+#include <stdint.h>
+
+#include <array>
+
+constexpr int kDacColours = 256;
+using DacColours = std::array<uint8_t, 3 * kDacColours>;
+
+class Dac {
+ public:
+  void WriteIndex(uint8_t index);
+  void WriteData(uint8_t value);
+  void Load(const DacColours& colours);
+  const DacColours& Colours() const { return colours_; }
+
+ private:
+  DacColours colours_{};
+  uint8_t index_ = 0;
+  uint8_t component_ = 0;
+};
+
+// A six-bit intensity as eight bits for display: round(255 * v / 63).
+constexpr uint8_t DacTo8Bit(uint8_t value) {
+  return static_cast<uint8_t>((255 * (value & 0x3F) + 31) / 63);
+}

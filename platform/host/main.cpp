@@ -1,0 +1,44 @@
+// The native program: the show on the emulated PC, headless or in a window.
+#include <stdio.h>
+
+#include "platform/host/capture.h"
+#include "platform/host/headless.h"
+#include "platform/host/options.h"
+#include "platform/host/pc.h"
+#include "show/show.h"
+
+#ifndef KORVELIN_VERSION
+#define KORVELIN_VERSION "0"
+#endif
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    fprintf(stderr, "korvelin: %s\n", error.c_str());
+    return kExitBadUse;
+  }
+  if (options.help) {
+    fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    printf("korvelin %s\n", KORVELIN_VERSION);
+    return 0;
+  }
+  std::vector<std::unique_ptr<FrameSink>> sinks;
+  if (!options.capture.empty()) {
+    auto capture = std::make_unique<CaptureWriter>();
+    if (!capture->Open(options.capture)) {
+      fprintf(stderr, "korvelin: %s\n", capture->Error().c_str());
+      return kExitOutputFailed;
+    }
+    sinks.push_back(std::move(capture));
+  }
+  if (!options.headless) {
+    fprintf(stderr, "korvelin: this build has no window; run it with --headless\n");
+    return kExitBadUse;
+  }
+  Pc pc(RunShow);
+  return RunHeadless(pc, options, sinks);
+}

@@ -1,0 +1,106 @@
+// Parsing the command line: a table of options, each with its handler.
+#include "platform/host/options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+bool ParseCount(const char* text, uint64_t& value) {
+  const char* end = text + strlen(text);
+  auto [at, status] = std::from_chars(text, end, value);
+  return status == std::errc() && at == end && at != text;
+}
+
+struct OptionRule {
+  const char* name;
+  bool takesValue;
+  // Applies the option; false when the value is bad.
+  bool (*apply)(Options&, const char* value);
+};
+
+constexpr OptionRule kRules[] = {
+    {"--headless", false, [](Options& o, const char*) { return o.headless = true; }},
+    {"--help", false, [](Options& o, const char*) { return o.help = true; }},
+    {"--version", false, [](Options& o, const char*) { return o.version = true; }},
+    {"--key-at", true,
+     [](Options& o, const char* v) {
+       uint64_t n;
+       if (!ParseCount(v, n)) return false;
+       o.keyAt.push_back(n);
+       return true;
+     }},
+    {"--capture", true,
+     [](Options& o, const char* v) {
+       o.capture = v;
+       return *v != 0;
+     }},
+    {"--max-retraces", true,
+     [](Options& o, const char* v) {
+       uint64_t n;
+       if (!ParseCount(v, n)) return false;
+       o.maxRetraces = n;
+       return true;
+     }},
+};
+
+const OptionRule* FindRule(const std::string& name) {
+  for (const OptionRule& rule : kRules) {
+    if (name == rule.name) return &rule;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    bool hasValue = false;
+    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasValue = true;
+    }
+    const OptionRule* rule = FindRule(arg);
+    if (rule == nullptr) {
+      error = "unknown option '" + arg + "' (see --help)";
+      return false;
+    }
+    if (rule->takesValue && !hasValue) {
+      if (i + 1 == argc) {
+        error = "option " + arg + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    } else if (!rule->takesValue && hasValue) {
+      error = "option " + arg + " takes no value";
+      return false;
+    }
+    if (!rule->apply(options, value.c_str())) {
+      error = "bad value '" + value + "' for " + arg;
+      return false;
+    }
+  }
+  return true;
+}
+
+const char* UsageText() {
+  return "Usage: korvelin [OPTION]...\n"
+         "Runs the KORVELIN picture show on an emulated VGA PC. The show loads KORVELIN.PAL and\n"
+         "KORVELIN.BIN from the current folder; any key ends it.\n"
+         "\n"
+         "  --headless          no window; virtual time, as fast as the machine allows\n"
+         "  --key-at N          a keystroke arrives as retrace N begins (0: before start-up);\n"
+         "                      may be repeated\n"
+         "  --capture FILE      write a raw record per retrace: 1 byte video mode, 64000 bytes\n"
+         "                      of screen, 768 bytes of DAC colours\n"
+         "  --max-retraces N    stop a show that has not ended after N retraces (exit code 3)\n"
+         "  --help              show this text\n"
+         "  --version           show the version\n"
+         "\n"
+         "Exit codes: 0 the show ended; 1 a data file could not be opened; 2 bad use, or a\n"
+         "headless show waits for a key that no --key-at gives; 3 stopped by --max-retraces;\n"
+         "4 an output file could not be written.\n";
+}

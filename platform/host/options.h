@@ -1,0 +1,23 @@
+// The native program's command line: the options of the emulated machine around the show,
+// which itself takes none.
+#pragma once
+
+#include <stdint.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool headless = false;
+  std::vector<uint64_t> keyAt;  // retraces at which a keystroke arrives; 0 is before start-up
+  std::string capture;
+  std::optional<uint64_t> maxRetraces;
+  bool help = false;
+  bool version = false;
+};
+
+// Fills options from argv; on bad use returns false with a one-line message in error.
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+// The --help text.
+const char* UsageText();

@@ -1,0 +1,58 @@
+// Stepping a program on the emulated PC: retraces, the keyboard, the console and the end.
+#include <gtest/gtest.h>
+
+#include "platform/host/pc.h"
+#include "platform/platform.h"
+
+namespace {
+
+int keysSeen;
+
+void TwoRetracesThenReadKeyTwice() {
+  WaitRetrace();
+  WaitRetrace();
+  keysSeen = KeyWaiting();
+  ReadKey();
+  ReadKey();
+  PrintString("done\r\n$ignored");
+  ExitProgram(7);
+}
+
+void NeverEnds() {
+  for (;;) WaitRetrace();
+}
+
+}  // namespace
+
+TEST(Pc, RetracesAreEventsOneFrameApartAndReadKeyWaits) {
+  Pc pc(TwoRetracesThenReadKeyTwice);
+  std::string out;
+  pc.SetConsole([&](ConsoleStream, std::string_view text) { out += text; });
+  ASSERT_EQ(pc.Run(), PcEvent::kRetrace);
+  EXPECT_EQ(pc.Retraces(), 1u);
+  ASSERT_EQ(pc.Run(), PcEvent::kRetrace);
+  EXPECT_EQ(pc.Retraces(), 2u);
+  pc.keyboard().Push(1);
+  ASSERT_EQ(pc.Run(), PcEvent::kKeyWait);  // first ReadKey took it, the second waits
+  EXPECT_EQ(keysSeen, 1);
+  ASSERT_EQ(pc.Run(), PcEvent::kKeyWait);  // still nothing: it waits again
+  pc.keyboard().Push(2);
+  ASSERT_EQ(pc.Run(), PcEvent::kExit);
+  EXPECT_EQ(pc.ExitCode(), 7);
+  EXPECT_EQ(out, "done\r\n");
+  EXPECT_EQ(pc.Run(), PcEvent::kExit);
+}
+
+TEST(Pc, StoppingARunningProgramEndsItsThread) {
+  Pc pc(NeverEnds);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(pc.Run(), PcEvent::kRetrace);
+  // The destructor unwinds the program; the test ends without hanging.
+}
+
+TEST(BiosKeyboard, HoldsFifteenOldestFirst) {
+  BiosKeyboard keyboard;
+  for (uint16_t k = 1; k <= 16; ++k) EXPECT_EQ(keyboard.Push(k), k <= 15);
+  EXPECT_EQ(keyboard.Count(), 15);
+  for (uint16_t k = 1; k <= 15; ++k) EXPECT_EQ(keyboard.Take(), k);
+  EXPECT_FALSE(keyboard.Waiting());
+}

@@ -1,0 +1,22 @@
+// A temporary folder for a test, removed with everything in it at the end.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+
+ private:
+  std::string path_;
+};
+
+// A picture and palette for tests: deterministic noise from seed.
+std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed, uint8_t limit = 255);
