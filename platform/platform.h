@@ -41,8 +41,10 @@ void PrintErrorLine(const char* text);
 //   uint8_t PictureByte(uint16_t offset);
 //   void FillScreen(uint16_t offset, uint16_t count, uint8_t colour);
 //   void CopyPictureToScreen(uint16_t screenOffset, uint16_t pictureOffset, uint16_t count);
+//   void CopyPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t count);
 //   void CopyLineToScreen(uint16_t screenOffset, const uint8_t* line, uint16_t count);
-// Picture offsets wrap at 16 bits; screen runs stay within the 64000 bytes of Screen.
+// A line is a buffer in ordinary memory. Picture offsets wrap at 16 bits; screen runs stay
+// within the 64000 bytes of Screen.
 #if defined(KORVELIN_DOS)
 #include "platform/dos/primitives.h"
 #else
