@@ -82,8 +82,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      std::string name = run.benchmark_name();
+      // With repetitions, the median stands for the benchmark.
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
+      std::string name = run.run_name.str();
       double time = run.GetAdjustedCPUTime();
       if (name.rfind("Memcpy/", 0) == 0) memcpyTime_[std::stol(name.substr(7))] = time;
       auto bytes = run.counters.find("bytes");
