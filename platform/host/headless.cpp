@@ -4,15 +4,18 @@
 #include <stdio.h>
 
 #include "platform/host/key_schedule.h"
+#include "platform/host/record/progress_line.h"
 
 namespace {
 
-int Fail(const char* what, const std::string& detail, int code) {
+int Fail(ProgressLine& progress, const char* what, const std::string& detail, int code) {
+  progress.Clear();
   fprintf(stderr, "korvelin: %s%s\n", what, detail.c_str());
   return code;
 }
 
-bool FinishAll(std::vector<std::unique_ptr<FrameSink>>& sinks) {
+bool FinishAll(ProgressLine& progress, std::vector<std::unique_ptr<FrameSink>>& sinks) {
+  progress.Clear();
   bool ok = true;
   for (auto& sink : sinks) {
     if (!sink->Finish()) {
@@ -23,32 +26,47 @@ bool FinishAll(std::vector<std::unique_ptr<FrameSink>>& sinks) {
   return ok;
 }
 
+// The show's own output starts on a line of its own, not after the progress line.
+void ClearBeforeConsole(Pc& pc, ProgressLine& progress) {
+  pc.SetConsole([&progress](ConsoleStream stream, std::string_view text) {
+    progress.Clear();
+    FILE* file = stream == ConsoleStream::kOut ? stdout : stderr;
+    fwrite(text.data(), 1, text.size(), file);
+    fflush(file);
+  });
+}
+
 }  // namespace
 
 int RunHeadless(Pc& pc, const Options& options, std::vector<std::unique_ptr<FrameSink>>& sinks) {
+  // A recording can take minutes; a terminal shows how far it has got.
+  ProgressLine progress(options.record,
+                        options.record.empty() ? nullptr : ProgressLine::TerminalOrNull(stderr));
+  if (!options.record.empty()) ClearBeforeConsole(pc, progress);
   KeySchedule keys(options.keyAt);
   keys.DeliverDue(0, pc.keyboard());
   for (;;) {
     switch (pc.Run()) {
       case PcEvent::kRetrace:
         if (options.maxRetraces && pc.Retraces() > *options.maxRetraces) {
-          if (!FinishAll(sinks)) return kExitOutputFailed;
-          return Fail("stopped: the show had not ended after --max-retraces ",
+          if (!FinishAll(progress, sinks)) return kExitOutputFailed;
+          return Fail(progress, "stopped: the show had not ended after --max-retraces ",
                       std::to_string(*options.maxRetraces), kExitStopped);
         }
         keys.DeliverDue(pc.Retraces(), pc.keyboard());
         for (auto& sink : sinks) {
-          if (!sink->Frame(pc.vga())) return Fail("", sink->Error(), kExitOutputFailed);
+          if (!sink->Frame(pc.vga())) return Fail(progress, "", sink->Error(), kExitOutputFailed);
         }
+        progress.Update(pc.Retraces());
         break;
       case PcEvent::kKeyWait:
         if (!keys.DeliverNext(pc.keyboard())) {
-          return Fail("the show waits for a key and no --key-at gives one, at retrace ",
+          return Fail(progress, "the show waits for a key and no --key-at gives one, at retrace ",
                       std::to_string(pc.Retraces()), kExitBadUse);
         }
         break;
       case PcEvent::kExit:
-        if (!FinishAll(sinks)) return kExitOutputFailed;
+        if (!FinishAll(progress, sinks)) return kExitOutputFailed;
         return pc.ExitCode();
     }
   }

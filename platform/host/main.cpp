@@ -5,6 +5,7 @@
 #include "platform/host/headless.h"
 #include "platform/host/options.h"
 #include "platform/host/pc.h"
+#include "platform/host/record/recorder.h"
 #include "show/show.h"
 
 #ifndef KORVELIN_VERSION
@@ -34,6 +35,19 @@ int main(int argc, char** argv) {
       return kExitOutputFailed;
     }
     sinks.push_back(std::move(capture));
+  }
+  if (!options.record.empty()) {
+    if (!IsRecordingName(options.record)) {
+      fprintf(stderr, "korvelin: cannot record %s: the name must end in %s\n",
+              options.record.c_str(), RecordingNames());
+      return kExitBadUse;
+    }
+    std::unique_ptr<FrameSink> recorder = OpenRecorder(options.record, error);
+    if (recorder == nullptr) {
+      fprintf(stderr, "korvelin: %s\n", error.c_str());
+      return kExitOutputFailed;
+    }
+    sinks.push_back(std::move(recorder));
   }
   if (!options.headless) {
     fprintf(stderr, "korvelin: this build has no window; run it with --headless\n");

@@ -35,6 +35,11 @@ constexpr OptionRule kRules[] = {
        o.capture = v;
        return *v != 0;
      }},
+    {"--record", true,
+     [](Options& o, const char* v) {
+       o.record = v;
+       return *v != 0;
+     }},
     {"--max-retraces", true,
      [](Options& o, const char* v) {
        uint64_t n;
@@ -96,6 +101,8 @@ const char* UsageText() {
          "                      may be repeated\n"
          "  --capture FILE      write a raw record per retrace: 1 byte video mode, 64000 bytes\n"
          "                      of screen, 768 bytes of DAC colours\n"
+         "  --record FILE       record what is shown at every retrace: FILE.gif, or a video\n"
+         "                      FILE.mp4, FILE.webm or FILE.mkv made by the ffmpeg program\n"
          "  --max-retraces N    stop a show that has not ended after N retraces (exit code 3)\n"
          "  --help              show this text\n"
          "  --version           show the version\n"

@@ -12,6 +12,7 @@ struct Options {
   bool headless = false;
   std::vector<uint64_t> keyAt;  // retraces at which a keystroke arrives; 0 is before start-up
   std::string capture;
+  std::string record;  // .gif, .mp4, .webm or .mkv
   std::optional<uint64_t> maxRetraces;
   bool help = false;
   bool version = false;

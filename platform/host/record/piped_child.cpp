@@ -1,0 +1,128 @@
+// Starting a child with posix_spawnp and feeding it through a pipe.
+#include "platform/host/record/piped_child.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Undoes posix_spawn's setup objects however Start leaves.
+struct SpawnSetup {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+};
+
+std::string ExitStatusText(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+}  // namespace
+
+PipedChild::~PipedChild() {
+  ClosePipe();
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  int status;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+void PipedChild::ClosePipe() {
+  if (pipe_ >= 0) close(pipe_);
+  pipe_ = -1;
+}
+
+bool PipedChild::Start(const std::vector<std::string>& argv, std::string& error, bool& notFound) {
+  name_ = argv.at(0);
+  notFound = false;
+  // A child that dies must show up as a failed write here, not as SIGPIPE ending us.
+  signal(SIGPIPE, SIG_IGN);
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    error = std::string("cannot make a pipe: ") + strerror(errno);
+    return false;
+  }
+  SpawnSetup setup;
+  posix_spawn_file_actions_adddup2(&setup.actions, fds[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  // The child gets the ordinary SIGPIPE and an empty signal mask, whatever ours are.
+  sigset_t defaults, empty;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigemptyset(&empty);
+  posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
+  posix_spawnattr_setsigmask(&setup.attributes, &empty);
+  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  int failure =
+      posix_spawnp(&pid_, args[0], &setup.actions, &setup.attributes, args.data(), environ);
+  close(fds[0]);
+  if (failure != 0) {
+    pid_ = -1;
+    close(fds[1]);
+    notFound = failure == ENOENT;
+    error = "cannot start " + name_ + ": " + strerror(failure);
+    return false;
+  }
+  pipe_ = fds[1];
+  return true;
+}
+
+bool PipedChild::Write(const void* data, size_t size, std::string& error) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  while (size > 0 && pipe_ >= 0) {
+    ssize_t written = write(pipe_, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      int why = errno;
+      error = name_ + (why == EPIPE ? std::string(" stopped reading its input")
+                                    : std::string(" cannot be written to: ") + strerror(why));
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+  if (size == 0) return true;
+  error = name_ + " is not running";
+  return false;
+}
+
+bool PipedChild::Finish(std::string& error) {
+  ClosePipe();
+  if (pid_ <= 0) {
+    error = name_ + " is not running";
+    return false;
+  }
+  int status = 0;
+  pid_t waited;
+  while ((waited = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  if (waited < 0) {
+    error = "cannot wait for " + name_ + ": " + strerror(errno);
+    return false;
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  error = name_ + " failed (" + ExitStatusText(status) + ")";
+  return false;
+}

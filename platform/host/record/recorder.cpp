@@ -1,0 +1,67 @@
+// The recording formats: GIF by giflib, and video containers through ffmpeg with an encoder
+// each that suits them.
+#include "platform/host/record/recorder.h"
+
+#include <string.h>
+#include <strings.h>
+
+#include "platform/host/record/gif_recorder.h"
+#include "platform/host/record/video_recorder.h"
+
+namespace {
+
+constexpr char kGifExtension[] = ".gif";
+
+// H.264 in 4:2:0 plays everywhere.
+constexpr const char* kH264[] = {"-c:v", "libx264",  "-preset", "veryfast", "-crf",
+                                 "18",   "-pix_fmt", "yuv420p", nullptr};
+constexpr const char* kH264Mp4[] = {"-c:v",     "libx264", "-preset",   "veryfast",   "-crf", "18",
+                                    "-pix_fmt", "yuv420p", "-movflags", "+faststart", nullptr};
+constexpr const char* kVp9[] = {"-c:v",    "libvpx-vp9", "-crf",     "24",        "-b:v",
+                                "0",       "-deadline",  "realtime", "-cpu-used", "8",
+                                "-row-mt", "1",          "-pix_fmt", "yuv420p",   nullptr};
+
+constexpr VideoFormat kVideoFormats[] = {
+    {".mp4", "mp4", kH264Mp4},
+    {".webm", "webm", kVp9},
+    {".mkv", "matroska", kH264},
+};
+
+bool EndsWith(const std::string& path, const char* extension) {
+  size_t length = strlen(extension);
+  return path.size() > length && strcasecmp(path.c_str() + path.size() - length, extension) == 0;
+}
+
+const VideoFormat* FindVideoFormat(const std::string& path) {
+  for (const VideoFormat& format : kVideoFormats) {
+    if (EndsWith(path, format.extension)) return &format;
+  }
+  return nullptr;
+}
+
+template <typename Recorder>
+std::unique_ptr<FrameSink> Opened(std::unique_ptr<Recorder> recorder, const std::string& path,
+                                  std::string& error) {
+  if (recorder->Open(path)) return recorder;
+  error = recorder->Error();
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsRecordingName(const std::string& path) {
+  return EndsWith(path, kGifExtension) || FindVideoFormat(path) != nullptr;
+}
+
+const char* RecordingNames() {
+  return ".gif, .mp4, .webm or .mkv";
+}
+
+std::unique_ptr<FrameSink> OpenRecorder(const std::string& path, std::string& error) {
+  if (EndsWith(path, kGifExtension)) return Opened(std::make_unique<GifRecorder>(), path, error);
+  if (const VideoFormat* format = FindVideoFormat(path)) {
+    return Opened(std::make_unique<VideoRecorder>(*format), path, error);
+  }
+  error = "cannot record " + path + ": the name must end in " + RecordingNames();
+  return nullptr;
+}

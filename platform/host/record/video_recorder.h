@@ -1,0 +1,38 @@
+// A recording as a video through the ffmpeg program: raw RGB frames at the retrace rate go
+// down a pipe, and ffmpeg scales them up to 1280x960 (the monitor's 4:3 shape, each pixel a
+// sharp block) and encodes them.
+#pragma once
+
+#include <array>
+
+#include "platform/host/frame_sink.h"
+#include "platform/host/output_file.h"
+#include "platform/host/record/displayed_frame.h"
+#include "platform/host/record/piped_child.h"
+
+// A container and the encoder settings that suit it.
+struct VideoFormat {
+  const char* extension;            // lower case, with the dot
+  const char* muxer;                // ffmpeg's name for the container
+  const char* const* codecOptions;  // ends with nullptr
+};
+
+class VideoRecorder : public FrameSink {
+ public:
+  explicit VideoRecorder(const VideoFormat& format) : format_(format) {}
+  bool Open(const std::string& path);
+  bool Frame(const Vga& vga) override;
+  bool Finish() override;
+
+ private:
+  std::vector<std::string> Arguments() const;
+
+  const VideoFormat& format_;
+  std::string path_;
+  // Holds the temporary name (and shows the folder is writable) for ffmpeg to write into;
+  // renamed into place only when ffmpeg has succeeded. Declared first, so that it is removed
+  // only after a running ffmpeg has been stopped.
+  OutputFile file_;
+  PipedChild encoder_;
+  std::array<uint8_t, kFrameRgbBytes> rgb_;
+};
