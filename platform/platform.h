@@ -13,6 +13,7 @@ constexpr uint16_t kDacDataPort = 0x3C9;
 constexpr uint16_t kScreenWidth = 320;
 constexpr uint16_t kScreenHeight = 200;
 constexpr uint16_t kScreenBytes = 64000;
+constexpr uint16_t kZoomLineBytes = kScreenWidth + 6;
 
 // Video BIOS, INT 10h function 00h.
 void SetVideoMode(uint8_t mode);
@@ -43,8 +44,11 @@ void PrintErrorLine(const char* text);
 //   void CopyPictureToScreen(uint16_t screenOffset, uint16_t pictureOffset, uint16_t count);
 //   void CopyPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t count);
 //   void CopyLineToScreen(uint16_t screenOffset, const uint8_t* line, uint16_t count);
+//   void ExpandPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t zoom);
 // A line is a buffer in ordinary memory. Picture offsets wrap at 16 bits; screen runs stay
-// within the 64000 bytes of Screen.
+// within the 64000 bytes of Screen. ExpandPictureToLine makes one screen row of a zoom view,
+// zoom at least 2: line[x] = Picture[pictureOffset + x / zoom] for x < 320, in a line of
+// kZoomLineBytes whose bytes past 320 it may overwrite.
 #if defined(KORVELIN_DOS)
 #include "platform/dos/primitives.h"
 #else

@@ -49,3 +49,6 @@ inline void CopyPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t co
 inline void CopyLineToScreen(uint16_t screenOffset, const uint8_t* line, uint16_t count) {
   host_memory::CopyBytes(ScreenMemory + screenOffset, line, count);
 }
+
+// Out of line: the expansion has a loop for each kind of zoom (platform/host/zoom_line.cpp).
+void ExpandPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t zoom);

@@ -1,0 +1,119 @@
+// Screen and Picture primitives in real mode. Screen is the mode 13h framebuffer at segment
+// A000h; Picture is a 64 KiB segment of its own, whose segment FS holds for the whole run
+// (start-up sets it, and the compiler never touches FS). ES is borrowed for Screen inside a
+// primitive and given back before the compiler's code runs again, which expects ES = DS.
+#pragma once
+
+#include <stdint.h>
+
+namespace dos {
+
+constexpr uint16_t kScreenSegment = 0xA000;
+
+// Doublewords of a picture run that can be moved as such: none when the run wraps at the end
+// of the segment, where a doubleword would straddle it; SI itself wraps as the offsets do.
+inline uint16_t PictureDoublewords(uint16_t pictureOffset, uint16_t count) {
+  return uint32_t{pictureOffset} + count > 65536u ? 0 : count >> 2;
+}
+
+inline uint16_t NearOffset(const uint8_t* pointer) {
+  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+}  // namespace dos
+
+inline uint8_t PictureByte(uint16_t offset) {
+  uint8_t value;
+  asm volatile("movb %%fs:(%%bx), %0" : "=q"(value) : "b"(offset));
+  return value;
+}
+
+inline void FillScreen(uint16_t offset, uint16_t count, uint8_t colour) {
+  uint16_t doublewords = count >> 2;
+  asm volatile(
+      "movw %%es, %%dx\n\t"
+      "movw %w[segment], %%es\n\t"
+      "rep stosl\n\t"
+      "movw %w[bytes], %%cx\n\t"
+      "rep stosb\n\t"
+      "movw %%dx, %%es"
+      : "+D"(offset), "+c"(doublewords)
+      : "a"(colour * 0x01010101u), [segment] "r"(dos::kScreenSegment),
+        [bytes] "r"(static_cast<uint16_t>(count & 3))
+      : "dx", "memory");
+}
+
+inline void CopyPictureToScreen(uint16_t screenOffset, uint16_t pictureOffset, uint16_t count) {
+  uint16_t doublewords = dos::PictureDoublewords(pictureOffset, count);
+  asm volatile(
+      "movw %%es, %%dx\n\t"
+      "movw %w[segment], %%es\n\t"
+      "rep movsl %%fs:(%%si), %%es:(%%di)\n\t"
+      "movw %w[bytes], %%cx\n\t"
+      "rep movsb %%fs:(%%si), %%es:(%%di)\n\t"
+      "movw %%dx, %%es"
+      : "+S"(pictureOffset), "+D"(screenOffset), "+c"(doublewords)
+      : [segment] "r"(dos::kScreenSegment), [bytes] "r"(
+                                                static_cast<uint16_t>(count - 4 * doublewords))
+      : "dx", "memory");
+}
+
+inline void CopyPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t count) {
+  uint16_t doublewords = dos::PictureDoublewords(pictureOffset, count);
+  uint16_t destination = dos::NearOffset(line);
+  asm volatile(
+      "rep movsl %%fs:(%%si), %%es:(%%di)\n\t"
+      "movw %w[bytes], %%cx\n\t"
+      "rep movsb %%fs:(%%si), %%es:(%%di)"
+      : "+S"(pictureOffset), "+D"(destination), "+c"(doublewords)
+      : [bytes] "r"(static_cast<uint16_t>(count - 4 * doublewords))
+      : "memory");
+}
+
+inline void CopyLineToScreen(uint16_t screenOffset, const uint8_t* line, uint16_t count) {
+  uint16_t source = dos::NearOffset(line);
+  uint16_t doublewords = count >> 2;
+  asm volatile(
+      "movw %%es, %%dx\n\t"
+      "movw %w[segment], %%es\n\t"
+      "rep movsl\n\t"
+      "movw %w[bytes], %%cx\n\t"
+      "rep movsb\n\t"
+      "movw %%dx, %%es"
+      : "+S"(source), "+D"(screenOffset), "+c"(doublewords)
+      : [segment] "r"(dos::kScreenSegment), [bytes] "r"(static_cast<uint16_t>(count & 3))
+      : "dx", "memory");
+}
+
+// Zoom 2 doubles each byte into a word; any other zoom stores whole blocks with rep stosb and
+// then the block cut at column 320, if there is one.
+inline void ExpandPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t zoom) {
+  uint16_t destination = dos::NearOffset(line);
+  if (zoom == 2) {
+    uint16_t pairs = kScreenWidth / 2;
+    asm volatile(
+        "1: lodsb %%fs:(%%si), %%al\n\t"
+        "movb %%al, %%ah\n\t"
+        "stosw\n\t"
+        "loop 1b"
+        : "+S"(pictureOffset), "+D"(destination), "+c"(pairs)
+        :
+        : "ax", "memory");
+    return;
+  }
+  uint16_t left = kScreenWidth, count;
+  asm volatile(
+      "1: cmpw %[zoom], %[left]\n\t"
+      "jb 2f\n\t"
+      "lodsb %%fs:(%%si), %%al\n\t"
+      "movw %[zoom], %%cx\n\t"
+      "rep stosb\n\t"
+      "subw %[zoom], %[left]\n\t"
+      "jmp 1b\n\t"
+      "2: movw %[left], %%cx\n\t"
+      "lodsb %%fs:(%%si), %%al\n\t"
+      "rep stosb"
+      : "+S"(pictureOffset), "+D"(destination), "=&c"(count), [left] "+r"(left)
+      : [zoom] "r"(zoom)
+      : "ax", "memory");
+}
