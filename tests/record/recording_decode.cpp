@@ -1,0 +1,94 @@
+// Decoding recordings for the tests.
+#include "tests/record/recording_decode.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+
+extern char** environ;
+
+std::vector<GifFrame> DecodeGif(const std::string& path) {
+  int code = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
+  if (gif == nullptr) {
+    ADD_FAILURE() << "cannot open " << path << ": " << GifErrorString(code);
+    return {};
+  }
+  std::vector<GifFrame> frames;
+  if (DGifSlurp(gif) != GIF_OK) {
+    ADD_FAILURE() << "cannot read " << path << ": " << GifErrorString(gif->Error);
+  } else {
+    EXPECT_EQ(gif->SWidth, 320);
+    EXPECT_EQ(gif->SHeight, 200);
+    for (int i = 0; i < gif->ImageCount; ++i) {
+      const SavedImage& image = gif->SavedImages[i];
+      const GifImageDesc& desc = image.ImageDesc;
+      const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+      if (desc.Left != 0 || desc.Top != 0 || desc.Width != 320 || desc.Height != 200 ||
+          map == nullptr || map->ColorCount != 256) {
+        ADD_FAILURE() << "frame " << i << " is not a whole 256-colour screen";
+        break;
+      }
+      GraphicsControlBlock control{};
+      EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
+      GifFrame frame;
+      frame.delay = control.DelayTime;
+      for (int p = 0; p < 64000; ++p) {
+        const GifColorType& colour = map->Colors[image.RasterBits[p]];
+        frame.rgb.insert(frame.rgb.end(), {colour.Red, colour.Green, colour.Blue});
+      }
+      frames.push_back(std::move(frame));
+    }
+  }
+  DGifCloseFile(gif, &code);
+  return frames;
+}
+
+std::vector<uint8_t> RecordRgb(const CaptureRecord& record) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(3 * 64000);
+  for (int p = 0; p < 64000; ++p) {
+    for (int c = 0; c < 3; ++c) {
+      rgb.push_back(
+          static_cast<uint8_t>(std::lround(255.0 * record.dac[3 * record.screen[p] + c] / 63)));
+    }
+  }
+  return rgb;
+}
+
+std::string RunForOutput(const std::vector<std::string>& argv) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return {};
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t child;
+  int failure = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string out;
+  char buffer[65536];
+  for (ssize_t got; failure == 0 && (got = read(fds[0], buffer, sizeof buffer)) > 0;) {
+    out.append(buffer, static_cast<size_t>(got));
+  }
+  close(fds[0]);
+  if (failure != 0) {
+    ADD_FAILURE() << "cannot start " << argv[0];
+    return {};
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << argv[0] << " failed";
+  return out;
+}

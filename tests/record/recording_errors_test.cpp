@@ -1,0 +1,88 @@
+// A recording that cannot be made is reported, ends the run with an error and leaves no file,
+// whole or partial, behind.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// Stand-ins for ffmpeg: one that ends at once, one that reads every frame, leaves a partial
+// file where it was told to write and fails.
+constexpr char kEndsAtOnce[] = "#!/bin/sh\nexit 1\n";
+constexpr char kFailsAtTheEnd[] =
+    "#!/bin/sh\n/bin/cat >/dev/null\nfor a; do out=$a; done\n"
+    "echo partial >\"${out#file:}\"\nexit 1\n";
+
+struct ErrorCase {
+  const char* name;
+  const char* record;      // the --record name, relative to the folder
+  const char* path;        // PATH for the run, or null for the test's own
+  const char* fakeFfmpeg;  // script installed as bin/ffmpeg, or null
+  int exitCode;
+  const char* message;
+};
+
+void InstallFakeFfmpeg(const TempFolder& folder, const char* script) {
+  std::filesystem::create_directory(folder.File("bin"));
+  std::ofstream(folder.File("bin/ffmpeg")) << script;
+  chmod(folder.File("bin/ffmpeg").c_str(), 0755);
+}
+
+std::set<std::string> FolderNames(const TempFolder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Sets PATH for the programs this test starts, and puts it back.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const char* path) : had_(getenv("PATH") != nullptr) {
+    if (had_) old_ = getenv("PATH");
+    if (path != nullptr) setenv("PATH", path, 1);
+  }
+  ~ScopedPath() { had_ ? setenv("PATH", old_.c_str(), 1) : unsetenv("PATH"); }
+
+ private:
+  bool had_;
+  std::string old_;
+};
+
+}  // namespace
+
+TEST(RecordingErrors, ReportedWithNoFileLeft) {
+  const ErrorCase cases[] = {
+      {"unknown kind", "show.avi", nullptr, nullptr, 2, "the name must end in .gif"},
+      {"no extension", "gif", nullptr, nullptr, 2, "the name must end in .gif"},
+      {"gif in a missing folder", "nowhere/show.gif", nullptr, nullptr, 4, "cannot write"},
+      {"mp4 in a missing folder", "nowhere/show.mp4", nullptr, nullptr, 4, "cannot write"},
+      {"no ffmpeg on PATH", "show.mp4", "", nullptr, 4, "the ffmpeg program was not found"},
+      {"ffmpeg ends at once", "show.mp4", "bin", kEndsAtOnce, 4, "ffmpeg failed (exit status 1)"},
+      {"ffmpeg fails at the end", "show.webm", "bin", kFailsAtTheEnd, 4,
+       "ffmpeg failed (exit status 1)"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    folder.Write("KORVELIN.PAL", RandomBytes(768, 1, 63));
+    folder.Write("KORVELIN.BIN", RandomBytes(64000, 2));
+    if (c.fakeFfmpeg != nullptr) InstallFakeFfmpeg(folder, c.fakeFfmpeg);
+    std::set<std::string> before = FolderNames(folder);
+    std::string path = c.path != nullptr && *c.path != 0 ? folder.File(c.path) : "";
+    ScopedPath scoped(c.path == nullptr ? nullptr : path.c_str());
+    ProgramResult result =
+        RunKorvelin(folder.Path(), {"--headless", "--key-at", "0", "--record", c.record});
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(FolderNames(folder), before);
+  }
+}

@@ -1,0 +1,72 @@
+// --record FILE.mp4: every retrace a frame at 70.086 a second, at 1280x960, each the capture's
+// picture within the encoder's loss.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/record/recording_decode.h"
+#include "tests/support/capture_file.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr size_t kWidth = 1280, kHeight = 960;
+constexpr size_t kFrameBytes = 3 * kWidth * kHeight;
+
+// Mean difference per colour component between a decoded frame, sampled at the middle of
+// each screen pixel's block, and the capture's picture.
+double MeanDifference(const uint8_t* decoded, const std::vector<uint8_t>& expected) {
+  uint64_t total = 0;
+  for (size_t y = 0; y < 200; ++y) {
+    size_t row = (2 * y + 1) * kHeight / 400;
+    for (size_t x = 0; x < 320; ++x) {
+      size_t column = (2 * x + 1) * kWidth / 640;
+      for (size_t c = 0; c < 3; ++c) {
+        total +=
+            std::abs(decoded[3 * (row * kWidth + column) + c] - expected[3 * (y * 320 + x) + c]);
+      }
+    }
+  }
+  return static_cast<double>(total) / expected.size();
+}
+
+}  // namespace
+
+TEST(VideoRecording, Mp4HasEveryRetraceAsTheCaptureShowsIt) {
+  TempFolder folder;
+  folder.Write("KORVELIN.PAL", RandomBytes(768, 17, 63));
+  folder.Write("KORVELIN.BIN", RandomBytes(64000, 18));
+  // A key at 400 ends the show after 652 retraces; the middle one is on the camera path,
+  // where each retrace shows the view moved on.
+  ProgramResult result =
+      RunKorvelin(folder.Path(), {"--headless", "--key-at", "400", "--capture",
+                                  folder.File("show.raw"), "--record", folder.File("show.mp4")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");  // no progress line: standard error is a file
+  CaptureFile capture(folder.File("show.raw"));
+  ASSERT_EQ(capture.Records(), 652u);
+
+  std::string stream =
+      RunForOutput({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                    "-show_entries", "stream=width,height,r_frame_rate,nb_read_frames", "-of",
+                    "default=noprint_wrappers=1", folder.File("show.mp4")});
+  EXPECT_EQ(stream, "width=1280\nheight=960\nr_frame_rate=35043/500\nnb_read_frames=652\n");
+
+  constexpr size_t kChosen[] = {0, 325, 326};
+  std::string frames =
+      RunForOutput({"ffmpeg", "-v", "error", "-i", folder.File("show.mp4"), "-vf",
+                    "select=eq(n\\,0)+eq(n\\,325)+eq(n\\,326)", "-fps_mode", "passthrough", "-f",
+                    "rawvideo", "-pix_fmt", "rgb24", "pipe:1"});
+  ASSERT_EQ(frames.size(), std::size(kChosen) * kFrameBytes);
+  for (size_t i = 0; i < std::size(kChosen); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(kChosen[i]));
+    const auto* decoded = reinterpret_cast<const uint8_t*>(frames.data()) + i * kFrameBytes;
+    double same = MeanDifference(decoded, RecordRgb(capture.Retrace(kChosen[i] + 1)));
+    EXPECT_LT(same, 4.0);
+    // Its neighbour on the camera path is far from it: the frames are in their places.
+    if (kChosen[i] > 0) {
+      EXPECT_GT(MeanDifference(decoded, RecordRgb(capture.Retrace(kChosen[i]))), 4 * same + 8);
+    }
+  }
+}
