@@ -1,0 +1,147 @@
+// Temporary folders, picture files and a child process for the converter's tests.
+#include "tests/convert/convert_fixture.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "stb_image_write.h"
+
+namespace convert_test {
+
+Folder::Folder() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "korvelin-convert-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+Folder::~Folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+convert::RgbaImage Solid(int width, int height, Rgb colour) {
+  convert::RgbaImage image;
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(size_t(width) * size_t(height) * 4);
+  FillRect(image, 0, 0, width, height, colour);
+  return image;
+}
+
+void FillRect(convert::RgbaImage& image, int x, int y, int width, int height, Rgb colour) {
+  for (int row = y; row < y + height; ++row) {
+    for (int column = x; column < x + width; ++column) {
+      uint8_t* pixel = image.Pixel(column, row);
+      pixel[0] = colour.r;
+      pixel[1] = colour.g;
+      pixel[2] = colour.b;
+      pixel[3] = 255;
+    }
+  }
+}
+
+bool WritePng(const std::string& path, const convert::RgbaImage& image) {
+  return stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(),
+                        image.width * 4) != 0;
+}
+
+bool WriteJpeg(const std::string& path, const convert::RgbaImage& image) {
+  return stbi_write_jpg(path.c_str(), image.width, image.height, 4, image.pixels.data(), 95) != 0;
+}
+
+bool WriteBmp(const std::string& path, const convert::RgbaImage& image) {
+  return stbi_write_bmp(path.c_str(), image.width, image.height, 4, image.pixels.data()) != 0;
+}
+
+bool WriteTga(const std::string& path, const convert::RgbaImage& image) {
+  return stbi_write_tga(path.c_str(), image.width, image.height, 4, image.pixels.data()) != 0;
+}
+
+std::vector<uint8_t> OnePixelGif(Rgb colour) {
+  // clang-format off
+  return {
+      'G', 'I', 'F', '8', '9', 'a',
+      1, 0, 1, 0, 0x80, 0, 0,                // screen 1×1, a colour table of two entries
+      colour.r, colour.g, colour.b, 0, 0, 0,
+      0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0,       // one image at 0,0 of 1×1, no table of its own
+      2,                                     // LZW codes start at 3 bits
+      2, 0x44, 0x01, 0,                      // clear, index 0, end; then the closing block
+      0x3b,                                  // trailer
+  };
+  // clang-format on
+}
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+RunResult RunConvert(const std::string& folder, const std::vector<std::string>& args) {
+  // The streams go beside the folder, so that they never show among its files.
+  std::string outPath = folder + ".stdout", errPath = folder + ".stderr";
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(KORVELIN_CONVERT_BINARY));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(KORVELIN_CONVERT_BINARY, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  RunResult result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = Slurp(outPath);
+  result.err = Slurp(errPath);
+  unlink(outPath.c_str());
+  unlink(errPath.c_str());
+  return result;
+}
+
+Rgb Shown(const std::vector<uint8_t>& palette, uint8_t index) {
+  return {convert::ExpandDac(palette.at(index * 3u)),
+          convert::ExpandDac(palette.at(index * 3u + 1)),
+          convert::ExpandDac(palette.at(index * 3u + 2))};
+}
+
+}  // namespace convert_test

@@ -1,0 +1,63 @@
+// Helpers for the converter's tests: temporary folders, generated pictures in each format, and
+// running the built program.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/convert/picture.h"
+
+namespace convert_test {
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+// A temporary folder, removed with everything in it at the end.
+class Folder {
+ public:
+  Folder();
+  ~Folder();
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// The names of a folder's entries, sorted.
+std::vector<std::string> NamesIn(const std::string& folder);
+
+std::vector<uint8_t> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// An opaque picture of one colour.
+convert::RgbaImage Solid(int width, int height, Rgb colour);
+// Fills the rectangle with an opaque colour.
+void FillRect(convert::RgbaImage& image, int x, int y, int width, int height, Rgb colour);
+
+// Encodes with stb_image_write; false when encoding fails.
+bool WritePng(const std::string& path, const convert::RgbaImage& image);
+bool WriteJpeg(const std::string& path, const convert::RgbaImage& image);
+bool WriteBmp(const std::string& path, const convert::RgbaImage& image);
+bool WriteTga(const std::string& path, const convert::RgbaImage& image);
+// A 1×1 GIF of the colour, built by hand: stb_image_write has no GIF encoder.
+std::vector<uint8_t> OnePixelGif(Rgb colour);
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs korvelin-convert with the arguments in folder, its output streams in files.
+RunResult RunConvert(const std::string& folder, const std::vector<std::string>& args);
+
+// The colour the VGA shows for index in a 768-byte palette, in 8 bits per component.
+Rgb Shown(const std::vector<uint8_t>& palette, uint8_t index);
+
+}  // namespace convert_test

@@ -1,0 +1,103 @@
+// Quantising to the show's palette: colour 0 is black and holds only black, the palette is in
+// DAC intensities, and dithering brings the colours of areas closer to the picture's.
+#include "tools/convert/quantise.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "tests/convert/convert_fixture.h"
+#include "tools/convert/convert.h"
+
+namespace convert_test {
+namespace {
+
+using convert::kScreenHeight;
+using convert::kScreenWidth;
+
+// A screen-sized picture of noise in far more than 256 colours; dark ones only where black is
+// wanted.
+convert::RgbaImage Noise(bool withBlack) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> bright(80, 255);
+  convert::RgbaImage image = Solid(kScreenWidth, kScreenHeight, {0, 0, 0});
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      bool black = withBlack && x < 40;
+      FillRect(
+          image, x, y, 1, 1,
+          black ? Rgb{0, 0, 0}
+                : Rgb{uint8_t(bright(random)), uint8_t(bright(random)), uint8_t(bright(random))});
+    }
+  }
+  return image;
+}
+
+TEST(QuantiseTest, ColourZeroIsBlackAndOnlyBlackUsesIt) {
+  for (bool withBlack : {false, true}) {
+    SCOPED_TRACE(withBlack ? "with black" : "without black");
+    convert::IndexedScreen screen;
+    std::string error;
+    ASSERT_TRUE(
+        convert::ConvertImage(Noise(withBlack), convert::Fit::kStretch, 1.0f, screen, error))
+        << error;
+    EXPECT_EQ(screen.palette[0], 0);
+    EXPECT_EQ(screen.palette[1], 0);
+    EXPECT_EQ(screen.palette[2], 0);
+    for (uint8_t component : screen.palette) ASSERT_LE(component, convert::kDacMax);
+    std::vector<uint8_t> palette(screen.palette.begin(), screen.palette.end());
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        uint8_t index = screen.indices[y * kScreenWidth + x];
+        bool wantBlack = withBlack && x < 40;
+        Rgb shown = Shown(palette, index);
+        if (wantBlack) {
+          ASSERT_TRUE(shown.r == 0 && shown.g == 0 && shown.b == 0) << x << "," << y;
+        } else {
+          ASSERT_NE(index, 0) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// The mean colour error over 8×8 blocks of a smooth two-way gradient.
+double BlockError(const convert::RgbaImage& picture, const convert::IndexedScreen& screen) {
+  std::vector<uint8_t> palette(screen.palette.begin(), screen.palette.end());
+  double total = 0;
+  int blocks = 0;
+  for (int by = 0; by < kScreenHeight; by += 8) {
+    for (int bx = 0; bx < kScreenWidth; bx += 8) {
+      int sum[3] = {}, want[3] = {};
+      for (int y = by; y < by + 8; ++y) {
+        for (int x = bx; x < bx + 8; ++x) {
+          Rgb shown = Shown(palette, screen.indices[y * kScreenWidth + x]);
+          sum[0] += shown.r, sum[1] += shown.g, sum[2] += shown.b;
+          for (int c = 0; c < 3; ++c) want[c] += picture.Pixel(x, y)[c];
+        }
+      }
+      for (int c = 0; c < 3; ++c) total += std::abs(sum[c] - want[c]) / 64.0;
+      ++blocks;
+    }
+  }
+  return total / blocks;
+}
+
+TEST(QuantiseTest, DitheringBringsAreasCloserToThePicture) {
+  convert::RgbaImage gradient = Solid(kScreenWidth, kScreenHeight, {0, 0, 0});
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      FillRect(gradient, x, y, 1, 1, {uint8_t(x * 255 / 319), uint8_t(y * 255 / 199), 96});
+    }
+  }
+  convert::IndexedScreen plain, dithered;
+  std::string error;
+  ASSERT_TRUE(convert::ConvertImage(gradient, convert::Fit::kStretch, 0.0f, plain, error));
+  ASSERT_TRUE(convert::ConvertImage(gradient, convert::Fit::kStretch, 1.0f, dithered, error));
+  double plainError = BlockError(gradient, plain), ditheredError = BlockError(gradient, dithered);
+  EXPECT_LT(ditheredError, plainError * 0.75) << plainError << " " << ditheredError;
+}
+
+}  // namespace
+}  // namespace convert_test

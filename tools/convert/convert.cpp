@@ -1,0 +1,29 @@
+// Reading, fitting and quantising, in that order.
+#include "tools/convert/convert.h"
+
+#include "tools/convert/quantise.h"
+#include "tools/convert/read_picture.h"
+
+namespace convert {
+
+bool ConvertImage(const RgbaImage& source, Fit fit, float dither, IndexedScreen& screen,
+                  std::string& error) {
+  Placement placement = PlaceOnScreen(source.width, source.height, fit);
+  RgbaImage resized;
+  if (!ResizeForScreen(source, placement, resized)) {
+    error = "cannot resize the picture";
+    return false;
+  }
+  return QuantiseToScreen(resized, placement, dither, screen, error);
+}
+
+bool ConvertFile(const std::string& path, Fit fit, float dither, IndexedScreen& screen,
+                 std::string& error) {
+  RgbaImage source;
+  if (!ReadPicture(path, source, error)) return false;
+  if (ConvertImage(source, fit, dither, screen, error)) return true;
+  error = path + ": " + error;
+  return false;
+}
+
+}  // namespace convert
