@@ -1,0 +1,78 @@
+// korvelin-shot: a retrace of a capture as a PNG at the 4:3 shape, every screen pixel's middle
+// in its exact colour, and a clear error with no file for a retrace the capture lacks.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "tests/record/recording_decode.h"
+#include "tests/support/capture_file.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+int RunShot(const std::vector<std::string>& args) {
+  pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> argv = {const_cast<char*>(KORVELIN_SHOT_BINARY)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(KORVELIN_SHOT_BINARY, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class Screenshot : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.Write("KORVELIN.PAL", RandomBytes(768, 21, 63));
+    folder_.Write("KORVELIN.BIN", RandomBytes(64000, 22));
+    ProgramResult result = RunKorvelin(
+        folder_.Path(), {"--headless", "--key-at", "300", "--capture", folder_.File("c.raw")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+  }
+  TempFolder folder_;
+};
+
+}  // namespace
+
+TEST_F(Screenshot, ShowsEachScreenPixelAsABlockAtFourToThree) {
+  CaptureFile capture(folder_.File("c.raw"));
+  for (int width : {960, 1280, 640}) {
+    SCOPED_TRACE(width);
+    std::string png = folder_.File("shot.png");
+    ASSERT_EQ(RunShot({"--width", std::to_string(width), folder_.File("c.raw"), "400=" + png}), 0);
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<uint8_t, void (*)(void*)> pixels(stbi_load(png.c_str(), &w, &h, &channels, 3),
+                                                     stbi_image_free);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(w, width);
+    ASSERT_EQ(h, width * 3 / 4);
+    std::vector<uint8_t> expected = RecordRgb(capture.Retrace(400));
+    size_t wrong = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const uint8_t* at = pixels.get() + 3 * ((2 * y + 1) * h / 400 * w + (2 * x + 1) * w / 640);
+        wrong += memcmp(at, &expected[3 * (y * 320 + x)], 3) != 0;
+      }
+    }
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
+TEST_F(Screenshot, RefusesARetraceTheCaptureLacks) {
+  // The key at 300 ends the show after 552 retraces.
+  EXPECT_EQ(RunShot({folder_.File("c.raw"), "553=" + folder_.File("late.png")}), 4);
+  EXPECT_EQ(RunShot({folder_.File("c.raw"), "0=" + folder_.File("zero.png")}), 2);
+  EXPECT_EQ(RunShot({folder_.File("KORVELIN.BIN"), "1=" + folder_.File("bin.png")}), 4);
+  for (const char* name : {"late.png", "zero.png", "bin.png"}) {
+    EXPECT_FALSE(std::filesystem::exists(folder_.File(name))) << name;
+  }
+}

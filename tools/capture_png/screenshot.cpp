@@ -1,0 +1,120 @@
+// Reading one capture record, scaling it and writing the PNG.
+#include "tools/capture_png/screenshot.h"
+
+#include <errno.h>
+#include <stb_image_write.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/host/capture.h"
+#include "platform/host/output_file.h"
+#include "platform/host/record/displayed_frame.h"
+
+namespace {
+
+// One output line or column: the two source pixels it blends and the weight of the second.
+struct Tap {
+  int first;
+  int second;
+  float weight;
+};
+
+// Sharp-bilinear along one axis: the source is first thought enlarged by the largest whole
+// factor that fits, then filtered linearly to the output size.
+std::vector<Tap> SharpBilinearTaps(int source, int output) {
+  double scale = static_cast<double>(output) / source;
+  double whole = std::max(1.0, std::floor(scale));
+  double sharp = 0.5 - 0.5 / whole;  // the part of each pixel that stays flat
+  std::vector<Tap> taps(static_cast<size_t>(output));
+  for (int i = 0; i < output; ++i) {
+    double texel = (i + 0.5) / scale;
+    double centre = texel - std::floor(texel) - 0.5;
+    double edge = (centre - std::clamp(centre, -sharp, sharp)) * whole + 0.5;
+    double at = std::floor(texel) + edge - 0.5;
+    int first = static_cast<int>(std::floor(at));
+    float weight = static_cast<float>(at - first);
+    taps[static_cast<size_t>(i)] = {std::clamp(first, 0, source - 1),
+                                    std::clamp(first + 1, 0, source - 1), weight};
+  }
+  return taps;
+}
+
+struct PngOutput {
+  OutputFile file;
+  std::string error;
+};
+
+void PutBytes(void* context, void* data, int size) {
+  auto* out = static_cast<PngOutput*>(context);
+  // After a failed write the rest is dropped; the failure is reported at the end.
+  if (out->error.empty()) out->file.Write(data, static_cast<size_t>(size), out->error);
+}
+
+}  // namespace
+
+std::vector<uint8_t> ScaledPicture(const uint8_t* screen, const uint8_t* dac, int width) {
+  int height = width * 3 / 4;
+  std::vector<uint8_t> rgb(kFrameRgbBytes);
+  IndicesToRgb(screen, dac, rgb.data());
+  std::vector<Tap> columns = SharpBilinearTaps(kFrameWidth, width);
+  std::vector<Tap> rows = SharpBilinearTaps(kFrameHeight, height);
+  std::vector<uint8_t> picture(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
+  uint8_t* out = picture.data();
+  for (const Tap& row : rows) {
+    const uint8_t* upper = &rgb[3 * static_cast<size_t>(row.first) * kFrameWidth];
+    const uint8_t* lower = &rgb[3 * static_cast<size_t>(row.second) * kFrameWidth];
+    for (const Tap& column : columns) {
+      for (int c = 0; c < 3; ++c) {
+        auto at = [&](const uint8_t* line) {
+          return line[3 * column.first + c] * (1 - column.weight) +
+                 line[3 * column.second + c] * column.weight;
+        };
+        float value = at(upper) * (1 - row.weight) + at(lower) * row.weight;
+        *out++ = static_cast<uint8_t>(std::lround(value));
+      }
+    }
+  }
+  return picture;
+}
+
+bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width,
+                     const std::string& pngPath, std::string& error) {
+  std::unique_ptr<FILE, int (*)(FILE*)> capture(fopen(capturePath.c_str(), "rb"), fclose);
+  if (capture == nullptr) {
+    error = "cannot read " + capturePath + ": " + strerror(errno);
+    return false;
+  }
+  off_t size = fseeko(capture.get(), 0, SEEK_END) == 0 ? ftello(capture.get()) : -1;
+  if (size < 0 || size % static_cast<off_t>(kCaptureRecordBytes) != 0) {
+    error = capturePath + " is not a capture (not a whole number of records)";
+    return false;
+  }
+  uint64_t records = static_cast<uint64_t>(size) / kCaptureRecordBytes;
+  if (retrace == 0 || retrace > records) {
+    error = capturePath + " has retraces 1 to " + std::to_string(records) + ", not " +
+            std::to_string(retrace);
+    return false;
+  }
+  std::vector<uint8_t> record(kCaptureRecordBytes);
+  if (fseeko(capture.get(), static_cast<off_t>((retrace - 1) * kCaptureRecordBytes), SEEK_SET) !=
+          0 ||
+      fread(record.data(), 1, record.size(), capture.get()) != record.size()) {
+    error = "cannot read " + capturePath;
+    return false;
+  }
+  std::vector<uint8_t> picture = ScaledPicture(&record[1], &record[1 + kFramePixels], width);
+  PngOutput out;
+  if (!out.file.Open(pngPath, error)) return false;
+  int height = width * 3 / 4;
+  if (stbi_write_png_to_func(PutBytes, &out, width, height, 3, picture.data(), 3 * width) == 0 &&
+      out.error.empty()) {
+    out.error = "cannot make the PNG picture for " + pngPath;
+  }
+  if (out.error.empty() && out.file.Commit(out.error)) return true;
+  error = out.error;
+  return false;
+}

@@ -1,0 +1,16 @@
+// One retrace of a raw capture as a PNG picture, scaled to the 4:3 shape of a VGA monitor
+// (each screen pixel 1.2 times as tall as wide) with sharp-bilinear filtering: whole pixels
+// stay sharp, and only where the scale is not whole does one output line blend two rows.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+// The picture of a record's screen and DAC, width x width*3/4, RGB.
+std::vector<uint8_t> ScaledPicture(const uint8_t* screen, const uint8_t* dac, int width);
+
+// Reads record n (from 1) of the capture at capturePath and writes it to pngPath.
+bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width,
+                     const std::string& pngPath, std::string& error);

@@ -1,0 +1,77 @@
+// Parsing korvelin-shot's arguments.
+#include "tools/capture_png/shot_options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+constexpr int kMinWidth = 320, kMaxWidth = 3840;
+
+bool ParseNumber(const char* begin, const char* end, uint64_t& value) {
+  auto [at, status] = std::from_chars(begin, end, value);
+  return status == std::errc() && at == end && at != begin;
+}
+
+// "N=FILE.png"
+bool ParseShot(const std::string& arg, ShotRequest& shot) {
+  size_t eq = arg.find('=');
+  if (eq == std::string::npos || eq + 1 == arg.size()) return false;
+  shot.png = arg.substr(eq + 1);
+  return ParseNumber(arg.data(), arg.data() + eq, shot.retrace) && shot.retrace > 0;
+}
+
+bool ParseWidth(const char* text, int& width) {
+  uint64_t value;
+  if (!ParseNumber(text, text + strlen(text), value) || value < kMinWidth || value > kMaxWidth ||
+      value % 4 != 0) {
+    return false;
+  }
+  width = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+bool ParseShotOptions(int argc, const char* const* argv, ShotOptions& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help") {
+      options.help = true;
+    } else if (arg == "--width") {
+      if (i + 1 == argc || !ParseWidth(argv[++i], options.width)) {
+        error = "--width needs a multiple of 4 from 320 to 3840";
+        return false;
+      }
+    } else if (arg.rfind("--", 0) == 0) {
+      error = "unknown option '" + arg + "' (see --help)";
+      return false;
+    } else if (options.capture.empty()) {
+      options.capture = arg;
+    } else {
+      ShotRequest shot;
+      if (!ParseShot(arg, shot)) {
+        error = "'" + arg + "' is not RETRACE=FILE.png (retraces count from 1)";
+        return false;
+      }
+      options.shots.push_back(shot);
+    }
+  }
+  if (!options.help && options.shots.empty()) {
+    error = "give a capture and at least one RETRACE=FILE.png (see --help)";
+    return false;
+  }
+  return true;
+}
+
+const char* ShotUsageText() {
+  return "Usage: korvelin-shot [--width W] CAPTURE RETRACE=FILE.png...\n"
+         "Writes retraces of a capture made by korvelin --capture as PNG pictures, at the\n"
+         "4:3 shape of a VGA monitor: W x 3W/4 pixels, sharp-bilinear filtered.\n"
+         "\n"
+         "  --width W   picture width, a multiple of 4 from 320 to 3840 (default 960)\n"
+         "  --help      show this text\n"
+         "\n"
+         "Retraces count from 1, as korvelin's --key-at does. Exit codes: 0 done; 2 bad use;\n"
+         "4 a capture could not be read or a picture could not be written.\n";
+}

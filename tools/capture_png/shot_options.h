@@ -1,0 +1,26 @@
+// The command line of korvelin-shot: a capture, the picture width, and which retraces go to
+// which PNG files.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+constexpr int kDefaultShotWidth = 960;
+
+struct ShotRequest {
+  uint64_t retrace;  // from 1
+  std::string png;
+};
+
+struct ShotOptions {
+  std::string capture;
+  int width = kDefaultShotWidth;
+  std::vector<ShotRequest> shots;
+  bool help = false;
+};
+
+// Fills options from argv; on bad use returns false with a one-line message in error.
+bool ParseShotOptions(int argc, const char* const* argv, ShotOptions& options, std::string& error);
+const char* ShotUsageText();
