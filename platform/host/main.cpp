@@ -6,6 +6,7 @@
 #include "platform/host/options.h"
 #include "platform/host/pc.h"
 #include "platform/host/record/recorder.h"
+#include "platform/host/window/run_window.h"
 #include "show/show.h"
 
 #ifndef KORVELIN_VERSION
@@ -49,10 +50,7 @@ int main(int argc, char** argv) {
     }
     sinks.push_back(std::move(recorder));
   }
-  if (!options.headless) {
-    fprintf(stderr, "korvelin: this build has no window; run it with --headless\n");
-    return kExitBadUse;
-  }
+  if (!options.headless) return RunWindow(options, sinks);
   Pc pc(RunShow);
   return RunHeadless(pc, options, sinks);
 }

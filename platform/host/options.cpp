@@ -12,6 +12,8 @@ bool ParseCount(const char* text, uint64_t& value) {
   return status == std::errc() && at == end && at != text;
 }
 
+constexpr uint64_t kMaxScale = 16;
+
 struct OptionRule {
   const char* name;
   bool takesValue;
@@ -47,6 +49,14 @@ constexpr OptionRule kRules[] = {
        o.maxRetraces = n;
        return true;
      }},
+    {"--scale", true,
+     [](Options& o, const char* v) {
+       uint64_t n;
+       if (!ParseCount(v, n) || n < 1 || n > kMaxScale) return false;
+       o.scale = static_cast<int>(n);
+       return true;
+     }},
+    {"--fullscreen", false, [](Options& o, const char*) { return o.fullscreen = true; }},
 };
 
 const OptionRule* FindRule(const std::string& name) {
@@ -97,6 +107,9 @@ const char* UsageText() {
          "KORVELIN.BIN from the current folder; any key ends it.\n"
          "\n"
          "  --headless          no window; virtual time, as fast as the machine allows\n"
+         "  --scale N           window size 320N x 240N at the start (1 to 16); Alt+Enter\n"
+         "                      toggles full screen\n"
+         "  --fullscreen        start in full screen\n"
          "  --key-at N          a keystroke arrives as retrace N begins (0: before start-up);\n"
          "                      may be repeated\n"
          "  --capture FILE      write a raw record per retrace: 1 byte video mode, 64000 bytes\n"
@@ -107,7 +120,9 @@ const char* UsageText() {
          "  --help              show this text\n"
          "  --version           show the version\n"
          "\n"
-         "Exit codes: 0 the show ended; 1 a data file could not be opened; 2 bad use, or a\n"
-         "headless show waits for a key that no --key-at gives; 3 stopped by --max-retraces;\n"
-         "4 an output file could not be written.\n";
+         "Exit codes: 0 the show ended; 1 a data file could not be opened; 2 bad use, no display\n"
+         "for the window, or a headless show waits for a key that no --key-at gives; 3 stopped by\n"
+         "--max-retraces; 4 an output file could not be written; 130 the window was closed a\n"
+         "second time before the show had ended (the first close ends it through its closing\n"
+         "sequence).\n";
 }

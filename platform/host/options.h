@@ -14,6 +14,8 @@ struct Options {
   std::string capture;
   std::string record;  // .gif, .mp4, .webm or .mkv
   std::optional<uint64_t> maxRetraces;
+  int scale = 0;  // initial window size 320N x 240N; 0 lets the window choose
+  bool fullscreen = false;
   bool help = false;
   bool version = false;
 };

@@ -1,0 +1,69 @@
+// The real-time loop of the window front end.
+#include "platform/host/window/window_loop.h"
+
+#include <stdio.h>
+
+#include "platform/host/headless.h"
+#include "platform/host/key_schedule.h"
+#include "platform/host/window/key_input.h"
+
+namespace {
+
+bool FinishAll(std::vector<std::unique_ptr<FrameSink>>& sinks) {
+  bool ok = true;
+  for (auto& sink : sinks) {
+    if (!sink->Finish()) {
+      fprintf(stderr, "korvelin: %s\n", sink->Error().c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+bool FeedAll(std::vector<std::unique_ptr<FrameSink>>& sinks, const Vga& vga) {
+  for (auto& sink : sinks) {
+    if (!sink->Frame(vga)) {
+      fprintf(stderr, "korvelin: %s\n", sink->Error().c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunWindowLoop(Pc& pc, WindowSurface& surface, RetracePacer& pacer, const Options& options,
+                  std::vector<std::unique_ptr<FrameSink>>& sinks) {
+  KeySchedule keys(options.keyAt);
+  keys.DeliverDue(0, pc.keyboard());
+  int closes = 0;
+  for (;;) {
+    PcEvent event = pc.Run();
+    if (event == PcEvent::kExit) return FinishAll(sinks) ? pc.ExitCode() : kExitOutputFailed;
+    if (event == PcEvent::kRetrace) {
+      if (options.maxRetraces && pc.Retraces() > *options.maxRetraces) {
+        if (!FinishAll(sinks)) return kExitOutputFailed;
+        fprintf(stderr, "korvelin: stopped: the show had not ended after --max-retraces %llu\n",
+                static_cast<unsigned long long>(*options.maxRetraces));
+        return kExitStopped;
+      }
+      keys.DeliverDue(pc.Retraces(), pc.keyboard());
+    } else {
+      // The show waits for a key: a scheduled one comes now, else the user's, while the
+      // window goes on at the retrace rate.
+      keys.DeliverNext(pc.keyboard());
+    }
+    pacer.WaitRetrace();
+    surface.Present(pc.vga());
+    if (event == PcEvent::kRetrace && !FeedAll(sinks, pc.vga())) return kExitOutputFailed;
+
+    WindowInput input = surface.Poll();
+    for (uint16_t keystroke : input.keystrokes) pc.keyboard().Push(keystroke);
+    if (input.closeRequests > 0 && closes == 0) pc.keyboard().Push(kCloseKeystroke);
+    closes += input.closeRequests;
+    if (closes >= 2) {
+      fprintf(stderr, "korvelin: closed a second time; ended without the closing sequence\n");
+      return kExitClosedTwice;
+    }
+  }
+}
