@@ -1,12 +1,16 @@
 // A recording that cannot be made is reported, ends the run with an error and leaves no file,
 // whole or partial, behind.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
@@ -83,6 +87,50 @@ TEST(RecordingErrors, ReportedWithNoFileLeft) {
         RunKorvelin(folder.Path(), {"--headless", "--key-at", "0", "--record", c.record});
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(FolderNames(folder), before);
+  }
+}
+
+namespace {
+
+// The size of the one temporary file beside name in folder, or 0 while there is none.
+uintmax_t TemporarySize(const TempFolder& folder, const std::string& name) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    if (entry.path().filename().string().rfind(name + ".part.", 0) == 0) {
+      std::error_code ignored;
+      return std::filesystem::file_size(entry.path(), ignored);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST(RecordingErrors, InterruptedRunKeepsNoFile) {
+  for (const char* name : {"show.gif", "show.mp4"}) {
+    SCOPED_TRACE(name);
+    TempFolder folder;
+    folder.Write("KORVELIN.PAL", RandomBytes(768, 1, 63));
+    folder.Write("KORVELIN.BIN", RandomBytes(64000, 2));
+    std::set<std::string> before = FolderNames(folder);
+    pid_t child = fork();
+    if (child == 0) {
+      if (chdir(folder.Path().c_str()) != 0) _exit(127);
+      freopen("/dev/null", "w", stderr);
+      // No key: the show runs on until it is interrupted.
+      execl(KORVELIN_BINARY, KORVELIN_BINARY, "--headless", "--max-retraces", "10000000",
+            "--record", name, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Interrupt once frames are going into the recording; give up after 20 s.
+    for (int i = 0; i < 2000 && TemporarySize(folder, name) == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GT(TemporarySize(folder, name), 0u);
+    kill(child, SIGINT);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
     EXPECT_EQ(FolderNames(folder), before);
   }
 }
