@@ -2,6 +2,8 @@
 // A000h; Picture is a 64 KiB segment of its own, whose segment FS holds for the whole run
 // (start-up sets it, and the compiler never touches FS). ES is borrowed for Screen inside a
 // primitive and given back before the compiler's code runs again, which expects ES = DS.
+// A value an asm reads after it has changed a register is an in-out operand: a plain input may
+// share its register with another operand of the same value, which the string moves change.
 #pragma once
 
 #include <stdint.h>
@@ -30,6 +32,7 @@ inline uint8_t PictureByte(uint16_t offset) {
 
 inline void FillScreen(uint16_t offset, uint16_t count, uint8_t colour) {
   uint16_t doublewords = count >> 2;
+  uint16_t bytes = count & 3;
   asm volatile(
       "movw %%es, %%dx\n\t"
       "movw %w[segment], %%es\n\t"
@@ -37,14 +40,14 @@ inline void FillScreen(uint16_t offset, uint16_t count, uint8_t colour) {
       "movw %w[bytes], %%cx\n\t"
       "rep stosb\n\t"
       "movw %%dx, %%es"
-      : "+D"(offset), "+c"(doublewords)
-      : "a"(colour * 0x01010101u), [segment] "r"(dos::kScreenSegment),
-        [bytes] "r"(static_cast<uint16_t>(count & 3))
+      : "+D"(offset), "+c"(doublewords), [bytes] "+r"(bytes)
+      : "a"(colour * 0x01010101u), [segment] "r"(dos::kScreenSegment)
       : "dx", "memory");
 }
 
 inline void CopyPictureToScreen(uint16_t screenOffset, uint16_t pictureOffset, uint16_t count) {
   uint16_t doublewords = dos::PictureDoublewords(pictureOffset, count);
+  uint16_t bytes = count - 4 * doublewords;
   asm volatile(
       "movw %%es, %%dx\n\t"
       "movw %w[segment], %%es\n\t"
@@ -52,27 +55,28 @@ inline void CopyPictureToScreen(uint16_t screenOffset, uint16_t pictureOffset, u
       "movw %w[bytes], %%cx\n\t"
       "rep movsb %%fs:(%%si), %%es:(%%di)\n\t"
       "movw %%dx, %%es"
-      : "+S"(pictureOffset), "+D"(screenOffset), "+c"(doublewords)
-      : [segment] "r"(dos::kScreenSegment), [bytes] "r"(
-                                                static_cast<uint16_t>(count - 4 * doublewords))
+      : "+S"(pictureOffset), "+D"(screenOffset), "+c"(doublewords), [bytes] "+r"(bytes)
+      : [segment] "r"(dos::kScreenSegment)
       : "dx", "memory");
 }
 
 inline void CopyPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t count) {
   uint16_t doublewords = dos::PictureDoublewords(pictureOffset, count);
+  uint16_t bytes = count - 4 * doublewords;
   uint16_t destination = dos::NearOffset(line);
   asm volatile(
       "rep movsl %%fs:(%%si), %%es:(%%di)\n\t"
       "movw %w[bytes], %%cx\n\t"
       "rep movsb %%fs:(%%si), %%es:(%%di)"
-      : "+S"(pictureOffset), "+D"(destination), "+c"(doublewords)
-      : [bytes] "r"(static_cast<uint16_t>(count - 4 * doublewords))
+      : "+S"(pictureOffset), "+D"(destination), "+c"(doublewords), [bytes] "+r"(bytes)
+      :
       : "memory");
 }
 
 inline void CopyLineToScreen(uint16_t screenOffset, const uint8_t* line, uint16_t count) {
   uint16_t source = dos::NearOffset(line);
   uint16_t doublewords = count >> 2;
+  uint16_t bytes = count & 3;
   asm volatile(
       "movw %%es, %%dx\n\t"
       "movw %w[segment], %%es\n\t"
@@ -80,8 +84,8 @@ inline void CopyLineToScreen(uint16_t screenOffset, const uint8_t* line, uint16_
       "movw %w[bytes], %%cx\n\t"
       "rep movsb\n\t"
       "movw %%dx, %%es"
-      : "+S"(source), "+D"(screenOffset), "+c"(doublewords)
-      : [segment] "r"(dos::kScreenSegment), [bytes] "r"(static_cast<uint16_t>(count & 3))
+      : "+S"(source), "+D"(screenOffset), "+c"(doublewords), [bytes] "+r"(bytes)
+      : [segment] "r"(dos::kScreenSegment)
       : "dx", "memory");
 }
 
@@ -113,7 +117,7 @@ inline void ExpandPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t 
       "2: movw %[left], %%cx\n\t"
       "lodsb %%fs:(%%si), %%al\n\t"
       "rep stosb"
-      : "+S"(pictureOffset), "+D"(destination), "=&c"(count), [left] "+r"(left)
-      : [zoom] "r"(zoom)
+      : "+S"(pictureOffset), "+D"(destination), "=&c"(count), [left] "+r"(left), [zoom] "+r"(zoom)
+      :
       : "ax", "memory");
 }
