@@ -257,14 +257,20 @@ TEST(ProgramTest, BadUseExitsWithTwoAndWritesNothing) {
       {"--dither", "2", "in.png"},
       {"--frobnicate", "in.png"},
       {"in.png", "--out"},
+      // A preview over the picture or a show file, even with --force.
+      {"--force", "--preview", "in.png", "in.png"},
+      {"--force", "--preview", "./korvelin.pal", "in.png"},
+      {"--force", "--preview", "KORVELIN.BIN", "--out", ".", "in.png"},
   };
   Folder folder;
   ASSERT_TRUE(WritePng(folder.File("in.png"), Solid(40, 30, {200, 30, 30})));
+  std::vector<uint8_t> picture = ReadBytes(folder.File("in.png"));
   for (const auto& args : cases) {
     RunResult run = RunConvert(folder.Path(), args);
     EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(args);
     EXPECT_TRUE(IsOneLine(run.err)) << run.err;
     EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"in.png"});
+    EXPECT_EQ(ReadBytes(folder.File("in.png")), picture);
   }
 }
 

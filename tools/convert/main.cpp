@@ -22,13 +22,23 @@ int Fail(const std::string& message, int code) {
 
 // The files to write, their contents still empty.
 std::vector<convert::PlannedFile> PlanOutputs(const convert::Options& options) {
-  const std::string& folder = options.outFolder;
+  std::string folder = options.outFolder;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   std::vector<convert::PlannedFile> files;
   for (const char* name : {"KORVELIN.BIN", "KORVELIN.PAL"}) {
     files.push_back({folder + "/" + convert::SpellingInFolder(folder, name), {}});
   }
   if (!options.preview.empty()) files.push_back({options.preview, {}});
   return files;
+}
+
+// A preview written over the picture or over one of the show's files would destroy it.
+bool PreviewClashes(const std::vector<convert::PlannedFile>& files, const std::string& input) {
+  if (files.size() < 3) return false;
+  const std::string& preview = files[2].path;
+  return convert::SameExistingFile(preview, input) ||
+         convert::SameDosName(preview, files[0].path) ||
+         convert::SameDosName(preview, files[1].path);
 }
 
 }  // namespace
@@ -47,14 +57,19 @@ int main(int argc, char** argv) {
   }
   if (!convert::CheckFolder(options.outFolder, error)) return Fail(error, kExitFailed);
   std::vector<convert::PlannedFile> files = PlanOutputs(options);
+  if (PreviewClashes(files, options.input)) {
+    return Fail("the preview " + options.preview + " would replace the picture or a show file",
+                kExitBadUse);
+  }
   if (!options.force) {
     if (std::string existing = convert::FirstExisting(files); !existing.empty()) {
       return Fail(existing, kExitFailed);
     }
   }
   convert::IndexedScreen screen;
-  if (!convert::ConvertFile(options.input, options.fit, options.dither, screen, error))
+  if (!convert::ConvertFile(options.input, options.fit, options.dither, screen, error)) {
     return Fail(error, kExitFailed);
+  }
   files[0].bytes.assign(screen.indices.begin(), screen.indices.end());
   files[1].bytes.assign(screen.palette.begin(), screen.palette.end());
   if (files.size() > 2 && !convert::EncodePreview(screen, files[2].bytes)) {

@@ -6,7 +6,10 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -102,6 +105,31 @@ class Temporary {
   std::string path_;
 };
 
+// Holds back the signals that end a program from the terminal or a service manager; those that
+// arrive meanwhile are delivered when it goes.
+class SignalsHeldBack {
+ public:
+  SignalsHeldBack() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~SignalsHeldBack() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// The folder resolved through links, so that "out", "./out" and "out/" compare equal.
+std::string ResolvedFolder(const std::string& path) {
+  std::string folder = FolderOf(path);
+  char resolved[PATH_MAX];
+  return realpath(folder.c_str(), resolved) != nullptr ? resolved : folder;
+}
+
 }  // namespace
 
 std::string SpellingInFolder(const std::string& folder, const std::string& name) {
@@ -126,6 +154,17 @@ bool CheckFolder(const std::string& folder, std::string& error) {
   return true;
 }
 
+bool SameDosName(const std::string& a, const std::string& b) {
+  return strcasecmp(NameOf(a).c_str(), NameOf(b).c_str()) == 0 &&
+         ResolvedFolder(a) == ResolvedFolder(b);
+}
+
+bool SameExistingFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 std::string FirstExisting(const std::vector<PlannedFile>& files) {
   for (const PlannedFile& file : files) {
     struct stat existing;
@@ -137,6 +176,7 @@ std::string FirstExisting(const std::vector<PlannedFile>& files) {
 }
 
 bool WriteAll(const std::vector<PlannedFile>& files, bool overwrite, std::string& error) {
+  SignalsHeldBack held;
   std::vector<Temporary> temporaries(files.size());
   for (size_t i = 0; i < files.size(); ++i) {
     if (!temporaries[i].Write(files[i], error)) return false;
