@@ -12,6 +12,7 @@ SECTIONS {
     *(.bss .bss.*) *(COMMON)
     __bss_end = .;
   }
-  __image_end = .;
+  /* DOS puts the stack at the top of the segment: keep 4 KiB of it clear of the data. */
+  ASSERT(__bss_end <= 0xF000, "the program and its data leave too little room for the stack")
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.interp) *(.dynamic) }
 }

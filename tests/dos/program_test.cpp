@@ -120,6 +120,11 @@ const ShowCase kShowCases[] = {
     {"PictureMissing", true, false, 1, 1, "KORVELIN: cannot open KORVELIN.BIN\r\n", 0},
 };
 
+// Test names and messages show the case by its name.
+void PrintTo(const ShowCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class DosShowTest : public DosBoxTest, public ::testing::WithParamInterface<ShowCase> {};
 
 TEST_P(DosShowTest, EndsWithTheClosingTextTheExitCodeAndTextMode) {
