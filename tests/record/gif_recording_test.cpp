@@ -1,7 +1,6 @@
 // --record FILE.gif: one GIF frame per run of equal retraces, each in the colours the capture
 // of the same run shows, with delays that keep to the retrace rate.
 #include <gtest/gtest.h>
-#include <string.h>
 
 #include "tests/record/recording_decode.h"
 #include "tests/support/capture_file.h"
@@ -9,27 +8,6 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-struct EqualRun {
-  size_t first;     // retrace, from 1
-  size_t retraces;  // how many in a row show the same
-};
-
-bool SameDisplay(const CaptureRecord& a, const CaptureRecord& b) {
-  return memcmp(a.screen, b.screen, 64000) == 0 && memcmp(a.dac, b.dac, 768) == 0;
-}
-
-std::vector<EqualRun> EqualRuns(const CaptureFile& capture) {
-  std::vector<EqualRun> runs;
-  for (size_t n = 1; n <= capture.Records(); ++n) {
-    if (!runs.empty() && SameDisplay(capture.Retrace(runs.back().first), capture.Retrace(n))) {
-      ++runs.back().retraces;
-    } else {
-      runs.push_back({n, 1});
-    }
-  }
-  return runs;
-}
 
 struct GifCase {
   const char* name;
@@ -61,24 +39,9 @@ TEST(GifRecording, FramesAndDelaysFollowTheCapture) {
 
     CaptureFile capture(folder.File("show.raw"));
     ASSERT_EQ(capture.Records(), c.retraces);
-    std::vector<EqualRun> runs = EqualRuns(capture);
-    std::vector<GifFrame> frames = DecodeGif(folder.File("show.gif"));
-    ASSERT_EQ(frames.size(), runs.size());
+    size_t frames = ExpectGifFollowsCapture(folder.File("show.gif"), capture);
     if (!c.withPicture) {
-      EXPECT_LT(runs.size(), c.retraces / 2);
+      EXPECT_LT(frames, c.retraces / 2);
     }
-
-    uint64_t shown = 0, centiseconds = 0;
-    for (size_t i = 0; i < frames.size(); ++i) {
-      ASSERT_TRUE(frames[i].rgb == RecordRgb(capture.Retrace(runs[i].first))) << "frame " << i;
-      shown += runs[i].retraces;
-      centiseconds += static_cast<uint64_t>(frames[i].delay);
-      // At every frame's end the GIF's clock is within half a centisecond of the retraces'
-      // (70.086 a second): the rounding never piles up.
-      int64_t drift =
-          static_cast<int64_t>(centiseconds * 70086) - static_cast<int64_t>(shown * 100000);
-      ASSERT_LE(2 * std::abs(drift), 70086) << "frame " << i;
-    }
-    EXPECT_EQ(shown, c.retraces);
   }
 }

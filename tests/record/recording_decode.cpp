@@ -4,12 +4,38 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 
 extern char** environ;
+
+namespace {
+
+struct EqualRun {
+  size_t first;     // retrace, from 1
+  size_t retraces;  // how many in a row show the same
+};
+
+bool SameDisplay(const CaptureRecord& a, const CaptureRecord& b) {
+  return memcmp(a.screen, b.screen, 64000) == 0 && memcmp(a.dac, b.dac, 768) == 0;
+}
+
+std::vector<EqualRun> EqualRuns(const CaptureFile& capture) {
+  std::vector<EqualRun> runs;
+  for (size_t n = 1; n <= capture.Records(); ++n) {
+    if (!runs.empty() && SameDisplay(capture.Retrace(runs.back().first), capture.Retrace(n))) {
+      ++runs.back().retraces;
+    } else {
+      runs.push_back({n, 1});
+    }
+  }
+  return runs;
+}
+
+}  // namespace
 
 std::vector<GifFrame> DecodeGif(const std::string& path) {
   int code = 0;
@@ -91,4 +117,29 @@ std::string RunForOutput(const std::vector<std::string>& argv) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << argv[0] << " failed";
   return out;
+}
+
+size_t ExpectGifFollowsCapture(const std::string& gifPath, const CaptureFile& capture) {
+  std::vector<EqualRun> runs = EqualRuns(capture);
+  std::vector<GifFrame> frames = DecodeGif(gifPath);
+  EXPECT_EQ(frames.size(), runs.size());
+  uint64_t shown = 0, centiseconds = 0;
+  for (size_t i = 0; i < std::min(frames.size(), runs.size()); ++i) {
+    if (frames[i].rgb != RecordRgb(capture.Retrace(runs[i].first))) {
+      ADD_FAILURE() << "frame " << i << " differs from retrace " << runs[i].first;
+      break;
+    }
+    shown += runs[i].retraces;
+    centiseconds += static_cast<uint64_t>(frames[i].delay);
+    // The GIF's clock against the retraces' (70.086 a second): the rounding never piles up.
+    int64_t drift =
+        static_cast<int64_t>(centiseconds * 70086) - static_cast<int64_t>(shown * 100000);
+    if (2 * std::abs(drift) > 70086) {
+      ADD_FAILURE() << "after frame " << i << " the delays are " << centiseconds << " cs for "
+                    << shown << " retraces";
+      break;
+    }
+  }
+  EXPECT_EQ(shown, capture.Records());
+  return frames.size();
 }

@@ -18,6 +18,11 @@ struct GifFrame {
 // otherwise.
 std::vector<GifFrame> DecodeGif(const std::string& path);
 
+// Checks that the GIF has one frame for each run of equal consecutive retraces of the capture,
+// in that run's colours, with delays that keep within half a centisecond of 70.086 retraces a
+// second at every frame; returns the number of frames.
+size_t ExpectGifFollowsCapture(const std::string& gifPath, const CaptureFile& capture);
+
 // The 8-bit RGB picture a capture record shows, each colour round(255 * v / 63).
 std::vector<uint8_t> RecordRgb(const CaptureRecord& record);
 

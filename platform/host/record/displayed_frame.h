@@ -13,7 +13,7 @@ constexpr int kFramePixels = kFrameWidth * kFrameHeight;
 constexpr int kFrameRgbBytes = 3 * kFramePixels;
 
 // The retrace rate of mode 13h, as a fraction: 70086 retraces in 1000 seconds.
-constexpr uint64_t kRetracesPerKilosecond = 70086;
+constexpr uint64_t kVgaRetracesPerKilosecond = 70086;
 
 // The colour indices on screen: the framebuffer in graphics mode, all zero in text mode (as
 // the capture records it).

@@ -20,7 +20,7 @@ constexpr uint64_t kGifLongestDelay = 65535;
 // The time from the start of a recording to the start of retrace k, rounded to centiseconds.
 // A frame's delay is the difference of two of these, so the rounding never accumulates.
 constexpr uint64_t RetraceCentiseconds(uint64_t k) {
-  return (k * 200000 + kRetracesPerKilosecond) / (2 * kRetracesPerKilosecond);
+  return (k * 200000 + kVgaRetracesPerKilosecond) / (2 * kVgaRetracesPerKilosecond);
 }
 
 class GifRecorder : public FrameSink {

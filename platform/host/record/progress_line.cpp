@@ -17,7 +17,7 @@ FILE* ProgressLine::TerminalOrNull(FILE* stream) {
 
 void ProgressLine::Update(uint64_t retraces) {
   if (terminal_ == nullptr || retraces % kRetracesBetweenUpdates != 0) return;
-  uint64_t tenths = retraces * 10000 / kRetracesPerKilosecond;
+  uint64_t tenths = retraces * 10000 / kVgaRetracesPerKilosecond;
   std::string text = "korvelin: recording " + recording_ + ": retrace " + std::to_string(retraces) +
                      ", " + std::to_string(tenths / 600) + ":" +
                      (tenths / 10 % 60 < 10 ? "0" : "") + std::to_string(tenths / 10 % 60) + "." +

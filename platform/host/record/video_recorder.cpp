@@ -20,7 +20,7 @@ std::vector<std::string> VideoRecorder::Arguments() const {
                                    "-video_size",
                                    std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight),
                                    "-framerate",
-                                   std::to_string(kRetracesPerKilosecond) + "/1000",
+                                   std::to_string(kVgaRetracesPerKilosecond) + "/1000",
                                    "-i",
                                    "pipe:0",
                                    "-vf",
