@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "tests/record/recording_decode.h"
 #include "tests/support/capture_file.h"
@@ -68,5 +69,20 @@ TEST(VideoRecording, Mp4HasEveryRetraceAsTheCaptureShowsIt) {
     if (kChosen[i] > 0) {
       EXPECT_GT(MeanDifference(decoded, RecordRgb(capture.Retrace(kChosen[i]))), 4 * same + 8);
     }
+  }
+}
+
+TEST(VideoRecording, AnyFileNameIsOnlyAFileName) {
+  // Names a shell or ffmpeg itself would read as something else: an option, commands, a URL.
+  for (const char* name : {"-y.mkv", "a;touch pwned;b.mp4", "$(touch pwned).webm", "http:x.mp4"}) {
+    SCOPED_TRACE(name);
+    TempFolder folder;
+    folder.Write("KORVELIN.PAL", RandomBytes(768, 17, 63));
+    folder.Write("KORVELIN.BIN", RandomBytes(64000, 18));
+    ProgramResult result = RunKorvelin(
+        folder.Path(), {"--headless", "--max-retraces", "5", std::string("--record=") + name});
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_GT(std::filesystem::file_size(folder.File(name)), 0u);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("pwned")));
   }
 }

@@ -133,6 +133,10 @@ bool GifRecorder::WriteHeld() {
 }
 
 bool GifRecorder::Finish() {
+  if (gif_ == nullptr) {
+    error_ = "cannot finish a GIF recording that was never opened";
+    return false;
+  }
   // With no retrace at all the file is still a valid GIF: a black screen and no frame.
   bool ok = heldRetraces_ > 0 ? WriteHeld() : started_ || WriteStart();
   int code = 0;

@@ -12,11 +12,12 @@ namespace {
 
 constexpr char kGifExtension[] = ".gif";
 
-// H.264 in 4:2:0 plays everywhere.
+// H.264 in 4:2:0 plays everywhere; "veryfast" keeps up with a live window on most machines.
 constexpr const char* kH264[] = {"-c:v", "libx264",  "-preset", "veryfast", "-crf",
                                  "18",   "-pix_fmt", "yuv420p", nullptr};
 constexpr const char* kH264Mp4[] = {"-c:v",     "libx264", "-preset",   "veryfast",   "-crf", "18",
                                     "-pix_fmt", "yuv420p", "-movflags", "+faststart", nullptr};
+// VP9 at its realtime speed: its other settings take minutes for a 20-second show.
 constexpr const char* kVp9[] = {"-c:v",    "libvpx-vp9", "-crf",     "24",        "-b:v",
                                 "0",       "-deadline",  "realtime", "-cpu-used", "8",
                                 "-row-mt", "1",          "-pix_fmt", "yuv420p",   nullptr};

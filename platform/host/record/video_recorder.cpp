@@ -1,36 +1,32 @@
 // Driving ffmpeg: the argument vector, one raw frame per retrace, and the end of the run.
 #include "platform/host/record/video_recorder.h"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr char kEncoder[] = "ffmpeg";
 constexpr char kOutputScale[] = "scale=1280:960:flags=neighbor,setsar=1";
 
+void Append(std::vector<std::string>& args, std::initializer_list<std::string> more) {
+  args.insert(args.end(), more);
+}
+
 }  // namespace
 
 std::vector<std::string> VideoRecorder::Arguments() const {
-  std::vector<std::string> args = {kEncoder,
-                                   "-hide_banner",
-                                   "-loglevel",
-                                   "error",
-                                   "-f",
-                                   "rawvideo",
-                                   "-pixel_format",
-                                   "rgb24",
-                                   "-video_size",
-                                   std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight),
-                                   "-framerate",
-                                   std::to_string(kVgaRetracesPerKilosecond) + "/1000",
-                                   "-i",
-                                   "pipe:0",
-                                   "-vf",
-                                   kOutputScale};
+  const std::string size = std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight);
+  const std::string rate = std::to_string(kVgaRetracesPerKilosecond) + "/1000";
+  std::vector<std::string> args = {kEncoder, "-hide_banner", "-loglevel", "error"};
+  // In: raw RGB frames on standard input at the retrace rate.
+  Append(args, {"-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", size});
+  Append(args, {"-framerate", rate, "-i", "pipe:0", "-vf", kOutputScale});
+  // Out: the format's encoder and container into the temporary file. "file:" keeps a name that
+  // starts with "-" or looks like a URL an ordinary file name.
   for (const char* const* option = format_.codecOptions; *option != nullptr; ++option) {
     args.push_back(*option);
   }
-  // "file:" keeps a name that starts with "-" or looks like a URL an ordinary file.
-  for (const char* arg : {"-f", format_.muxer, "-y"}) args.push_back(arg);
-  args.push_back("file:" + file_.TemporaryPath());
+  Append(args, {"-f", format_.muxer, "-y", "file:" + file_.TemporaryPath()});
   return args;
 }
 

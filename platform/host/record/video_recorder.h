@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "platform/host/frame_sink.h"
 #include "platform/host/output_file.h"
@@ -12,7 +14,7 @@
 
 // A container and the encoder settings that suit it.
 struct VideoFormat {
-  const char* extension;            // lower case, with the dot
+  const char* extension;            // with the dot
   const char* muxer;                // ffmpeg's name for the container
   const char* const* codecOptions;  // ends with nullptr
 };
