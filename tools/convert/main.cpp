@@ -9,6 +9,7 @@
 #include "tools/convert/output_files.h"
 #include "tools/convert/picture.h"
 #include "tools/convert/preview.h"
+#include "tools/convert/read_picture.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ std::vector<convert::PlannedFile> PlanOutputs(const convert::Options& options) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   std::vector<convert::PlannedFile> files;
   for (const char* name : {"KORVELIN.BIN", "KORVELIN.PAL"}) {
-    files.push_back({folder + "/" + convert::SpellingInFolder(folder, name), {}});
+    std::string spelling = convert::SpellingInFolder(folder, name);
+    files.push_back({folder == "." ? spelling : folder + "/" + spelling, {}});
   }
   if (!options.preview.empty()) files.push_back({options.preview, {}});
   return files;
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
     printf("korvelin-convert %s\n", KORVELIN_VERSION);
     return 0;
   }
+  // The quick checks first: the picture's header, the folder, files in the way.
+  if (!convert::ProbePicture(options.input, error)) return Fail(error, kExitFailed);
   if (!convert::CheckFolder(options.outFolder, error)) return Fail(error, kExitFailed);
   std::vector<convert::PlannedFile> files = PlanOutputs(options);
   if (PreviewClashes(files, options.input)) {

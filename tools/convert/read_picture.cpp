@@ -40,30 +40,53 @@ void LayOverBlack(RgbaImage& image) {
 
 }  // namespace
 
-bool ReadPicture(const std::string& path, RgbaImage& image, std::string& error) {
-  std::unique_ptr<FILE, FileCloser> file(fopen(path.c_str(), "rb"));
+namespace {
+
+using File = std::unique_ptr<FILE, FileCloser>;
+
+// Opens the file and reads its header: a readable format of a size the converter takes.
+File OpenPicture(const std::string& path, std::string& error) {
+  File file(fopen(path.c_str(), "rb"));
   if (!file) {
     error = "cannot read " + path + ": " + strerror(errno);
-    return false;
+    return nullptr;
   }
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_file(file.get(), &width, &height, &channels)) {
     error = "cannot read " + path + ": not a picture this tool reads (" + DecoderReason() + ")";
-    return false;
+    return nullptr;
   }
   if (width <= 0 || height <= 0) {
     error = "cannot read " + path + ": the picture has no pixels";
-    return false;
+    return nullptr;
   }
   if (static_cast<long long>(width) * height > kMaxSourcePixels) {
     error = "cannot read " + path + ": " + std::to_string(width) + "x" + std::to_string(height) +
             " is more than " + std::to_string(kMaxSourcePixels / 1'000'000) + " megapixels";
-    return false;
+    return nullptr;
   }
+  return file;
+}
+
+}  // namespace
+
+bool ProbePicture(const std::string& path, std::string& error) {
+  return OpenPicture(path, error) != nullptr;
+}
+
+bool ReadPicture(const std::string& path, RgbaImage& image, std::string& error) {
+  File file = OpenPicture(path, error);
+  if (!file) return false;
+  int width = 0, height = 0, channels = 0;
   std::unique_ptr<stbi_uc, PixelsFree> pixels(
       stbi_load_from_file(file.get(), &width, &height, &channels, 4));
   if (!pixels) {
-    error = "cannot read " + path + ": " + DecoderReason();
+    // The header was fine, so the data is at fault. The decoder's reason is not told: some of
+    // its failures leave the reason of an earlier format's test in place.
+    bool noMemory = DecoderReason() == "outofmem";
+    error =
+        "cannot read " + path + ": " +
+        (noMemory ? "not enough memory to decode it" : "its picture data is damaged or cut short");
     return false;
   }
   image.width = width;
