@@ -284,5 +284,39 @@ TEST(ProgramTest, AMissingOutFolderIsRefused) {
   EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"in.png"});
 }
 
+// Writes that fail once the picture is converted, even with --force: the old pair stays as it
+// was and no temporary file is left.
+TEST(ProgramTest, AFailedWriteLeavesTheOldPairWhole) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* blocker;  // a folder made in the way, or null
+  };
+  const Case cases[] = {
+      {"palette name taken by a folder", {"--force", "in.png"}, "korvelin.pal"},
+      {"preview into a missing folder",
+       {"--force", "--preview", "nowhere/look.png", "in.png"},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    ASSERT_TRUE(WritePng(folder.File("in.png"), Solid(40, 30, {200, 30, 30})));
+    WriteBytes(folder.File("KORVELIN.BIN"), kOldBin);
+    if (c.blocker != nullptr) {
+      ASSERT_EQ(mkdir(folder.File(c.blocker).c_str(), 0755), 0);
+    } else {
+      WriteBytes(folder.File("KORVELIN.PAL"), kOldPal);
+    }
+    std::vector<std::string> before = NamesIn(folder.Path());
+
+    RunResult run = RunConvert(folder.Path(), c.args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(IsOneLine(run.err)) << run.err;
+    EXPECT_EQ(NamesIn(folder.Path()), before);
+    EXPECT_EQ(ReadBytes(folder.File("KORVELIN.BIN")), kOldBin);
+  }
+}
+
 }  // namespace
 }  // namespace convert_test

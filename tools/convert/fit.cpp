@@ -54,6 +54,11 @@ Placement PlaceOnScreen(int sourceWidth, int sourceHeight, Fit fit) {
 }
 
 bool ResizeForScreen(const RgbaImage& source, const Placement& placement, RgbaImage& resized) {
+  if (source.width <= 0 || source.height <= 0 ||
+      source.pixels.size() != size_t(source.width) * size_t(source.height) * 4 ||
+      placement.width <= 0 || placement.height <= 0) {
+    return false;
+  }
   resized.width = placement.width;
   resized.height = placement.height;
   resized.pixels.assign(size_t(placement.width) * size_t(placement.height) * 4, 0);

@@ -22,25 +22,40 @@ int Fail(const std::string& message, int code) {
 }
 
 // The files to write, their contents still empty.
-std::vector<convert::PlannedFile> PlanOutputs(const convert::Options& options) {
+struct Outputs {
+  convert::PlannedFile picture, palette, preview;  // preview.path empty: none
+
+  // In the order they are placed: a preview in another folder can fail for reasons that the
+  // show's two files, side by side, share; it goes first so that they are never split by it.
+  std::vector<convert::PlannedFile> InPlacingOrder() const {
+    std::vector<convert::PlannedFile> files;
+    if (!preview.path.empty()) files.push_back(preview);
+    files.push_back(picture);
+    files.push_back(palette);
+    return files;
+  }
+};
+
+Outputs PlanOutputs(const convert::Options& options) {
   std::string folder = options.outFolder;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  std::vector<convert::PlannedFile> files;
-  for (const char* name : {"KORVELIN.BIN", "KORVELIN.PAL"}) {
+  auto inFolder = [&](const char* name) {
     std::string spelling = convert::SpellingInFolder(folder, name);
-    files.push_back({folder == "." ? spelling : folder + "/" + spelling, {}});
-  }
-  if (!options.preview.empty()) files.push_back({options.preview, {}});
-  return files;
+    return folder == "." ? spelling : folder + "/" + spelling;
+  };
+  Outputs outputs;
+  outputs.picture.path = inFolder("KORVELIN.BIN");
+  outputs.palette.path = inFolder("KORVELIN.PAL");
+  outputs.preview.path = options.preview;
+  return outputs;
 }
 
 // A preview written over the picture or over one of the show's files would destroy it.
-bool PreviewClashes(const std::vector<convert::PlannedFile>& files, const std::string& input) {
-  if (files.size() < 3) return false;
-  const std::string& preview = files[2].path;
-  return convert::SameExistingFile(preview, input) ||
-         convert::SameDosName(preview, files[0].path) ||
-         convert::SameDosName(preview, files[1].path);
+bool PreviewClashes(const Outputs& outputs, const std::string& input) {
+  const std::string& preview = outputs.preview.path;
+  return !preview.empty() && (convert::SameExistingFile(preview, input) ||
+                              convert::SameDosName(preview, outputs.picture.path) ||
+                              convert::SameDosName(preview, outputs.palette.path));
 }
 
 }  // namespace
@@ -60,13 +75,14 @@ int main(int argc, char** argv) {
   // The quick checks first: the picture's header, the folder, files in the way.
   if (!convert::ProbePicture(options.input, error)) return Fail(error, kExitFailed);
   if (!convert::CheckFolder(options.outFolder, error)) return Fail(error, kExitFailed);
-  std::vector<convert::PlannedFile> files = PlanOutputs(options);
-  if (PreviewClashes(files, options.input)) {
+  Outputs outputs = PlanOutputs(options);
+  if (PreviewClashes(outputs, options.input)) {
     return Fail("the preview " + options.preview + " would replace the picture or a show file",
                 kExitBadUse);
   }
   if (!options.force) {
-    if (std::string existing = convert::FirstExisting(files); !existing.empty()) {
+    if (std::string existing = convert::FirstExisting(outputs.InPlacingOrder());
+        !existing.empty()) {
       return Fail(existing, kExitFailed);
     }
   }
@@ -74,11 +90,13 @@ int main(int argc, char** argv) {
   if (!convert::ConvertFile(options.input, options.fit, options.dither, screen, error)) {
     return Fail(error, kExitFailed);
   }
-  files[0].bytes.assign(screen.indices.begin(), screen.indices.end());
-  files[1].bytes.assign(screen.palette.begin(), screen.palette.end());
-  if (files.size() > 2 && !convert::EncodePreview(screen, files[2].bytes)) {
+  outputs.picture.bytes.assign(screen.indices.begin(), screen.indices.end());
+  outputs.palette.bytes.assign(screen.palette.begin(), screen.palette.end());
+  if (!options.preview.empty() && !convert::EncodePreview(screen, outputs.preview.bytes)) {
     return Fail("cannot encode the preview " + options.preview, kExitFailed);
   }
-  if (!convert::WriteAll(files, options.force, error)) return Fail(error, kExitFailed);
+  if (!convert::WriteAll(outputs.InPlacingOrder(), options.force, error)) {
+    return Fail(error, kExitFailed);
+  }
   return 0;
 }

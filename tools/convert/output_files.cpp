@@ -175,8 +175,21 @@ std::string FirstExisting(const std::vector<PlannedFile>& files) {
   return "";
 }
 
+// A folder in a target's place would fail its rename after others had been placed.
+bool NoFolderInTheWay(const std::vector<PlannedFile>& files, std::string& error) {
+  for (const PlannedFile& file : files) {
+    struct stat existing;
+    if (lstat(file.path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+      error = "cannot write " + file.path + ": a folder of that name is in the way";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool WriteAll(const std::vector<PlannedFile>& files, bool overwrite, std::string& error) {
   SignalsHeldBack held;
+  if (!NoFolderInTheWay(files, error)) return false;
   std::vector<Temporary> temporaries(files.size());
   for (size_t i = 0; i < files.size(); ++i) {
     if (!temporaries[i].Write(files[i], error)) return false;

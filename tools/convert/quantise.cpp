@@ -77,8 +77,9 @@ void StoreScreen(const liq_palette& palette, const std::vector<uint8_t>& indices
 
 bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, float dither,
                       IndexedScreen& screen, std::string& error) {
-  if (picture.width != placement.width || picture.height != placement.height || placement.x < 0 ||
-      placement.y < 0 || placement.x + placement.width > kScreenWidth ||
+  if (picture.width != placement.width || picture.height != placement.height ||
+      picture.pixels.size() != size_t(picture.width) * size_t(picture.height) * 4 ||
+      placement.x < 0 || placement.y < 0 || placement.x + placement.width > kScreenWidth ||
       placement.y + placement.height > kScreenHeight) {
     error = "the resized picture does not fit the screen";
     return false;
