@@ -1,0 +1,68 @@
+// Recording the whole headless show of the sample picture (a key at retrace 1044: 1436
+// retraces) with --record in each format, against the real time it stands for, and the size of
+// the file it makes.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/host/headless.h"
+#include "platform/host/record/recorder.h"
+#include "show/show.h"
+#include "tools/sample_picture/sample_picture.h"
+
+namespace {
+
+constexpr int kShowRetraces = 1436;
+constexpr double kShowSeconds = kShowRetraces / 70.086;
+constexpr const char* kNames[] = {"show.gif", "show.mp4", "show.webm", "show.mkv"};
+
+template <size_t N>
+void WriteBytes(const std::string& path, const std::array<uint8_t, N>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(N));
+}
+
+void RecordWholeShow(benchmark::State& state) {
+  char pattern[] = "/tmp/korvelin-bench-XXXXXX";
+  std::string folder = mkdtemp(pattern);
+  SamplePicture sample = MakeSamplePicture();
+  WriteBytes(folder + "/KORVELIN.PAL", sample.palette);
+  WriteBytes(folder + "/KORVELIN.BIN", sample.picture);
+  std::string path = folder + "/" + kNames[state.range(0)];
+  state.SetLabel(kNames[state.range(0)]);
+  Options options;
+  options.headless = true;
+  options.keyAt = {1044};
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<FrameSink>> sinks;
+    std::string error;
+    sinks.push_back(OpenRecorder(path, error));
+    if (sinks.back() == nullptr) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    Pc pc(RunShow, folder);
+    pc.SetConsole([](ConsoleStream, std::string_view) {});
+    if (RunHeadless(pc, options, sinks) != 0 || pc.Retraces() != kShowRetraces) {
+      state.SkipWithError("the recording did not end as expected");
+      break;
+    }
+  }
+  struct stat file {};
+  if (stat(path.c_str(), &file) == 0) state.counters["MB"] = file.st_size / 1e6;
+  state.counters["x_real_time"] = benchmark::Counter(
+      kShowSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  for (const char* name : {"KORVELIN.PAL", "KORVELIN.BIN", kNames[state.range(0)]}) {
+    unlink((folder + "/" + name).c_str());
+  }
+  rmdir(folder.c_str());
+}
+BENCHMARK(RecordWholeShow)->DenseRange(0, 3)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
