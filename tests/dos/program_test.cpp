@@ -22,11 +22,13 @@ namespace {
 constexpr int kTimeLimitSeconds = 60;
 constexpr const char* kCodes[] = {"255", "4", "3", "2", "1"};
 
-// Lines for DOS's shell that write a program's exit code to a file as "0", "1", "2", "3", "4"
-// (for 4 to 254) or "255": IF ERRORLEVEL n holds for any code of n or more.
-std::vector<std::string> RecordExitCode(const std::string& command, const std::string& file,
-                                        const std::string& label) {
-  std::vector<std::string> lines = {command};
+// Lines for DOS's shell that run program.COM and write its exit code to a file as "0", "1",
+// "2", "3", "4" (for 4 to 254) or "255": IF ERRORLEVEL n holds for any code of n or more. The
+// shell keeps the last exit code when a command is not found, so a missing program writes none.
+std::vector<std::string> RecordExitCode(const std::string& program, const std::string& arguments,
+                                        const std::string& file, const std::string& label) {
+  std::vector<std::string> lines = {"IF NOT EXIST " + program + ".COM GOTO " + label + "end",
+                                    program + arguments};
   for (const char* code : kCodes) {
     lines.push_back(std::string("IF ERRORLEVEL ") + code + " GOTO " + label + code);
   }
@@ -63,9 +65,9 @@ ShowRun RunShow(const TempFolder& folder, int keys) {
   auto add = [&lines](std::vector<std::string> more) {
     lines.insert(lines.end(), more.begin(), more.end());
   };
-  add(RecordExitCode("STDERRTO ERR.TXT KORVELIN.COM > OUT.TXT", "RC.TXT", "show"));
-  add(RecordExitCode("KEYLEFT", "LEFT.TXT", "left"));
-  add(RecordExitCode("VIDMODE", "MODE.TXT", "mode"));
+  add(RecordExitCode("STDERRTO", " ERR.TXT KORVELIN.COM > OUT.TXT", "RC.TXT", "show"));
+  add(RecordExitCode("KEYLEFT", "", "LEFT.TXT", "left"));
+  add(RecordExitCode("VIDMODE", "", "MODE.TXT", "mode"));
   ShowRun run;
   run.dosbox = RunDosBox(folder.Path(), lines, kTimeLimitSeconds);
   run.exitCode = RecordedCode(folder.File("RC.TXT"));
@@ -81,8 +83,8 @@ ShowRun RunShow(const TempFolder& folder, int keys) {
 class DosBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* program :
-         {KORVELIN_COM, STUFFKEY_COM, KEYLEFT_COM, STDERRTO_COM, VIDMODE_COM, DRAWDUMP_COM}) {
+    for (const char* program : {KORVELIN_COM, STUFFKEY_COM, KEYLEFT_COM, STDERRTO_COM, VIDMODE_COM,
+                                DRAWDUMP_COM, KEYCHECK_COM}) {
       std::string name = strrchr(program, '/') + 1;
       ASSERT_TRUE(CopyInto(program, folder_.Path(), name)) << program;
     }
@@ -144,11 +146,20 @@ TEST_P(DosShowTest, EndsWithTheClosingTextTheExitCodeAndTextMode) {
 INSTANTIATE_TEST_SUITE_P(Cases, DosShowTest, ::testing::ValuesIn(kShowCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(DosBoxTest, KeyWaitingAndReadKeyFollowTheBiosBuffer) {
+  DosBoxRun run = RunDosBox(folder_.Path(), RecordExitCode("KEYCHECK", "", "RC.TXT", "keys"),
+                            kTimeLimitSeconds);
+  Keep(run);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(RecordedCode(folder_.File("RC.TXT")), 0)
+      << "the step numbers are in keyboard_check.cpp";
+}
+
 TEST_F(DosBoxTest, EveryFrameIsTheEmulatedPcsFrame) {
   std::vector<uint8_t> picture = RandomBytes(kScreenBytes, 7);
   folder_.Write("PICTURE.BIN", picture);
-  DosBoxRun run =
-      RunDosBox(folder_.Path(), RecordExitCode("DRAWDUMP", "RC.TXT", "dump"), kTimeLimitSeconds);
+  DosBoxRun run = RunDosBox(folder_.Path(), RecordExitCode("DRAWDUMP", "", "RC.TXT", "dump"),
+                            kTimeLimitSeconds);
   Keep(run);
   ASSERT_TRUE(run.finished);
   ASSERT_EQ(RecordedCode(folder_.File("RC.TXT")), 0);
