@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 
 #include "tests/convert/convert_fixture.h"
 #include "tools/convert/convert.h"
@@ -142,6 +143,34 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"LargeContain", 4000, 1000, 500, Fit::kContain, 40, 33.5, 0, 66, 320, 67},
         ShapeCase{"LargeStretch", 4000, 1000, 500, Fit::kStretch, 40, 100, 0, 0, 320, 200}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+
+// Pixel art made for the screen: stretched onto it unscaled, every pixel keeps its colour.
+TEST(FitTest, AScreenSizedPictureKeepsEveryPixel) {
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> pick(0, 15), level(0, 63);
+  Rgb colours[16];
+  for (Rgb& colour : colours) {
+    colour = {convert::ExpandDac(uint8_t(level(random))),
+              convert::ExpandDac(uint8_t(level(random))),
+              convert::ExpandDac(uint8_t(level(random)))};
+  }
+  convert::RgbaImage art = Solid(convert::kScreenWidth, convert::kScreenHeight, {0, 0, 0});
+  for (int y = 0; y < convert::kScreenHeight; ++y) {
+    for (int x = 0; x < convert::kScreenWidth; ++x)
+      FillRect(art, x, y, 1, 1, colours[pick(random)]);
+  }
+  convert::IndexedScreen screen;
+  std::string error;
+  ASSERT_TRUE(convert::ConvertImage(art, Fit::kStretch, 1.0f, screen, error)) << error;
+  std::vector<uint8_t> palette(screen.palette.begin(), screen.palette.end());
+  for (int y = 0; y < convert::kScreenHeight; ++y) {
+    for (int x = 0; x < convert::kScreenWidth; ++x) {
+      Rgb shown = Shown(palette, screen.indices[y * convert::kScreenWidth + x]);
+      const uint8_t* want = art.Pixel(x, y);
+      ASSERT_TRUE(shown.r == want[0] && shown.g == want[1] && shown.b == want[2]) << x << "," << y;
+    }
+  }
+}
 
 TEST(FitTest, OnePixelFillsItsRectangleWithItsColour) {
   for (Fit fit : {Fit::kCover, Fit::kContain, Fit::kStretch}) {
