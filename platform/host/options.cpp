@@ -115,7 +115,8 @@ const char* UsageText() {
          "  --capture FILE      write a raw record per retrace: 1 byte video mode, 64000 bytes\n"
          "                      of screen, 768 bytes of DAC colours\n"
          "  --record FILE       record what is shown at every retrace: FILE.gif, or a video\n"
-         "                      FILE.mp4, FILE.webm or FILE.mkv made by the ffmpeg program\n"
+         "                      FILE.mp4, FILE.webm or FILE.mkv made by the ffmpeg program;\n"
+         "                      a headless run shows its progress on a terminal\n"
          "  --max-retraces N    stop a show that has not ended after N retraces (exit code 3)\n"
          "  --help              show this text\n"
          "  --version           show the version\n"
@@ -124,5 +125,7 @@ const char* UsageText() {
          "for the window, or a headless show waits for a key that no --key-at gives; 3 stopped by\n"
          "--max-retraces; 4 an output file could not be written; 130 the window was closed a\n"
          "second time before the show had ended (the first close ends it through its closing\n"
-         "sequence).\n";
+         "sequence), or a headless run with --capture or --record was interrupted by SIGINT or\n"
+         "SIGTERM. Outputs are complete or absent: they are removed when a run fails or is\n"
+         "ended early, and kept when --max-retraces stops it.\n";
 }
