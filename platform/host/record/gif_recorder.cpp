@@ -57,6 +57,7 @@ bool GifRecorder::Open(const std::string& path) {
     error_ = "cannot record " + path + ": out of memory";
     return false;
   }
+  path_ = path;
   if (!file_.Open(path, error_)) return false;
   int code = 0;
   gif_ = EGifOpen(this, WriteBytes, &code);
@@ -74,7 +75,7 @@ bool GifRecorder::GifFailed(int code) {
   // A failed write has already said why; anything else is giflib's own complaint.
   if (error_.empty()) {
     const char* why = GifErrorString(code);
-    error_ = std::string("cannot write the GIF recording: ") + (why != nullptr ? why : "error");
+    error_ = "cannot write " + path_ + ": " + (why != nullptr ? why : "giflib failed");
   }
   return false;
 }

@@ -44,6 +44,7 @@ class GifRecorder : public FrameSink {
   bool WriteStart();
   bool GifFailed(int code);
 
+  std::string path_;
   OutputFile file_;
   GifFileType* gif_ = nullptr;
   bool started_ = false;
