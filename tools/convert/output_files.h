@@ -33,9 +33,10 @@ bool SameExistingFile(const std::string& a, const std::string& b);
 // A one-line complaint about the first planned path that exists, or empty when none does.
 std::string FirstExisting(const std::vector<PlannedFile>& files);
 
-// Writes every file and places them in the order given; with overwrite false an existing target is never replaced, even one that
-// appears while the converter runs, and the targets already placed are taken back. Ctrl-C and
-// the like wait until all files are in place, so that they leave no temporaries behind.
+// Writes every file and places them in the order given; with overwrite false an existing target is
+// never replaced, even one that appears while the converter runs, and the targets already placed
+// are taken back. Ctrl-C and the like wait until all files are in place, so that they leave no
+// temporaries behind.
 bool WriteAll(const std::vector<PlannedFile>& files, bool overwrite, std::string& error);
 
 }  // namespace convert
