@@ -18,7 +18,8 @@ inline uint16_t PictureDoublewords(uint16_t pictureOffset, uint16_t count) {
   return uint32_t{pictureOffset} + count > 65536u ? 0 : count >> 2;
 }
 
-inline uint16_t NearOffset(const uint8_t* pointer) {
+// The offset in DS of a pointer to the program's own memory.
+inline uint16_t NearOffset(const void* pointer) {
   return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
 }
 

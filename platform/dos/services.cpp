@@ -9,15 +9,11 @@ constexpr uint16_t kInputStatusPort = 0x3DA;
 constexpr uint8_t kVerticalRetrace = 0x08;
 constexpr uint16_t kStandardError = 2;
 
-uint16_t NearOffset(const void* pointer) {
-  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
-}
-
 void WriteHandle(uint16_t handle, const char* text, uint16_t count) {
   uint16_t function = 0x4000;
   asm volatile("int $0x21"
                : "+a"(function)
-               : "b"(handle), "c"(count), "d"(NearOffset(text))
+               : "b"(handle), "c"(count), "d"(dos::NearOffset(text))
                : "cc", "memory");
 }
 
@@ -65,7 +61,7 @@ void ReadKey() {
 int16_t OpenFile(const char* name) {
   uint16_t result = 0x3D00;  // read only
   bool failed;
-  asm volatile("int $0x21" : "+a"(result), "=@ccc"(failed) : "d"(NearOffset(name)) : "memory");
+  asm volatile("int $0x21" : "+a"(result), "=@ccc"(failed) : "d"(dos::NearOffset(name)) : "memory");
   return failed ? -1 : static_cast<int16_t>(result);
 }
 
@@ -73,7 +69,7 @@ void ReadFile(int16_t handle, uint8_t* destination, uint16_t count) {
   uint16_t function = 0x3F00;
   asm volatile("int $0x21"
                : "+a"(function)
-               : "b"(handle), "c"(count), "d"(NearOffset(destination))
+               : "b"(handle), "c"(count), "d"(dos::NearOffset(destination))
                : "cc", "memory");
 }
 
@@ -98,7 +94,7 @@ void CloseFile(int16_t handle) {
 
 void PrintString(const char* text) {
   uint16_t function = 0x0900;
-  asm volatile("int $0x21" : "+a"(function) : "d"(NearOffset(text)) : "cc", "memory");
+  asm volatile("int $0x21" : "+a"(function) : "d"(dos::NearOffset(text)) : "cc", "memory");
 }
 
 void PrintErrorLine(const char* text) {
