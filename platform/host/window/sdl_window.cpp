@@ -2,6 +2,9 @@
 // 60 Hz display shows the show at its own 70 Hz rate with an occasional frame unseen.
 #include "platform/host/window/sdl_window.h"
 
+#include <stdlib.h>
+#include <string.h>
+
 #include <algorithm>
 
 #include "platform/host/window/close_signals.h"
@@ -38,9 +41,20 @@ bool SdlWindow::Open(const WindowSettings& settings, std::string& error) {
     return false;
   }
   videoStarted_ = true;
+  // Without X11 or Wayland, SDL falls back to a driver that draws nowhere; a window nobody
+  // can see is no window, unless SDL_VIDEODRIVER asked for that driver by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool drawsNowhere = driver != nullptr && (strcmp(driver, "offscreen") == 0 ||
+                                            strcmp(driver, "dummy") == 0);
+  if (drawsNowhere && getenv("SDL_VIDEODRIVER") == nullptr) {
+    error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY reach none); run "
+            "with --headless to run the show without a window";
+    return false;
+  }
   InstallCloseSignals();
   int scale = InitialScale(settings.scale);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until it is set up, so that nothing changes its size after it appears.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("KORVELIN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kAspectHeight * scale, flags);
@@ -56,6 +70,7 @@ bool SdlWindow::Open(const WindowSettings& settings, std::string& error) {
   }
   SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kAspectHeight);
+  SDL_ShowWindow(window_);
   return true;
 }
 
