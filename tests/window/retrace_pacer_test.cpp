@@ -21,8 +21,8 @@ TEST(RetracePacer, RetraceKBeginsAtStartPlusKOver70086HzWithoutDrift) {
     Nanoseconds offset;
   };
   for (Case c : {Case{0, 0}, Case{1, kPeriod}, Case{2, 28'536'369}, Case{11, 156'950'032},
-                 Case{70086, 1000 * kSecond},                       // exactly 1000 s
-                 Case{70086ull * 3600, 3600 * 1000 * kSecond},      // 1000 hours
+                 Case{70086, 1000 * kSecond},                   // exactly 1000 s
+                 Case{70086ull * 3600, 3600 * 1000 * kSecond},  // 1000 hours
                  Case{70086ull * 3600 + 1, 3600 * 1000 * kSecond + kPeriod}}) {
     EXPECT_EQ(pacer.RetraceTime(c.k) - start, c.offset) << "retrace " << c.k;
   }

@@ -13,17 +13,20 @@ TEST(FitPicture, PlacesThePictureAt4To3InTheMiddle) {
     ViewLayout expected;
   };
   const Case cases[] = {
-      {320, 240, {0, 0, 320, 240, 1, 1}},       {640, 480, {0, 0, 640, 480, 2, 2}},
-      {1000, 600, {100, 0, 800, 600, 2, 3}},    {640, 600, {0, 60, 640, 480, 2, 2}},
-      {1920, 1080, {240, 0, 1440, 1080, 4, 5}}, {1280, 960, {0, 0, 1280, 960, 4, 4}},
-      {100, 100, {0, 12, 100, 75, 1, 1}},       {0, 0, {0, 0, 0, 0, 1, 1}},
+      {320, 240, {0, 0, 320, 240, 1, 1}},
+      {640, 480, {0, 0, 640, 480, 2, 2}},
+      {1000, 600, {100, 0, 800, 600, 2, 3}},
+      {640, 600, {0, 60, 640, 480, 2, 2}},
+      {1920, 1080, {240, 0, 1440, 1080, 4, 5}},
+      {1280, 960, {0, 0, 1280, 960, 4, 4}},
+      {100, 100, {0, 12, 100, 75, 1, 1}},
+      {0, 0, {0, 0, 0, 0, 1, 1}},
       {-5, 200, {0, 0, 0, 0, 1, 1}},
   };
   for (const Case& c : cases) {
     ViewLayout got = FitPicture(c.outputWidth, c.outputHeight);
     const ViewLayout& e = c.expected;
-    EXPECT_EQ((std::vector<int>{got.x, got.y, got.width, got.height, got.prescaleX,
-                                got.prescaleY}),
+    EXPECT_EQ((std::vector<int>{got.x, got.y, got.width, got.height, got.prescaleX, got.prescaleY}),
               (std::vector<int>{e.x, e.y, e.width, e.height, e.prescaleX, e.prescaleY}))
         << c.outputWidth << "x" << c.outputHeight;
   }

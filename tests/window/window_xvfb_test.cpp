@@ -12,8 +12,8 @@ namespace {
 
 // The picture is colour 1 everywhere: whatever the view, the whole picture area shows it.
 constexpr uint8_t kRed = 63, kGreen = 32, kBlue = 8;
-constexpr uint32_t kShown = uint32_t{DacTo8Bit(kRed)} << 16 | uint32_t{DacTo8Bit(kGreen)} << 8 |
-                            DacTo8Bit(kBlue);
+constexpr uint32_t kShown =
+    uint32_t{DacTo8Bit(kRed)} << 16 | uint32_t{DacTo8Bit(kGreen)} << 8 | DacTo8Bit(kBlue);
 constexpr double kStartSeconds = 15;  // to a window on the screen
 constexpr double kEndSeconds = 30;    // fade-in, fade-out and a slow machine's margin
 

@@ -60,7 +60,9 @@ int WaitStatusToCode(int status) {
 
 }  // namespace
 
-bool VirtualDisplay::XvfbInstalled() { return access(kXvfb, X_OK) == 0; }
+bool VirtualDisplay::XvfbInstalled() {
+  return access(kXvfb, X_OK) == 0;
+}
 
 VirtualDisplay::~VirtualDisplay() {
   if (x_ != nullptr) XCloseDisplay(x_);
@@ -76,8 +78,9 @@ bool VirtualDisplay::Start(std::string& error) {
     error = "pipe failed";
     return false;
   }
-  std::vector<std::string> args = {kXvfb, "-displayfd", std::to_string(pipeFds[1]), "-screen",
-                                    "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+  std::vector<std::string> args = {kXvfb,       "-displayfd", std::to_string(pipeFds[1]),
+                                   "-screen",   "0",          "1280x1024x24",
+                                   "-nolisten", "tcp",        "-noreset"};
   std::vector<char*> argv = Pointers(args);
   server_ = fork();
   if (server_ == 0) {
@@ -152,8 +155,12 @@ std::optional<int> RunningKorvelin::WaitForExit(double seconds) {
   return exitCode_;
 }
 
-std::string RunningKorvelin::Out() const { return Slurp(folder_ + "/.stdout"); }
-std::string RunningKorvelin::Err() const { return Slurp(folder_ + "/.stderr"); }
+std::string RunningKorvelin::Out() const {
+  return Slurp(folder_ + "/.stdout");
+}
+std::string RunningKorvelin::Err() const {
+  return Slurp(folder_ + "/.stderr");
+}
 
 Window WaitForWindow(::Display* x, const char* name, double seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -7,7 +7,7 @@
 #include <array>
 
 struct SamplePicture {
-  std::array<uint8_t, 768> palette;     // red, green, blue per colour, each 0..63
+  std::array<uint8_t, 768> palette;    // red, green, blue per colour, each 0..63
   std::array<uint8_t, 64000> picture;  // 200 rows of 320 colour indices, top row first
 };
 

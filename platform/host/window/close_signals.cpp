@@ -13,7 +13,9 @@ static_assert(std::atomic<int>::is_always_lock_free);
 constexpr int kSignals[] = {SIGINT, SIGTERM};
 struct sigaction previous[2];
 
-void CountSignal(int) { pending.fetch_add(1, std::memory_order_relaxed); }
+void CountSignal(int) {
+  pending.fetch_add(1, std::memory_order_relaxed);
+}
 
 }  // namespace
 
@@ -28,4 +30,6 @@ void RestoreCloseSignals() {
   for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &previous[i], nullptr);
 }
 
-int TakeCloseSignals() { return pending.exchange(0, std::memory_order_relaxed); }
+int TakeCloseSignals() {
+  return pending.exchange(0, std::memory_order_relaxed);
+}

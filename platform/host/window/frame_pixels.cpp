@@ -11,8 +11,7 @@ void DisplayToPixels(const Vga& vga, FramePixels& pixels) {
   uint32_t colours[kDacColours];
   for (int i = 0; i < kDacColours; ++i) {
     colours[i] = kOpaque | static_cast<uint32_t>(DacTo8Bit(dac[3 * i])) << 16 |
-                 static_cast<uint32_t>(DacTo8Bit(dac[3 * i + 1])) << 8 |
-                 DacTo8Bit(dac[3 * i + 2]);
+                 static_cast<uint32_t>(DacTo8Bit(dac[3 * i + 1])) << 8 | DacTo8Bit(dac[3 * i + 2]);
   }
   const uint8_t* screen = vga.Screen();
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = colours[screen[i]];

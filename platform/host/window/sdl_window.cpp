@@ -44,11 +44,12 @@ bool SdlWindow::Open(const WindowSettings& settings, std::string& error) {
   // Without X11 or Wayland, SDL falls back to a driver that draws nowhere; a window nobody
   // can see is no window, unless SDL_VIDEODRIVER asked for that driver by name.
   const char* driver = SDL_GetCurrentVideoDriver();
-  bool drawsNowhere = driver != nullptr && (strcmp(driver, "offscreen") == 0 ||
-                                            strcmp(driver, "dummy") == 0);
+  bool drawsNowhere =
+      driver != nullptr && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
   if (drawsNowhere && getenv("SDL_VIDEODRIVER") == nullptr) {
-    error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY reach none); run "
-            "with --headless to run the show without a window";
+    error =
+        "no display to open a window on (DISPLAY and WAYLAND_DISPLAY reach none); run "
+        "with --headless to run the show without a window";
     return false;
   }
   InstallCloseSignals();
