@@ -123,6 +123,12 @@ bool GifRecorder::WriteHeld() {
     FillMap(local_.get(), heldColours_);
     map = local_.get();
   }
+  // giflib 5.2 keeps a copy of the last local map and drops it without freeing it when the next
+  // image has none: free it here first.
+  if (map == nullptr && gif_->Image.ColorMap != nullptr) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   if (!PutDelay(gif_, HeldDelay(heldRetraces_)) ||
       EGifPutImageDesc(gif_, 0, 0, kFrameWidth, kFrameHeight, false, map) != GIF_OK ||
       EGifPutLine(gif_, heldIndices_.data(), kFramePixels) != GIF_OK) {
