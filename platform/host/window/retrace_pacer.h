@@ -38,6 +38,8 @@ class RetracePacer {
   // Sleeps until the first retrace that begins after now and returns its number. A late call
   // skips the retraces it missed; it never returns at once to catch up.
   uint64_t WaitRetrace();
+  // The retrace the last wait returned at; 0 before the first.
+  uint64_t LastRetrace() const { return last_; }
 
  private:
   RetraceClock& clock_;

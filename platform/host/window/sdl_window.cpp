@@ -118,6 +118,12 @@ void SdlWindow::Present(const Vga& vga) {
   SDL_RenderPresent(renderer_);
 }
 
+std::string SdlWindow::RendererName() const {
+  SDL_RendererInfo info;
+  if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
+  return info.name;
+}
+
 void SdlWindow::HandleKey(const SDL_KeyboardEvent& key, WindowInput& input) {
   switch (ClassifyKey(key.keysym.scancode, key.keysym.mod)) {
     case KeyAction::kNone:

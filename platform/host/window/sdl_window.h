@@ -26,6 +26,8 @@ class SdlWindow : public WindowSurface {
   bool Open(const WindowSettings& settings, std::string& error);
   void Present(const Vga& vga) override;
   WindowInput Poll() override;
+  // The renderer SDL chose, e.g. "opengl" or "software".
+  std::string RendererName() const;
 
  private:
   int InitialScale(int requested) const;
