@@ -32,12 +32,19 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 // The environment for a child on the display: DISPLAY replaced, no Wayland.
 std::vector<std::string> EnvironmentFor(const std::string& display) {
   std::vector<std::string> env;
+  std::string asanOptions = "ASAN_OPTIONS=";
   for (char** e = environ; *e != nullptr; ++e) {
-    if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0) {
+    if (strncmp(*e, asanOptions.c_str(), asanOptions.size()) == 0) {
+      asanOptions = std::string(*e) + ":";
+    } else if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0) {
       env.push_back(*e);
     }
   }
   if (!display.empty()) env.push_back("DISPLAY=" + display);
+  // In a sanitized build: the libraries behind the window (D-Bus, Mesa) keep allocations until
+  // the process ends, which the leak checker would count against the program. Memory errors
+  // are still caught here; the headless tests check the program's own code for leaks.
+  env.push_back(asanOptions + "detect_leaks=0");
   // Mesa's software renderer starts a thread per core for each window otherwise.
   env.push_back("LP_NUM_THREADS=2");
   return env;
