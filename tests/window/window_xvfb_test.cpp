@@ -69,6 +69,10 @@ RgbImage ShotAfterFadeIn(::Display* x, Window window, int width, int height) {
 TEST_F(WindowOnXvfb, ShowsThePictureAt4To3AfterTheFadeInAndAKeyEndsIt) {
   Window window = StartShow();
   ASSERT_NE(window, 0u);
+  // Modifier keys alone and Alt+Enter (full screen and back) are no keystrokes.
+  ASSERT_EQ(Xdotool(display_.Name(), {"windowfocus", std::to_string(window), "key", "shift", "ctrl",
+                                      "alt+Return", "alt+Return"}),
+            0);
   // A window wider than 4:3: the picture keeps its shape, 800x600 between 100-pixel borders.
   ResizeWindow(display_.X(), window, 1000, 600);
   RgbImage shot = ShotAfterFadeIn(display_.X(), window, 1000, 600);
@@ -83,6 +87,10 @@ TEST_F(WindowOnXvfb, ShowsThePictureAt4To3AfterTheFadeInAndAKeyEndsIt) {
     }
   }
   EXPECT_EQ(wrong, 0) << "pixel at the middle: " << std::hex << shot.At(500, 300);
+  // Past the first keyboard check, and no fade-out has begun.
+  usleep(500000);
+  EXPECT_EQ(Screenshot(display_.X(), window).At(500, 300), kShown);
+  EXPECT_FALSE(show_->WaitForExit(0).has_value());
 
   ASSERT_EQ(Xdotool(display_.Name(), {"windowfocus", std::to_string(window), "key", "space"}), 0);
   ExpectEndedThroughClosingSequence();
