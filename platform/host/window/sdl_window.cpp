@@ -16,6 +16,24 @@ namespace {
 constexpr int kMaxAutomaticScale = 4;
 constexpr int kAspectHeight = 240;  // 320x200 shown at 4:3
 
+// Whether the renderer's OpenGL is rasterised by the processor (Mesa's llvmpipe and softpipe,
+// as on a machine without a graphics card or under a virtual display): that costs several
+// times the processor time of SDL's own software renderer for the same picture.
+bool OpenGlOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  return strstr(text, "llvmpipe") != nullptr || strstr(text, "softpipe") != nullptr ||
+         strstr(text, "Software Rasterizer") != nullptr;
+}
+
 }  // namespace
 
 SdlWindow::~SdlWindow() {
@@ -60,6 +78,14 @@ bool SdlWindow::Open(const WindowSettings& settings, std::string& error) {
   window_ = SDL_CreateWindow("KORVELIN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kAspectHeight * scale, flags);
   if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr && getenv("SDL_RENDER_DRIVER") == nullptr &&
+      OpenGlOnTheProcessor(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    // The window's pixels go straight to the display, not through OpenGL once more.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  }
   if (renderer_ != nullptr) {
     frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                kScreenWidth, kScreenHeight);
