@@ -117,9 +117,14 @@ TEST_P(WindowEnding, EndsTheShowThroughItsClosingSequence) {
   ExpectEndedThroughClosingSequence();
 }
 
+constexpr const char* kEndingNames[] = {"CloseButton", "Sigterm", "Sigint"};
+
 std::string EndingName(const testing::TestParamInfo<Ending>& info) {
-  constexpr const char* kNames[] = {"CloseButton", "Sigterm", "Sigint"};
-  return kNames[static_cast<int>(info.param)];
+  return kEndingNames[static_cast<int>(info.param)];
+}
+
+void PrintTo(Ending ending, std::ostream* out) {
+  *out << kEndingNames[static_cast<int>(ending)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WindowEnding,
