@@ -45,6 +45,7 @@ class CountingWindow : public WindowSurface {
     last = clock_.Now();
     ++presents;
   }
+  void Refresh() override { window_.Refresh(); }
   WindowInput Poll() override { return window_.Poll(); }
 
  private:

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
+#include "platform/platform.h"
 #include "show/show.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
@@ -17,9 +19,10 @@ namespace {
 class ScriptedWindow : public WindowSurface {
  public:
   std::map<int, WindowInput> script;  // what the n-th Poll (from 1) returns
-  int presents = 0, polls = 0;
+  int presents = 0, refreshes = 0, polls = 0;
 
   void Present(const Vga&) override { ++presents; }
+  void Refresh() override { ++refreshes; }
   WindowInput Poll() override {
     auto found = script.find(++polls);
     return found == script.end() ? WindowInput{} : found->second;
@@ -50,9 +53,9 @@ class WindowLoopTest : public testing::Test {
     folder_.Write("KORVELIN.BIN", RandomBytes(64000, 2));
   }
 
-  LoopRun Run() {
+  LoopRun Run(Pc::Program program = RunShow) {
     LoopRun run;
-    Pc pc(RunShow, folder_.Path());
+    Pc pc(program, folder_.Path());
     pc.SetConsole([&](ConsoleStream stream, std::string_view text) {
       if (stream == ConsoleStream::kOut) run.out += text;
     });
@@ -128,6 +131,23 @@ TEST_F(WindowLoopTest, WhileTheShowWaitsForAKeyTheWindowIsRedrawnOncePerRetrace)
   EXPECT_EQ(run.frames, static_cast<int>(run.retraces));
   // The waiting slept one period per redraw instead of turning round at once.
   EXPECT_EQ(clock_.sleeps[199] - start_, static_cast<Nanoseconds>(200 * 1'000'000'000'000 / 70086));
+}
+
+void OneSlowFrameThenAKey() {
+  WaitRetrace();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // twenty retraces and more
+  WaitRetrace();
+  ReadKey();
+  ExitProgram(0);
+}
+
+TEST_F(WindowLoopTest, DuringASlowFrameTheWindowIsRefreshedAndItsInputKept) {
+  window_.script[2] = {{}, 1};  // the first poll while the slow frame is being drawn
+  LoopRun run = Run(OneSlowFrameThenAKey);
+  EXPECT_EQ(run.exitCode, 0);  // the close became the key that ReadKey took
+  EXPECT_EQ(window_.presents, 2);
+  EXPECT_GE(window_.refreshes, 1);
+  EXPECT_EQ(window_.polls, 2 + window_.refreshes);
 }
 
 }  // namespace

@@ -96,6 +96,9 @@ bool SdlWindow::Open(const WindowSettings& settings, std::string& error) {
     return false;
   }
   SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+  pixels_.fill(0xFF000000u);  // black until the first retrace
+  SDL_UpdateTexture(frame_, nullptr, pixels_.data(), kScreenWidth * sizeof(uint32_t));
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kAspectHeight);
   SDL_ShowWindow(window_);
   return true;
@@ -118,6 +121,7 @@ bool SdlWindow::PreparePrescaled(const ViewLayout& layout) {
                                  width, height);
   if (prescaled_ == nullptr) return false;
   SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(prescaled_, SDL_BLENDMODE_NONE);
   prescaledWidth_ = width;
   prescaledHeight_ = height;
   return true;
@@ -126,6 +130,10 @@ bool SdlWindow::PreparePrescaled(const ViewLayout& layout) {
 void SdlWindow::Present(const Vga& vga) {
   DisplayToPixels(vga, pixels_);
   SDL_UpdateTexture(frame_, nullptr, pixels_.data(), kScreenWidth * sizeof(uint32_t));
+  Refresh();
+}
+
+void SdlWindow::Refresh() {
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
   ViewLayout layout = FitPicture(outputWidth, outputHeight);

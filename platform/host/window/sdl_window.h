@@ -25,6 +25,7 @@ class SdlWindow : public WindowSurface {
   // Opens the window; false with a message when there is no display to open it on.
   bool Open(const WindowSettings& settings, std::string& error);
   void Present(const Vga& vga) override;
+  void Refresh() override;
   WindowInput Poll() override;
   // The renderer SDL chose, e.g. "opengl" or "software".
   std::string RendererName() const;

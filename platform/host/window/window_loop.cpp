@@ -6,8 +6,12 @@
 #include "platform/host/headless.h"
 #include "platform/host/key_schedule.h"
 #include "platform/host/window/key_input.h"
+#include "platform/host/window/machine_stepper.h"
 
 namespace {
+
+// A retrace period, to the nanosecond below.
+constexpr std::chrono::nanoseconds kRetracePeriod(1'000'000'000'000 / kRetracesPerKilosecond);
 
 bool FinishAll(std::vector<std::unique_ptr<FrameSink>>& sinks) {
   bool ok = true;
@@ -30,16 +34,39 @@ bool FeedAll(std::vector<std::unique_ptr<FrameSink>>& sinks, const Vga& vga) {
   return true;
 }
 
+int ClosedTwice() {
+  fprintf(stderr, "korvelin: closed a second time; ended without the closing sequence\n");
+  return kExitClosedTwice;
+}
+
 }  // namespace
 
 int RunWindowLoop(Pc& pc, WindowSurface& surface, RetracePacer& pacer, const Options& options,
                   std::vector<std::unique_ptr<FrameSink>>& sinks) {
   KeySchedule keys(options.keyAt);
   keys.DeliverDue(0, pc.keyboard());
+  MachineStepper stepper(pc);
   int closes = 0;
+  // Input reaches the machine only between steps; false once the window was closed twice.
+  auto take = [&](const WindowInput& input) {
+    for (uint16_t keystroke : input.keystrokes) pc.keyboard().Push(keystroke);
+    if (input.closeRequests > 0 && closes == 0) pc.keyboard().Push(kCloseKeystroke);
+    closes += input.closeRequests;
+    return closes < 2;
+  };
   for (;;) {
-    PcEvent event = pc.Run();
+    stepper.Start();
+    std::optional<PcEvent> stepped;
+    std::vector<WindowInput> meanwhile;
+    while (!(stepped = stepper.WaitFor(kRetracePeriod))) {
+      surface.Refresh();
+      meanwhile.push_back(surface.Poll());
+    }
+    PcEvent event = *stepped;
     if (event == PcEvent::kExit) return FinishAll(sinks) ? pc.ExitCode() : kExitOutputFailed;
+    bool open = true;
+    for (const WindowInput& input : meanwhile) open = take(input) && open;
+    if (!open) return ClosedTwice();
     if (event == PcEvent::kRetrace) {
       if (options.maxRetraces && pc.Retraces() > *options.maxRetraces) {
         if (!FinishAll(sinks)) return kExitOutputFailed;
@@ -56,14 +83,6 @@ int RunWindowLoop(Pc& pc, WindowSurface& surface, RetracePacer& pacer, const Opt
     pacer.WaitRetrace();
     surface.Present(pc.vga());
     if (event == PcEvent::kRetrace && !FeedAll(sinks, pc.vga())) return kExitOutputFailed;
-
-    WindowInput input = surface.Poll();
-    for (uint16_t keystroke : input.keystrokes) pc.keyboard().Push(keystroke);
-    if (input.closeRequests > 0 && closes == 0) pc.keyboard().Push(kCloseKeystroke);
-    closes += input.closeRequests;
-    if (closes >= 2) {
-      fprintf(stderr, "korvelin: closed a second time; ended without the closing sequence\n");
-      return kExitClosedTwice;
-    }
+    if (!take(surface.Poll())) return ClosedTwice();
   }
 }

@@ -1,7 +1,7 @@
 // The window front end's loop: steps the machine from event to event like the headless runner,
 // but in real time. Every retrace waits for its moment on the retrace grid, is shown and goes
-// to the frame sinks; while the show waits for a key the window is still redrawn and its
-// events handled once per retrace, so that it never stops responding.
+// to the frame sinks; while the show waits for a key, or takes long over a frame, the window
+// is still redrawn and its events handled once per retrace, so that it never stops responding.
 #pragma once
 
 #include <stdint.h>
@@ -27,6 +27,9 @@ class WindowSurface {
   virtual ~WindowSurface() = default;
   // Draws the display as it is now and shows it.
   virtual void Present(const Vga& vga) = 0;
+  // Shows the last picture presented again, to the window's current size; a stand-in with
+  // nothing to show leaves it out.
+  virtual void Refresh() {}
   // Handles the pending events.
   virtual WindowInput Poll() = 0;
 };
@@ -36,6 +39,7 @@ constexpr int kExitClosedTwice = 130;
 
 // Runs pc to its end; returns the process's exit code. The first close request becomes a
 // keystroke, so the show ends through its closing sequence; a second ends the run at once,
-// leaving every sink unfinished (and so its output absent).
+// leaving every sink unfinished (and so its output absent). While one step of the machine
+// takes longer than a retrace, the window is refreshed and its events taken once per retrace.
 int RunWindowLoop(Pc& pc, WindowSurface& surface, RetracePacer& pacer, const Options& options,
                   std::vector<std::unique_ptr<FrameSink>>& sinks);
