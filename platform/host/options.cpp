@@ -104,7 +104,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 const char* UsageText() {
   return "Usage: korvelin [OPTION]...\n"
          "Runs the KORVELIN picture show on an emulated VGA PC. The show loads KORVELIN.PAL and\n"
-         "KORVELIN.BIN from the current folder; any key ends it.\n"
+         "KORVELIN.BIN from the current folder; any key ends it. Without --headless it runs in a\n"
+         "window, at the VGA's 70.086 retraces a second; closing the window ends the show as a\n"
+         "key does.\n"
          "\n"
          "  --headless          no window; virtual time, as fast as the machine allows\n"
          "  --scale N           window size 320N x 240N at the start (1 to 16); Alt+Enter\n"
