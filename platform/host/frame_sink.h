@@ -1,7 +1,9 @@
 // Something that takes the emulated display at every retrace: a capture or a recording.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/vga.h"
 
@@ -17,3 +19,11 @@ class FrameSink {
  protected:
   std::string error_;
 };
+
+using FrameSinks = std::vector<std::unique_ptr<FrameSink>>;
+
+// Hands one retrace to every sink; false at the first that fails, with its reason in error.
+bool FeedFrameSinks(FrameSinks& sinks, const Vga& vga, std::string& error);
+// Finishes every sink, even after one has failed; false when any did, each failure said on
+// standard error.
+bool FinishFrameSinks(FrameSinks& sinks);

@@ -30,16 +30,9 @@ int Fail(ProgressLine& progress, const char* what, const std::string& detail, in
   return code;
 }
 
-bool FinishAll(ProgressLine& progress, std::vector<std::unique_ptr<FrameSink>>& sinks) {
+bool FinishAll(ProgressLine& progress, FrameSinks& sinks) {
   progress.Clear();
-  bool ok = true;
-  for (auto& sink : sinks) {
-    if (!sink->Finish()) {
-      fprintf(stderr, "korvelin: %s\n", sink->Error().c_str());
-      ok = false;
-    }
-  }
-  return ok;
+  return FinishFrameSinks(sinks);
 }
 
 // The show's own output starts on a line of its own, not after the progress line.
@@ -76,8 +69,8 @@ int RunHeadless(Pc& pc, const Options& options, std::vector<std::unique_ptr<Fram
                       std::to_string(*options.maxRetraces), kExitStopped);
         }
         keys.DeliverDue(pc.Retraces(), pc.keyboard());
-        for (auto& sink : sinks) {
-          if (!sink->Frame(pc.vga())) return Fail(progress, "", sink->Error(), kExitOutputFailed);
+        if (std::string error; !FeedFrameSinks(sinks, pc.vga(), error)) {
+          return Fail(progress, "", error, kExitOutputFailed);
         }
         progress.Update(pc.Retraces());
         break;

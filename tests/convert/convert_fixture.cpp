@@ -1,9 +1,7 @@
 // Temporary folders, picture files and a child process for the converter's tests.
 #include "tests/convert/convert_fixture.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,43 +97,8 @@ std::vector<uint8_t> OnePixelGif(Rgb colour) {
   // clang-format on
 }
 
-namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
-
 RunResult RunConvert(const std::string& folder, const std::vector<std::string>& args) {
-  // The streams go beside the folder, so that they never show among its files.
-  std::string outPath = folder + ".stdout", errPath = folder + ".stderr";
-  pid_t child = fork();
-  if (child == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(KORVELIN_CONVERT_BINARY));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(KORVELIN_CONVERT_BINARY, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  RunResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = Slurp(outPath);
-  result.err = Slurp(errPath);
-  unlink(outPath.c_str());
-  unlink(errPath.c_str());
-  return result;
+  return RunProgram(KORVELIN_CONVERT_BINARY, folder, args);
 }
 
 Rgb Shown(const std::vector<uint8_t>& palette, uint8_t index) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
 #include "tools/convert/picture.h"
 
 namespace convert_test {
@@ -48,11 +49,7 @@ bool WriteTga(const std::string& path, const convert::RgbaImage& image);
 // A 1×1 GIF of the colour, built by hand: stb_image_write has no GIF encoder.
 std::vector<uint8_t> OnePixelGif(Rgb colour);
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using RunResult = ProgramResult;
 
 // Runs korvelin-convert with the arguments in folder, its output streams in files.
 RunResult RunConvert(const std::string& folder, const std::vector<std::string>& args);

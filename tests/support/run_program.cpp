@@ -1,4 +1,4 @@
-// Starting the program with its output in files, so that neither stream can fill a pipe.
+// Starting a program with its output in files, so that neither stream can fill a pipe.
 #include "tests/support/run_program.h"
 
 #include <fcntl.h>
@@ -7,8 +7,6 @@
 
 #include <fstream>
 #include <sstream>
-
-#include "show/show.h"
 
 namespace {
 
@@ -21,8 +19,13 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
-ProgramResult RunKorvelin(const std::string& folder, const std::vector<std::string>& args) {
-  std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+ProgramResult RunProgram(const std::string& binary, const std::string& folder,
+                         const std::vector<std::string>& args) {
+  std::string outPath = folder + ".stdout", errPath = folder + ".stderr";
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(binary.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   pid_t child = fork();
   if (child == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
@@ -32,11 +35,7 @@ ProgramResult RunKorvelin(const std::string& folder, const std::vector<std::stri
     dup2(out, 1);
     dup2(err, 2);
     dup2(in, 0);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(KORVELIN_BINARY));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(KORVELIN_BINARY, argv.data());
+    execv(binary.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;
@@ -48,9 +47,4 @@ ProgramResult RunKorvelin(const std::string& folder, const std::vector<std::stri
   unlink(outPath.c_str());
   unlink(errPath.c_str());
   return result;
-}
-
-std::string ClosingOutput() {
-  std::string text = ClosingText;
-  return text.substr(0, text.find('$'));
 }

@@ -1,4 +1,4 @@
-// Runs the built korvelin program in a folder and collects what it wrote and its exit code.
+// Runs a built program in a folder and collects what it wrote and its exit code.
 #pragma once
 
 #include <string>
@@ -10,6 +10,12 @@ struct ProgramResult {
   std::string err;
 };
 
+// Runs binary with args in folder, standard input empty. Its output streams go to files beside
+// the folder, so that they never show among its files.
+ProgramResult RunProgram(const std::string& binary, const std::string& folder,
+                         const std::vector<std::string>& args);
+
+// The built korvelin.
 ProgramResult RunKorvelin(const std::string& folder, const std::vector<std::string>& args);
 
 // ClosingText as it appears on standard output, without its "$".

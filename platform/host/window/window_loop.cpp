@@ -13,27 +13,6 @@ namespace {
 // A retrace period, to the nanosecond below.
 constexpr std::chrono::nanoseconds kRetracePeriod(1'000'000'000'000 / kRetracesPerKilosecond);
 
-bool FinishAll(std::vector<std::unique_ptr<FrameSink>>& sinks) {
-  bool ok = true;
-  for (auto& sink : sinks) {
-    if (!sink->Finish()) {
-      fprintf(stderr, "korvelin: %s\n", sink->Error().c_str());
-      ok = false;
-    }
-  }
-  return ok;
-}
-
-bool FeedAll(std::vector<std::unique_ptr<FrameSink>>& sinks, const Vga& vga) {
-  for (auto& sink : sinks) {
-    if (!sink->Frame(vga)) {
-      fprintf(stderr, "korvelin: %s\n", sink->Error().c_str());
-      return false;
-    }
-  }
-  return true;
-}
-
 int ClosedTwice() {
   fprintf(stderr, "korvelin: closed a second time; ended without the closing sequence\n");
   return kExitClosedTwice;
@@ -63,13 +42,13 @@ int RunWindowLoop(Pc& pc, WindowSurface& surface, RetracePacer& pacer, const Opt
       meanwhile.push_back(surface.Poll());
     }
     PcEvent event = *stepped;
-    if (event == PcEvent::kExit) return FinishAll(sinks) ? pc.ExitCode() : kExitOutputFailed;
+    if (event == PcEvent::kExit) return FinishFrameSinks(sinks) ? pc.ExitCode() : kExitOutputFailed;
     bool open = true;
     for (const WindowInput& input : meanwhile) open = take(input) && open;
     if (!open) return ClosedTwice();
     if (event == PcEvent::kRetrace) {
       if (options.maxRetraces && pc.Retraces() > *options.maxRetraces) {
-        if (!FinishAll(sinks)) return kExitOutputFailed;
+        if (!FinishFrameSinks(sinks)) return kExitOutputFailed;
         fprintf(stderr, "korvelin: stopped: the show had not ended after --max-retraces %llu\n",
                 static_cast<unsigned long long>(*options.maxRetraces));
         return kExitStopped;
@@ -82,7 +61,10 @@ int RunWindowLoop(Pc& pc, WindowSurface& surface, RetracePacer& pacer, const Opt
     }
     pacer.WaitRetrace();
     surface.Present(pc.vga());
-    if (event == PcEvent::kRetrace && !FeedAll(sinks, pc.vga())) return kExitOutputFailed;
+    if (std::string error; event == PcEvent::kRetrace && !FeedFrameSinks(sinks, pc.vga(), error)) {
+      fprintf(stderr, "korvelin: %s\n", error.c_str());
+      return kExitOutputFailed;
+    }
     if (!take(surface.Poll())) return ClosedTwice();
   }
 }
