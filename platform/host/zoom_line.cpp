@@ -1,12 +1,19 @@
 // The zoom view's screen line on the emulated PC: a picture row read once into a buffer, then
-// expanded in wide stores into the line's slack.
+// expanded by byte shuffles, 16 screen pixels at a time, or in wide stores into the line's slack.
+#include "platform/host/zoom_line.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define KORVELIN_HAVE_SHUFFLES 1
+#endif
+
 #include "platform/platform.h"
 
 namespace {
 
-// The picture pixels of one view row, with one pixel of slack: the zoom-3 pairs read one past
-// the row's last pixel (into a byte that only reaches the line's slack).
-uint8_t PictureRow[kScreenWidth + 1];
+// The picture pixels of one view row, with slack: the zoom-3 pairs read one past the row's last
+// pixel (into a byte that only reaches the line's slack), a shuffle reads 16 from its first.
+uint8_t PictureRow[kScreenWidth + 16];
 
 inline void StoreFour(uint8_t* at, uint32_t pattern) {
   __builtin_memcpy(at, &pattern, 4);
@@ -16,7 +23,7 @@ inline void StoreEight(uint8_t* at, uint64_t pattern) {
 }
 
 // Zoom 2, the camera path's zoom: a plain loop the compiler turns into byte interleaving.
-void ExpandByTwo(uint8_t* line) {
+void ExpandByTwo(uint8_t* __restrict line) {
   for (uint16_t i = 0; i < kScreenWidth / 2; ++i) {
     line[2 * i] = PictureRow[i];
     line[2 * i + 1] = PictureRow[i];
@@ -26,7 +33,7 @@ void ExpandByTwo(uint8_t* line) {
 // Any zoom of at least 3: each block is written in four-byte stores, the last of which may run
 // past the block into the next one (written after it) or into the slack. The blocks are those
 // that begin left of column 320; the last of them may be cut there.
-void ExpandBlocks(uint8_t* line, unsigned zoom, unsigned pixels) {
+void ExpandBlocks(uint8_t* __restrict line, unsigned zoom, unsigned pixels) {
   if (zoom == 3) {
     // Two blocks in one eight-byte store; 107 pixels make 54 pairs, the last one past column
     // 320 (the eighth byte of each store is overwritten by the next, or lands in the slack).
@@ -50,14 +57,78 @@ void ExpandBlocks(uint8_t* line, unsigned zoom, unsigned pixels) {
   }
 }
 
-}  // namespace
-
-void ExpandPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t zoom) {
+uint16_t ReadPictureRow(uint16_t pictureOffset, uint16_t zoom) {
   uint16_t pixels = zoom < kScreenWidth ? (kScreenWidth + zoom - 1) / zoom : 1;
   CopyPictureToLine(PictureRow, pictureOffset, pixels);
+  return pixels;
+}
+
+#ifdef KORVELIN_HAVE_SHUFFLES
+constexpr int kChunks = kScreenWidth / 16;
+
+// For one zoom: the first picture pixel of each 16-pixel chunk of the line, and which pixel
+// after it each of the chunk's bytes shows. Made again only when the zoom changes.
+struct ShuffleTable {
+  uint16_t zoom = 0;
+  uint16_t first[kChunks];
+  alignas(16) uint8_t picks[kChunks][16];
+};
+ShuffleTable table;
+
+void MakeShuffleTable(uint16_t zoom) {
+  table.zoom = zoom;
+  for (int chunk = 0; chunk < kChunks; ++chunk) {
+    table.first[chunk] = static_cast<uint16_t>(16 * chunk / zoom);
+    for (int i = 0; i < 16; ++i) {
+      table.picks[chunk][i] = static_cast<uint8_t>((16 * chunk + i) / zoom - table.first[chunk]);
+    }
+  }
+}
+#endif
+
+}  // namespace
+
+bool CanExpandWithShuffles() {
+#ifdef KORVELIN_HAVE_SHUFFLES
+  return __builtin_cpu_supports("ssse3");
+#else
+  return false;
+#endif
+}
+
+#ifdef KORVELIN_HAVE_SHUFFLES
+__attribute__((target("ssse3"))) void ExpandWithShuffles(uint8_t* line, uint16_t pictureOffset,
+                                                         uint16_t zoom) {
+  ReadPictureRow(pictureOffset, zoom);
+  if (table.zoom != zoom) MakeShuffleTable(zoom);
+  for (int chunk = 0; chunk < kChunks; ++chunk) {
+    __m128i pixels =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(PictureRow + table.first[chunk]));
+    __m128i picks = _mm_load_si128(reinterpret_cast<const __m128i*>(table.picks[chunk]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 16 * chunk),
+                     _mm_shuffle_epi8(pixels, picks));
+  }
+}
+#else
+void ExpandWithShuffles(uint8_t* line, uint16_t pictureOffset, uint16_t zoom) {
+  ExpandWithStores(line, pictureOffset, zoom);
+}
+#endif
+
+void ExpandWithStores(uint8_t* line, uint16_t pictureOffset, uint16_t zoom) {
+  uint16_t pixels = ReadPictureRow(pictureOffset, zoom);
   if (zoom == 2) {
     ExpandByTwo(line);
   } else {
     ExpandBlocks(line, zoom, pixels);
+  }
+}
+
+void ExpandPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t zoom) {
+  static const bool shuffles = CanExpandWithShuffles();
+  if (shuffles) {
+    ExpandWithShuffles(line, pictureOffset, zoom);
+  } else {
+    ExpandWithStores(line, pictureOffset, zoom);
   }
 }
