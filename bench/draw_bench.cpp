@@ -9,6 +9,8 @@
 
 #include "draw/draw.h"
 #include "platform/host/memory.h"
+#include "platform/host/zoom_line.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -48,6 +50,19 @@ void ZoomView(benchmark::State& state) {
   WritesBytes(state, 64000);
 }
 BENCHMARK(ZoomView)->Arg(1)->Arg(2)->Arg(3)->Arg(51)->Arg(64);
+
+// One line of a zoom view in each of the emulated PC's two ways (320 bytes written).
+void ZoomLine(benchmark::State& state, void (*expand)(uint8_t*, uint16_t, uint16_t)) {
+  FillPicture();
+  uint8_t line[kZoomLineBytes];
+  for (auto _ : state) {
+    expand(line, 32160, static_cast<uint16_t>(state.range(0)));
+    benchmark::DoNotOptimize(line);
+  }
+  WritesBytes(state, 320);
+}
+BENCHMARK_CAPTURE(ZoomLine, stores, ExpandWithStores)->Arg(2)->Arg(3)->Arg(51);
+BENCHMARK_CAPTURE(ZoomLine, shuffles, ExpandWithShuffles)->Arg(2)->Arg(3)->Arg(51);
 
 void RowSampled(benchmark::State& state) {
   FillPicture();
@@ -100,7 +115,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (base == memcpyTime_.end()) {
         printf("%-26s %10.0f %8ld %12s\n", d.name.c_str(), d.time, d.bytes, "-");
       } else {
-        printf("%-26s %10.0f %8ld %12.2f\n", d.name.c_str(), d.time, d.bytes, d.time / base->second);
+        printf("%-26s %10.0f %8ld %12.2f\n", d.name.c_str(), d.time, d.bytes,
+               d.time / base->second);
       }
     }
   }

@@ -99,11 +99,16 @@ bool CanExpandWithShuffles() {
 #ifdef KORVELIN_HAVE_SHUFFLES
 __attribute__((target("ssse3"))) void ExpandWithShuffles(uint8_t* line, uint16_t pictureOffset,
                                                          uint16_t zoom) {
-  ReadPictureRow(pictureOffset, zoom);
+  // The shuffles read at most 320 bytes from the row's first pixel: a row that does not wrap
+  // past offset 65535 is read where it lies.
+  const uint8_t* row = PictureMemory + pictureOffset;
+  if (pictureOffset > 65536 - kScreenWidth) {
+    ReadPictureRow(pictureOffset, zoom);
+    row = PictureRow;
+  }
   if (table.zoom != zoom) MakeShuffleTable(zoom);
   for (int chunk = 0; chunk < kChunks; ++chunk) {
-    __m128i pixels =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(PictureRow + table.first[chunk]));
+    __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + table.first[chunk]));
     __m128i picks = _mm_load_si128(reinterpret_cast<const __m128i*>(table.picks[chunk]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 16 * chunk),
                      _mm_shuffle_epi8(pixels, picks));
