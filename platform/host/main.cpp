@@ -13,6 +13,37 @@
 #define KORVELIN_VERSION "0"
 #endif
 
+namespace {
+
+// The capture and the recording asked for; 0, or the exit code when one cannot be opened.
+int OpenFrameSinks(const Options& options, FrameSinks& sinks) {
+  if (!options.capture.empty()) {
+    auto capture = std::make_unique<CaptureWriter>();
+    if (!capture->Open(options.capture)) {
+      fprintf(stderr, "korvelin: %s\n", capture->Error().c_str());
+      return kExitOutputFailed;
+    }
+    sinks.push_back(std::move(capture));
+  }
+  if (!options.record.empty()) {
+    if (!IsRecordingName(options.record)) {
+      fprintf(stderr, "korvelin: cannot record %s: the name must end in %s\n",
+              options.record.c_str(), RecordingNames());
+      return kExitBadUse;
+    }
+    std::string error;
+    std::unique_ptr<FrameSink> recorder = OpenRecorder(options.record, error);
+    if (recorder == nullptr) {
+      fprintf(stderr, "korvelin: %s\n", error.c_str());
+      return kExitOutputFailed;
+    }
+    sinks.push_back(std::move(recorder));
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   Options options;
   std::string error;
@@ -28,28 +59,8 @@ int main(int argc, char** argv) {
     printf("korvelin %s\n", KORVELIN_VERSION);
     return 0;
   }
-  std::vector<std::unique_ptr<FrameSink>> sinks;
-  if (!options.capture.empty()) {
-    auto capture = std::make_unique<CaptureWriter>();
-    if (!capture->Open(options.capture)) {
-      fprintf(stderr, "korvelin: %s\n", capture->Error().c_str());
-      return kExitOutputFailed;
-    }
-    sinks.push_back(std::move(capture));
-  }
-  if (!options.record.empty()) {
-    if (!IsRecordingName(options.record)) {
-      fprintf(stderr, "korvelin: cannot record %s: the name must end in %s\n",
-              options.record.c_str(), RecordingNames());
-      return kExitBadUse;
-    }
-    std::unique_ptr<FrameSink> recorder = OpenRecorder(options.record, error);
-    if (recorder == nullptr) {
-      fprintf(stderr, "korvelin: %s\n", error.c_str());
-      return kExitOutputFailed;
-    }
-    sinks.push_back(std::move(recorder));
-  }
+  FrameSinks sinks;
+  if (int failed = OpenFrameSinks(options, sinks)) return failed;
   if (!options.headless) return RunWindow(options, sinks);
   Pc pc(RunShow);
   return RunHeadless(pc, options, sinks);
