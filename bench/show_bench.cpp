@@ -45,9 +45,9 @@ void HeadlessShow(benchmark::State& state) {
       state.SkipWithError("the show did not end as expected");
     }
   }
-  state.counters["x_real_time"] = benchmark::Counter(
-      kShowRetraces / kRetraceHz * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] =
+      benchmark::Counter(kShowRetraces / kRetraceHz * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
   unlink(capture.c_str());
   unlink((folder + "/KORVELIN.PAL").c_str());
   unlink((folder + "/KORVELIN.BIN").c_str());

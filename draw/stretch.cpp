@@ -1,7 +1,6 @@
 // The four stretch effects: one frame loop over a table that says, per effect, the anchor, the
 // first RowSkip, whether it halves or doubles, and when it is done.
 #include "draw/draw.h"
-
 #include "platform/platform.h"
 
 namespace {
@@ -56,9 +55,19 @@ void DrawRowSampled(Anchor anchor, uint16_t rowSkip) {
   } while (r > 0);
 }
 
-void ClearScreen() { FillScreen(0, kScreenBytes, 0); }
+void ClearScreen() {
+  FillScreen(0, kScreenBytes, 0);
+}
 
-void ExpandFromTop() { RunStretch(kExpandFromTop); }
-void CollapseToTop() { RunStretch(kCollapseToTop); }
-void ExpandFromBottom() { RunStretch(kExpandFromBottom); }
-void CollapseToBottom() { RunStretch(kCollapseToBottom); }
+void ExpandFromTop() {
+  RunStretch(kExpandFromTop);
+}
+void CollapseToTop() {
+  RunStretch(kCollapseToTop);
+}
+void ExpandFromBottom() {
+  RunStretch(kExpandFromBottom);
+}
+void CollapseToBottom() {
+  RunStretch(kCollapseToBottom);
+}

@@ -7,7 +7,9 @@ namespace {
 const std::array<uint8_t, 64000> kBlankScreen{};
 }
 
-bool CaptureWriter::Open(const std::string& path) { return file_.Open(path, error_); }
+bool CaptureWriter::Open(const std::string& path) {
+  return file_.Open(path, error_);
+}
 
 bool CaptureWriter::Frame(const Vga& vga) {
   uint8_t mode = vga.Mode();
@@ -16,4 +18,6 @@ bool CaptureWriter::Frame(const Vga& vga) {
          file_.Write(vga.dac().Colours().data(), 768, error_);
 }
 
-bool CaptureWriter::Finish() { return file_.Commit(error_); }
+bool CaptureWriter::Finish() {
+  return file_.Commit(error_);
+}

@@ -11,9 +11,9 @@ struct Wheel {
   uint8_t levels[5];
 };
 constexpr Wheel kWheels[9] = {
-    {{0, 16, 31, 47, 63}},  {{31, 39, 47, 55, 63}}, {{45, 49, 54, 58, 63}},
-    {{0, 7, 14, 21, 28}},   {{14, 17, 21, 24, 28}}, {{20, 22, 24, 26, 28}},
-    {{0, 4, 8, 12, 16}},    {{8, 10, 12, 14, 16}},  {{11, 12, 13, 15, 16}},
+    {{0, 16, 31, 47, 63}}, {{31, 39, 47, 55, 63}}, {{45, 49, 54, 58, 63}},
+    {{0, 7, 14, 21, 28}},  {{14, 17, 21, 24, 28}}, {{20, 22, 24, 26, 28}},
+    {{0, 4, 8, 12, 16}},   {{8, 10, 12, 14, 16}},  {{11, 12, 13, 15, 16}},
 };
 
 // Level index (0 low .. 4 high) of red, green, blue for wheel position p (0..23).
@@ -22,8 +22,8 @@ void WheelLevels(int p, int rgb[3]) {
   // Per sixth of the wheel: which component rises (+), falls (-) or stays.
   static constexpr int kStart[6][3] = {{0, 0, 4}, {4, 0, 4}, {4, 0, 0},
                                        {4, 4, 0}, {0, 4, 0}, {0, 4, 4}};
-  static constexpr int kMove[6][3] = {{1, 0, 0}, {0, 0, -1}, {0, 1, 0},
-                                      {-1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+  static constexpr int kMove[6][3] = {{1, 0, 0},  {0, 0, -1}, {0, 1, 0},
+                                      {-1, 0, 0}, {0, 0, 1},  {0, -1, 0}};
   for (int c = 0; c < 3; ++c) rgb[c] = kStart[phase][c] + kMove[phase][c] * step;
 }
 

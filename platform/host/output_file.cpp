@@ -5,7 +5,9 @@
 #include <string.h>
 #include <unistd.h>
 
-OutputFile::~OutputFile() { Discard(); }
+OutputFile::~OutputFile() {
+  Discard();
+}
 
 void OutputFile::Discard() {
   if (file_ == nullptr) return;

@@ -34,7 +34,9 @@ Pc::~Pc() {
   thread_.join();
 }
 
-Pc& Pc::Current() { return *current; }
+Pc& Pc::Current() {
+  return *current;
+}
 
 PcEvent Pc::Run() {
   std::unique_lock lock(mutex_);

@@ -32,7 +32,9 @@ inline void CopyFromPicture(uint8_t* to, uint16_t pictureOffset, uint16_t count)
 
 }  // namespace host_memory
 
-inline uint8_t PictureByte(uint16_t offset) { return PictureMemory[offset]; }
+inline uint8_t PictureByte(uint16_t offset) {
+  return PictureMemory[offset];
+}
 
 inline void FillScreen(uint16_t offset, uint16_t count, uint8_t colour) {
   memset(ScreenMemory + offset, colour, count);

@@ -10,7 +10,9 @@
 uint8_t ScreenMemory[64000];
 uint8_t PictureMemory[65536];
 
-Vga::Vga() { SetMode(kModeText); }
+Vga::Vga() {
+  SetMode(kModeText);
+}
 
 void Vga::SetMode(uint8_t mode) {
   mode_ = mode;
@@ -23,6 +25,10 @@ void Vga::OutPort(uint16_t port, uint8_t value) {
   if (port == kDacDataPort) dac_.WriteData(value);
 }
 
-bool Vga::InGraphicsMode() const { return mode_ == kModeGraphics; }
+bool Vga::InGraphicsMode() const {
+  return mode_ == kModeGraphics;
+}
 
-const uint8_t* Vga::Screen() const { return ScreenMemory; }
+const uint8_t* Vga::Screen() const {
+  return ScreenMemory;
+}

@@ -43,12 +43,11 @@ TEST(DrawRowSampled, CopiesEveryRowSkipPlusOneThRowAgainstItsEdge) {
     int bottomCount, bottomLast;
   };
   const Case cases[] = {
-      {0, 200, 199, 199, 1}, {1, 100, 198, 100, 1},  {2, 67, 198, 67, 1},
-      {3, 50, 196, 50, 3},   {4, 40, 195, 40, 4},    {6, 29, 196, 29, 3},
-      {8, 23, 198, 23, 1},   {12, 16, 195, 16, 4},   {16, 12, 187, 12, 12},
-      {25, 8, 182, 8, 17},   {32, 7, 198, 7, 1},     {50, 4, 153, 4, 46},
-      {64, 4, 195, 4, 4},    {100, 2, 101, 2, 98},   {128, 2, 129, 2, 70},
-      {200, 1, 0, 1, 199},   {256, 1, 0, 1, 199},    {65535, 1, 0, 1, 199},
+      {0, 200, 199, 199, 1}, {1, 100, 198, 100, 1}, {2, 67, 198, 67, 1},  {3, 50, 196, 50, 3},
+      {4, 40, 195, 40, 4},   {6, 29, 196, 29, 3},   {8, 23, 198, 23, 1},  {12, 16, 195, 16, 4},
+      {16, 12, 187, 12, 12}, {25, 8, 182, 8, 17},   {32, 7, 198, 7, 1},   {50, 4, 153, 4, 46},
+      {64, 4, 195, 4, 4},    {100, 2, 101, 2, 98},  {128, 2, 129, 2, 70}, {200, 1, 0, 1, 199},
+      {256, 1, 0, 1, 199},   {65535, 1, 0, 1, 199},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.skip);
@@ -89,7 +88,9 @@ void TwoTurns() {
   }
 }
 
-std::vector<uint8_t> ScreenNow() { return std::vector<uint8_t>(ScreenMemory, ScreenMemory + 64000); }
+std::vector<uint8_t> ScreenNow() {
+  return std::vector<uint8_t>(ScreenMemory, ScreenMemory + 64000);
+}
 
 }  // namespace
 
@@ -127,7 +128,9 @@ TEST(StretchEffects, EachLeavesTheScreenTheNextOneBeginsOn) {
 
 namespace {
 
-void ExpandFromBottomOnly() { ExpandFromBottom(); }
+void ExpandFromBottomOnly() {
+  ExpandFromBottom();
+}
 
 }  // namespace
 

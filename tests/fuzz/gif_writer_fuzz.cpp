@@ -35,7 +35,8 @@ void Play(const uint8_t* data, size_t size, Vga& vga, GifRecorder& gif, int& fra
         vga.SetMode(step[1] & 1 ? kModeGraphics : kModeText);
         break;
       case 1:  // a run of one colour index somewhere on the screen
-        memset(ScreenMemory + value % 64000, step[3], 64000 - value % 64000 < 320u ? 64000 - value % 64000 : 320);
+        memset(ScreenMemory + value % 64000, step[3],
+               64000 - value % 64000 < 320u ? 64000 - value % 64000 : 320);
         break;
       case 2:
         vga.OutPort(kDacIndexPort, step[1]);

@@ -1,7 +1,8 @@
 // The DAC's port protocol, its six-bit registers, display conversion and the BIOS colours.
+#include "platform/host/dac.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/host/dac.h"
 #include "platform/host/default_palettes.h"
 #include "platform/host/vga.h"
 #include "platform/platform.h"
@@ -40,7 +41,8 @@ TEST(Dac, SixBitsToEightRoundToNearest) {
   struct Case {
     uint8_t in, out;
   };
-  for (Case c : {Case{0, 0}, Case{1, 4}, Case{31, 125}, Case{32, 130}, Case{62, 251}, Case{63, 255}}) {
+  for (Case c :
+       {Case{0, 0}, Case{1, 4}, Case{31, 125}, Case{32, 130}, Case{62, 251}, Case{63, 255}}) {
     EXPECT_EQ(DacTo8Bit(c.in), c.out) << int(c.in);
   }
 }

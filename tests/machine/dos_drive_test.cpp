@@ -1,10 +1,11 @@
 // The DOS file services: names without regard to case, only regular files, short reads.
+#include "platform/host/dos_drive.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "platform/host/dos_drive.h"
 #include "tests/support/temp_folder.h"
 
 TEST(DosDrive, MatchesNamesWithoutRegardToCase) {

@@ -1,7 +1,7 @@
 // The command line of the machine around the show.
-#include <gtest/gtest.h>
-
 #include "platform/host/options.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,9 +15,9 @@ bool Parse(std::vector<const char*> args, Options& options, std::string& error) 
 TEST(Options, ReadsEveryOption) {
   Options o;
   std::string error;
-  ASSERT_TRUE(Parse({"--headless", "--key-at", "5", "--key-at=0", "--capture", "c.raw",
-                     "--max-retraces=100"},
-                    o, error))
+  ASSERT_TRUE(Parse(
+      {"--headless", "--key-at", "5", "--key-at=0", "--capture", "c.raw", "--max-retraces=100"}, o,
+      error))
       << error;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.keyAt, (std::vector<uint64_t>{5, 0}));
@@ -26,9 +26,13 @@ TEST(Options, ReadsEveryOption) {
 }
 
 TEST(Options, RejectsBadUseWithAMessage) {
-  for (std::vector<const char*> bad : std::vector<std::vector<const char*>>{
-           {"--frobnicate"}, {"--key-at"}, {"--key-at", "-1"}, {"--key-at", "12x"},
-           {"--max-retraces", ""}, {"--headless=yes"}, {"stray"}}) {
+  for (std::vector<const char*> bad : std::vector<std::vector<const char*>>{{"--frobnicate"},
+                                                                            {"--key-at"},
+                                                                            {"--key-at", "-1"},
+                                                                            {"--key-at", "12x"},
+                                                                            {"--max-retraces", ""},
+                                                                            {"--headless=yes"},
+                                                                            {"stray"}}) {
     Options o;
     std::string error;
     EXPECT_FALSE(Parse(bad, o, error)) << bad[0];

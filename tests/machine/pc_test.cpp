@@ -1,7 +1,8 @@
 // Stepping a program on the emulated PC: retraces, the keyboard, the console and the end.
+#include "platform/host/pc.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/host/pc.h"
 #include "platform/platform.h"
 
 namespace {

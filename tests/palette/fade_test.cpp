@@ -24,7 +24,9 @@ uint8_t AfterSteps(uint8_t from, uint8_t to, int steps) {
 }
 
 // How many of the first `loads` quarter loads went to quarter q (loads go 0, 1, 2, 3, 0, ...).
-int LoadsOfQuarter(int loads, int q) { return loads > q ? (loads - 1 - q) / 4 + 1 : 0; }
+int LoadsOfQuarter(int loads, int q) {
+  return loads > q ? (loads - 1 - q) / 4 + 1 : 0;
+}
 
 class Fade : public ::testing::Test {
  protected:

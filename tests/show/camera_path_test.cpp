@@ -1,10 +1,10 @@
 // The camera path's table: its length, where each leg begins and ends, and that every view
 // lies inside the picture.
+#include "show/camera_path.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "show/camera_path.h"
 
 namespace {
 

@@ -22,9 +22,8 @@ TEST(Determinism, TwoRunsWriteIdenticalCaptures) {
   folder.Write("KORVELIN.BIN", RandomBytes(64000, 42));
   std::vector<std::vector<char>> captures;
   for (const char* name : {"first.raw", "second.raw"}) {
-    ProgramResult result = RunKorvelin(
-        folder.Path(), {"--headless", "--key-at", "700", "--key-at", "1100", "--capture",
-                        folder.File(name)});
+    ProgramResult result = RunKorvelin(folder.Path(), {"--headless", "--key-at", "700", "--key-at",
+                                                       "1100", "--capture", folder.File(name)});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     captures.push_back(Slurp(folder.File(name)));
   }

@@ -105,8 +105,8 @@ TEST(Startup, AMissingOrUnopenableFileClosesInTextModeAndFails) {
     ASSERT_EQ(capture.Records(), kFadeRetraces);
     // The fade runs on the text screen: the first quarter load turns colours 0..63 black.
     EXPECT_EQ(capture.Retrace(1).mode, 0x03);
-    EXPECT_EQ(DacOf(capture.Retrace(1)), std::vector<uint8_t>(DefaultTextColours().begin(),
-                                                            DefaultTextColours().end()));
+    EXPECT_EQ(DacOf(capture.Retrace(1)),
+              std::vector<uint8_t>(DefaultTextColours().begin(), DefaultTextColours().end()));
     CaptureRecord last = capture.Retrace(kFadeRetraces);
     EXPECT_EQ(last.mode, 0x03);
     EXPECT_EQ(std::vector<uint8_t>(last.dac, last.dac + 576), std::vector<uint8_t>(576, 0));
@@ -148,7 +148,8 @@ TEST(Startup, ShortLongAndLowerCaseFilesLoadWhatTheyHold) {
     CaptureFile capture = show.Capture();
     ASSERT_EQ(capture.Records(), kShowWithKeyAtStart);
     std::vector<uint8_t> expected(768, 0);
-    for (size_t i = 0; i < std::min<size_t>(768, palette.size()); ++i) expected[i] = palette[i] & 63;
+    for (size_t i = 0; i < std::min<size_t>(768, palette.size()); ++i)
+      expected[i] = palette[i] & 63;
     CaptureRecord frame = capture.Retrace(253);
     EXPECT_EQ(DacOf(frame), expected);
     // Zoom 51 on the centre: picture rows 100 to 103 fill screen rows 0-50, 51-101, ...

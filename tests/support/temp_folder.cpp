@@ -21,7 +21,8 @@ TempFolder::~TempFolder() {
 
 void TempFolder::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
   std::ofstream out(File(name), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed, uint8_t limit) {
