@@ -4,26 +4,11 @@
 #include "show/camera_path.h"
 #include "tests/support/capture_file.h"
 #include "tests/support/run_program.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/show_folder.h"
 
 namespace {
 
 constexpr int kFadeRetraces = 252;
-
-struct ShowFolder {
-  TempFolder folder;
-  std::vector<uint8_t> picture = RandomBytes(64000, 21);
-  ShowFolder() {
-    folder.Write("KORVELIN.PAL", RandomBytes(768, 22, 63));
-    folder.Write("KORVELIN.BIN", picture);
-  }
-  // Exit code of a run with one key at `key` that may take at most `limit` retraces.
-  int RunWithLimit(uint64_t key, uint64_t limit) const {
-    return RunKorvelin(folder.Path(), {"--headless", "--key-at", std::to_string(key),
-                                       "--max-retraces", std::to_string(limit)})
-        .exitCode;
-  }
-};
 
 // The first pixel of a captured screen that is not the zoom view of (origin, zoom), or -1.
 int FirstWrongPixel(const uint8_t* screen, const std::vector<uint8_t>& picture, int origin,
@@ -39,7 +24,7 @@ int FirstWrongPixel(const uint8_t* screen, const std::vector<uint8_t>& picture, 
 }  // namespace
 
 TEST(OpeningSequence, AKeyEndsTheShowAtTheNextFrameCheck) {
-  ShowFolder show;
+  ShowFolder show(21);
   // Retrace at which the key arrives, and how many retraces the whole run takes: the fade-in
   // has no check, so its keys wait for the first path frame (retrace 253); each path frame
   // checks once; the fade-out adds 252.
@@ -49,13 +34,13 @@ TEST(OpeningSequence, AKeyEndsTheShowAtTheNextFrameCheck) {
   for (Case c : {Case{0, 505}, Case{100, 505}, Case{253, 505}, Case{254, 506}, Case{600, 852},
                  Case{944, 1196}}) {
     SCOPED_TRACE(c.key);
-    EXPECT_EQ(show.RunWithLimit(c.key, c.retraces), 0);
-    EXPECT_EQ(show.RunWithLimit(c.key, c.retraces - 1), 3);
+    EXPECT_EQ(show.RunWithLimit({c.key}, c.retraces), 0);
+    EXPECT_EQ(show.RunWithLimit({c.key}, c.retraces - 1), 3);
   }
 }
 
 TEST(OpeningSequence, EveryCapturedFrameIsTheViewOfItsRetrace) {
-  ShowFolder show;
+  ShowFolder show(21);
   std::string path = show.folder.File("capture.raw");
   ProgramResult result =
       RunKorvelin(show.folder.Path(), {"--headless", "--key-at", "944", "--capture", path});

@@ -6,28 +6,10 @@
 #include "show/show.h"
 #include "tests/support/capture_file.h"
 #include "tests/support/run_program.h"
-#include "tests/support/temp_folder.h"
-
-namespace {
-
-struct ShowFolder {
-  TempFolder folder;
-  std::vector<uint8_t> picture = RandomBytes(64000, 31);
-  ShowFolder() {
-    folder.Write("KORVELIN.PAL", RandomBytes(768, 32, 63));
-    folder.Write("KORVELIN.BIN", picture);
-  }
-  int RunWithLimit(const std::vector<uint64_t>& keys, uint64_t limit) const {
-    std::vector<std::string> args = {"--headless", "--max-retraces", std::to_string(limit)};
-    for (uint64_t key : keys) args.insert(args.end(), {"--key-at", std::to_string(key)});
-    return RunKorvelin(folder.Path(), args).exitCode;
-  }
-};
-
-}  // namespace
+#include "tests/support/show_folder.h"
 
 TEST(StretchCycle, KeysAreNoticedOnlyAfterTheNextExpansion) {
-  ShowFolder show;
+  ShowFolder show(31);
   // The path's last check is after retrace 944. Then each effect takes 80 retraces:
   // ExpandFromBottom to 1024 (check), CollapseToTop to 1104, ExpandFromTop to 1184 (check),
   // CollapseToBottom to 1264, and the next turn 320 retraces later. The fade-out adds 252.
@@ -39,7 +21,7 @@ TEST(StretchCycle, KeysAreNoticedOnlyAfterTheNextExpansion) {
       {945, 1276},   // during ExpandFromBottom
       {1024, 1276},  // as its last frame is drawn
       {1025, 1436},  // during CollapseToTop
-      {1044, 1436},  //
+      {1044, 1436},  // the run the benchmark times
       {1184, 1436},  // ExpandFromTop's last frame
       {1185, 1596},  // during CollapseToBottom
       {1344, 1596},  // the second turn's ExpandFromBottom
@@ -53,12 +35,12 @@ TEST(StretchCycle, KeysAreNoticedOnlyAfterTheNextExpansion) {
 }
 
 TEST(StretchCycle, RunsOnWithoutAKey) {
-  ShowFolder show;
+  ShowFolder show(31);
   EXPECT_EQ(show.RunWithLimit({}, 20000), 3);
 }
 
 TEST(StretchCycle, TheFadeOutStartsFromTheWholePicture) {
-  ShowFolder show;
+  ShowFolder show(31);
   std::string path = show.folder.File("capture.raw");
   ProgramResult result =
       RunKorvelin(show.folder.Path(), {"--headless", "--key-at", "1044", "--capture", path});
@@ -73,7 +55,7 @@ TEST(StretchCycle, TheFadeOutStartsFromTheWholePicture) {
 }
 
 TEST(StretchCycle, SeveralKeysBeforeACheckEndTheShowThereWithOneTaken) {
-  ShowFolder show;
+  ShowFolder show(31);
   Pc pc(RunShow, show.folder.Path());
   pc.SetConsole([](ConsoleStream, std::string_view) {});
   PcEvent event;
