@@ -1,0 +1,112 @@
+// Stepping the machine in time. Real time keeps the absolute retrace grid: retrace k begins at
+// origin + k / 70.086 s, and each animation frame runs every retrace that has come due and shows
+// the last. Virtual time runs as fast as the machine allows, in slices that leave the page
+// responsive, and shows the latest retrace at each animation frame.
+export const kRetraceRate = 70.086;
+const kRetraceMs = 1000 / kRetraceRate;
+// Further behind than this (a slow machine, a stall) and the show slows down instead of
+// bursting through the retraces it missed, as the native window does.
+const kMostRetracesBehind = 18;
+const kVirtualSliceMs = 12;
+const kVirtualStride = 32;
+
+export class Player {
+  // onFrame(): a new retrace, a state change or the end is to be shown.
+  constructor(machine, { virtual, onFrame, onSettled }) {
+    this.machine = machine;
+    this.virtual = virtual;
+    this.onFrame = onFrame;
+    this.onSettled = onSettled;
+    this.generation = 0;
+    this.channel = new MessageChannel();
+    this.channel.port1.onmessage = (message) => {
+      if (message.data === this.generation) this.runSlice();
+    };
+    document.addEventListener('visibilitychange', () => {
+      if (!document.hidden) this.resync = true;
+    });
+  }
+
+  start() {
+    ++this.generation;
+    this.resync = true;
+    this.wasWaiting = false;
+    this.shown = null;
+    this.slicePending = false;
+    this.requestFrame();
+    this.resume();
+  }
+
+  stop() {
+    ++this.generation;
+  }
+
+  // After a keystroke: virtual time runs on if the show was waiting for it.
+  resume() {
+    if (this.virtual && !this.slicePending && this.machine.state === 'running') {
+      this.slicePending = true;
+      this.channel.port2.postMessage(this.generation);
+    }
+  }
+
+  get active() {
+    const state = this.machine.state;
+    return state === 'running' || state === 'waiting';
+  }
+
+  requestFrame() {
+    const generation = this.generation;
+    requestAnimationFrame((now) => {
+      if (generation === this.generation) this.animationFrame(now);
+    });
+  }
+
+  animationFrame(now) {
+    if (!this.virtual) this.runDue(now);
+    this.present();
+    if (this.active) {
+      this.requestFrame();
+    } else {
+      this.onSettled();
+    }
+  }
+
+  // A hidden tab gets no animation frames, so the show pauses; on coming back, and after
+  // waiting for a key, the grid restarts from the present retrace rather than catching up.
+  runDue(now) {
+    const machine = this.machine;
+    const waiting = machine.state === 'waiting';
+    if (waiting) {
+      this.wasWaiting = true;
+      return;
+    }
+    if (this.resync || this.wasWaiting) {
+      this.origin = now - machine.retraces * kRetraceMs;
+      this.resync = this.wasWaiting = false;
+    }
+    let due = Math.floor((now - this.origin) / kRetraceMs);
+    if (due - machine.retraces > kMostRetracesBehind) {
+      due = machine.retraces + 1;
+      this.origin = now - due * kRetraceMs;
+    }
+    if (due > machine.retraces) machine.runUntil(due);
+  }
+
+  runSlice() {
+    const machine = this.machine;
+    this.slicePending = false;
+    const end = performance.now() + kVirtualSliceMs;
+    while (machine.state === 'running' && performance.now() < end) {
+      machine.runUntil(machine.retraces + kVirtualStride);
+    }
+    this.resume();
+  }
+
+  present() {
+    const machine = this.machine;
+    const key = `${machine.retraces} ${machine.state}`;
+    if (key === this.shown) return;
+    this.shown = key;
+    this.onFrame();
+  }
+}

@@ -1,0 +1,117 @@
+// The files a user gives the page: a chosen PAL/BIN pair (names in any case), a missing picture,
+// and a dropped photo converted in the page; each shown as the native program shows those files.
+import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { after, before, test } from 'node:test';
+import {
+  launchBrowser, makeFolder, openShow, pageRecord, pageResult, runNative, serveSite, siteFile,
+  waitForState,
+} from './support.mjs';
+
+// A retrace of the camera path, when the whole palette is up.
+const kShownAt = 400;
+
+let server, browser;
+before(async () => {
+  server = await serveSite();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Compares the page's record at kShownAt with the native program's on the same files.
+async function assertShownAsNative(page, files) {
+  const folder = makeFolder(files);
+  try {
+    const native = runNative(folder.folder, { stop: kShownAt });
+    assert.ok((await pageRecord(page)).equals(native.record(kShownAt)));
+  } finally {
+    folder.remove();
+  }
+}
+
+test('a chosen pair, named in lower and mixed case, is the picture shown', async () => {
+  const pal = Buffer.from(randomBytes(768).map((v) => v & 63));
+  const bin = randomBytes(64000);
+  const page = await openShow(browser, server.url, `?virtual&stop=${kShownAt}`);
+  const sample = await pageRecord(page);
+  await page.setInputFiles('#files', [
+    { name: 'korvelin.pal', mimeType: 'application/octet-stream', buffer: pal },
+    { name: 'Korvelin.Bin', mimeType: 'application/octet-stream', buffer: bin },
+  ]);
+  await waitForState(page, ['stopped']);
+  await page.waitForFunction(() => window.korvelin.retraces > 0);
+  const record = await pageRecord(page);
+  assert.ok(!record.equals(sample), 'the sample picture is no longer shown');
+  await assertShownAsNative(page, { 'korvelin.pal': pal, 'Korvelin.Bin': bin });
+  await page.close();
+});
+
+test('a missing picture gives the closing text, then the line naming the file', async () => {
+  const page = await browser.newPage();
+  await page.route('**/KORVELIN.BIN', (route) => route.fulfill({ status: 404 }));
+  await page.goto(server.url + '?virtual');
+  // The closing sequence waits for a key first, as on DOS.
+  await waitForState(page, ['waiting']);
+  await page.keyboard.press('Space');
+  await waitForState(page, ['ended']);
+  const result = await pageResult(page);
+  const screen = await page.locator('#text').textContent();
+  await page.close();
+
+  const folder = makeFolder({ 'KORVELIN.PAL': siteFile('KORVELIN.PAL') });
+  const native = runNative(folder.folder, { keys: [0] });
+  folder.remove();
+  assert.equal(native.exitCode, 1);
+  assert.deepEqual(result, { state: 'ended', retraces: native.retraces, exitCode: 1,
+    stdout: native.stdout, stderr: native.stderr });
+  const lines = (native.stdout + native.stderr).replace(/\r/g, '').trimEnd();
+  assert.equal(screen.trimEnd(), lines);
+  assert.match(screen, /KORVELIN\.BIN/);
+});
+
+// A photo twice as wide as the screen's 4:3: red on the left, blue on the right, and a green
+// quarter at the far left that the default fit (cover) crops away.
+async function dropPhoto(page) {
+  await page.evaluate(async () => {
+    const canvas = new OffscreenCanvas(800, 300);
+    const context = canvas.getContext('2d');
+    context.fillStyle = '#f00';
+    context.fillRect(0, 0, 400, 300);
+    context.fillStyle = '#00f';
+    context.fillRect(400, 0, 400, 300);
+    context.fillStyle = '#0f0';
+    context.fillRect(0, 0, 200, 300);
+    const blob = await canvas.convertToBlob({ type: 'image/png' });
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([blob], 'photo.png', { type: 'image/png' }));
+    document.getElementById('stage').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+}
+
+async function downloads(page) {
+  const bytes = await page.evaluate(async () => Promise.all(['download-pal', 'download-bin'].map(
+    async (id) => Array.from(new Uint8Array(
+      await (await fetch(document.getElementById(id).href)).arrayBuffer())))));
+  return bytes.map((array) => Buffer.from(array));
+}
+
+test('a dropped photo is converted, offered for download and shown', async () => {
+  const page = await openShow(browser, server.url, `?virtual&stop=${kShownAt}`);
+  await dropPhoto(page);
+  await waitForState(page, ['stopped']);
+  const [pal, bin] = await downloads(page);
+  assert.equal(pal.length, 768);
+  assert.equal(bin.length, 64000);
+  assert.deepEqual([...pal.subarray(0, 3)], [0, 0, 0], 'colour 0 is black');
+  assert.ok(pal.every((value) => value <= 63), 'the palette is 6-bit');
+  const colour = (x, y) => [...pal.subarray(bin[y * 320 + x] * 3, bin[y * 320 + x] * 3 + 3)];
+  assert.deepEqual(colour(20, 100), [63, 0, 0]);
+  assert.deepEqual(colour(300, 100), [0, 0, 63]);
+  for (const index of bin) assert.ok(pal[index * 3 + 1] === 0, 'the green quarter is cropped');
+  await assertShownAsNative(page, { 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin });
+  await page.close();
+});

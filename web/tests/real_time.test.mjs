@@ -1,0 +1,69 @@
+// The page in real time: it plays, a key ends it with the fade-out and the closing text; a
+// click is a keystroke, while modifier keys alone and Alt+Enter are not.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import {
+  canvasColours, launchBrowser, makeFolder, openShow, pageResult, runNative, serveSite, siteFile,
+  waitForState,
+} from './support.mjs';
+
+let server, browser, native;
+before(async () => {
+  server = await serveSite();
+  browser = await launchBrowser();
+  const show = makeFolder({ 'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN') });
+  native = runNative(show.folder, { keys: [600] });
+  show.remove();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const brightness = (colours) => colours.reduce((sum, value, i) => (i % 4 === 3 ? sum : sum + value), 0);
+
+test('plays, and a key ends it with the fade-out and the closing text', async () => {
+  // The fade-out's length: a key in the camera path ends the show this many retraces later.
+  const fadeRetraces = native.retraces - 600;
+  const page = await openShow(browser, server.url, '', ['running']);
+  await page.waitForTimeout(5000);
+  const first = await canvasColours(page);
+  await page.waitForTimeout(300);
+  const second = await canvasColours(page);
+  assert.ok(brightness(first) > 0, 'the picture is not black after 5 s');
+  assert.ok(!first.equals(second), 'the picture moves');
+
+  const before = (await pageResult(page)).retraces;
+  await page.keyboard.press('KeyA');
+  const fade = [];
+  while ((await pageResult(page)).state === 'running') {
+    fade.push(brightness(await canvasColours(page)));
+    await page.waitForTimeout(250);
+  }
+  const result = await pageResult(page);
+  const screen = await page.locator('#text').textContent();
+  await page.close();
+  assert.equal(result.state, 'ended');
+  assert.equal(result.exitCode, 0);
+  assert.equal(result.stdout, native.stdout);
+  assert.equal(screen.trimEnd(), native.stdout.replace(/\r/g, '').trimEnd());
+  // The key arrives within a few retraces of being pressed; then the fade runs its course.
+  assert.ok(result.retraces >= before + fadeRetraces, `${result.retraces} vs ${before}`);
+  assert.ok(result.retraces <= before + fadeRetraces + 20, `${result.retraces} vs ${before}`);
+  assert.ok(fade.length > 4, 'the fade-out took its time');
+  assert.ok(fade.at(-2) < fade[0] / 2, 'the picture faded');
+});
+
+test('a click is a keystroke; Shift alone and Alt+Enter are not', async () => {
+  const page = await openShow(browser, server.url, '?virtual', ['running']);
+  await page.keyboard.press('Shift');
+  await page.keyboard.press('Alt+Enter');
+  await page.waitForTimeout(500);
+  assert.equal((await pageResult(page)).state, 'running');
+  await page.mouse.click(480, 360);
+  await waitForState(page, ['ended']);
+  const result = await pageResult(page);
+  await page.close();
+  assert.equal(result.exitCode, 0);
+  assert.equal(result.stdout, native.stdout);
+});

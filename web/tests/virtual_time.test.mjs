@@ -1,0 +1,80 @@
+// The page in virtual time against the native program: for each key schedule, the records at
+// chosen retraces, the canvas's colours, and the end (retraces, exit code, standard output and
+// error) equal what the native program's --capture and output give, byte for byte.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import {
+  canvasColours, launchBrowser, makeFolder, openShow, pageRecord, pageResult, recordColours,
+  runNative, serveSite, siteFile,
+} from './support.mjs';
+
+// A key in the opening sequence, a key before start-up and one in the stretch cycle, and none
+// (stopped by the retrace limit). `at`: retraces whose records are compared.
+const kSchedules = [
+  { name: 'a key in the opening sequence', keys: [600], stop: null, at: [1, 300, 700] },
+  { name: 'keys before start-up and in the stretch cycle', keys: [0, 1044], stop: null,
+    at: [1040, 1300] },
+  { name: 'no key, stopped by the limit', keys: [], stop: 1500, at: [1200, 1500] },
+];
+
+let server, browser, show;
+before(async () => {
+  server = await serveSite();
+  browser = await launchBrowser();
+  show = makeFolder({ 'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN') });
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+  show?.remove();
+});
+
+const query = (keys, stop) =>
+  '?virtual' + (keys.length ? `&keys=${keys.join(',')}` : '') + (stop === null ? '' : `&stop=${stop}`);
+
+for (const schedule of kSchedules) {
+  describe(schedule.name, () => {
+    let native;
+    before(() => {
+      native = runNative(show.folder, schedule);
+    });
+
+    test('ends as the native program does', async () => {
+      const page = await openShow(browser, server.url, query(schedule.keys, schedule.stop));
+      const result = await pageResult(page);
+      await page.close();
+      assert.equal(result.state, schedule.stop === null ? 'ended' : 'stopped');
+      assert.equal(result.retraces, native.retraces);
+      assert.equal(result.exitCode, native.exitCode);
+      assert.equal(result.stdout, native.stdout);
+      // The native program adds its own line when the limit stops it; the show wrote nothing.
+      if (schedule.stop === null) assert.equal(result.stderr, native.stderr);
+    });
+
+    test('stops on each chosen retrace with its record and colours', async () => {
+      for (const retrace of schedule.at) {
+        const page = await openShow(browser, server.url, query(schedule.keys, retrace));
+        const result = await pageResult(page);
+        const record = await pageRecord(page);
+        const colours = await canvasColours(page);
+        await page.close();
+        assert.equal(result.state, 'stopped', `retrace ${retrace}`);
+        assert.equal(result.retraces, retrace);
+        assert.equal(result.exitCode, 3);
+        assert.ok(record.equals(native.record(retrace)), `record of retrace ${retrace}`);
+        assert.ok(colours.equals(recordColours(record)), `canvas at retrace ${retrace}`);
+      }
+    });
+  });
+}
+
+test('bad address parameters are refused with a message', async () => {
+  for (const bad of ['?virtual&keys=12,x', '?stop=-1', '?keys=1e3']) {
+    const page = await openShow(browser, server.url, bad);
+    const result = await pageResult(page);
+    const message = await page.locator('#message').textContent();
+    await page.close();
+    assert.equal(result.exitCode, 2, bad);
+    assert.match(message, /whole numbers of retraces/, bad);
+  }
+});
