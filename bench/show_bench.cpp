@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "platform/host/capture.h"
-#include "platform/host/headless.h"
+#include "platform/host/headless/headless.h"
+#include "platform/host/session/capture.h"
 #include "show/show.h"
 
 namespace {
@@ -30,9 +30,7 @@ void HeadlessShow(benchmark::State& state) {
   std::string folder = mkdtemp(pattern);
   WriteRandom(folder + "/KORVELIN.PAL", 768, 63);
   WriteRandom(folder + "/KORVELIN.BIN", 64000, 255);
-  Options options;
-  options.headless = true;
-  options.keyAt = {1044};
+  SessionSettings settings{{1044}, {}};
   std::string capture = folder + "/capture.raw";
   for (auto _ : state) {
     std::vector<std::unique_ptr<FrameSink>> sinks;
@@ -41,7 +39,8 @@ void HeadlessShow(benchmark::State& state) {
     sinks.push_back(std::move(writer));
     Pc pc(RunShow, folder);
     pc.SetConsole([](ConsoleStream, std::string_view) {});
-    if (RunHeadless(pc, options, sinks) != 0 || pc.Retraces() != kShowRetraces) {
+    ShowSession session(pc, settings, std::move(sinks));
+    if (RunHeadless(session, "", false) != 0 || pc.Retraces() != kShowRetraces) {
       state.SkipWithError("the show did not end as expected");
     }
   }

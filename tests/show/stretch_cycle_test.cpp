@@ -2,7 +2,7 @@
 // until one comes.
 #include <gtest/gtest.h>
 
-#include "platform/host/pc.h"
+#include "platform/host/machine/pc.h"
 #include "show/show.h"
 #include "tests/support/capture_file.h"
 #include "tests/support/run_program.h"
@@ -59,7 +59,7 @@ TEST(StretchCycle, SeveralKeysBeforeACheckEndTheShowThereWithOneTaken) {
   Pc pc(RunShow, show.folder.Path());
   pc.SetConsole([](ConsoleStream, std::string_view) {});
   PcEvent event;
-  while ((event = pc.Run()) == PcEvent::kRetrace) {
+  while ((event = pc.Step()) == PcEvent::kRetrace) {
     if (pc.Retraces() == 1030 || pc.Retraces() == 1040 || pc.Retraces() == 1050) {
       pc.keyboard().Push(0x1C0D);
     }
