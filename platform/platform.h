@@ -52,6 +52,7 @@ void ExpandPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t zoom);
 
 // A definition whose parameters differ from the declaration above is an overload of its own,
 // and taking the address of an overloaded name does not compile.
-static_assert(sizeof(&FillScreen) && sizeof(&CopyPictureToScreen) && sizeof(&CopyPictureToLine) &&
-                  sizeof(&CopyLineToScreen) && sizeof(&ExpandPictureToLine),
+static_assert(sizeof(&FillScreen) + sizeof(&CopyPictureToScreen) + sizeof(&CopyPictureToLine) +
+                      sizeof(&CopyLineToScreen) + sizeof(&ExpandPictureToLine) >
+                  0,
               "each primitive is defined exactly as declared");

@@ -149,6 +149,8 @@ async function main() {
   element('again').addEventListener('click', play);
 
   const useFiles = async (fileList) => {
+    // Until the files are read (or refused) the show has not begun.
+    korvelin.state = 'loading';
     try {
       const { files: chosen, converted } = await chosenFiles(fileList, element('fit').value);
       drive = chosen;
@@ -157,6 +159,7 @@ async function main() {
       play();
     } catch (error) {
       message(error.message);
+      update();
     }
   };
   const chooser = element('files');

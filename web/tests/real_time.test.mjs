@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
-  canvasColours, launchBrowser, makeFolder, openShow, pageResult, runNative, serveSite, siteFile,
+  canvasBrightness, canvasColours, launchBrowser, makeFolder, openShow, pageResult, runNative, serveSite, siteFile,
   waitForState,
 } from './support.mjs';
 
@@ -20,8 +20,6 @@ after(async () => {
   server?.close();
 });
 
-const brightness = (colours) => colours.reduce((sum, value, i) => (i % 4 === 3 ? sum : sum + value), 0);
-
 test('plays, and a key ends it with the fade-out and the closing text', async () => {
   // The fade-out's length: a key in the camera path ends the show this many retraces later.
   const fadeRetraces = native.retraces - 600;
@@ -30,14 +28,14 @@ test('plays, and a key ends it with the fade-out and the closing text', async ()
   const first = await canvasColours(page);
   await page.waitForTimeout(300);
   const second = await canvasColours(page);
-  assert.ok(brightness(first) > 0, 'the picture is not black after 5 s');
+  assert.ok(first.some((value, i) => i % 4 !== 3 && value > 0), 'the picture is not black after 5 s');
   assert.ok(!first.equals(second), 'the picture moves');
 
   const before = (await pageResult(page)).retraces;
   await page.keyboard.press('KeyA');
   const fade = [];
   while ((await pageResult(page)).state === 'running') {
-    fade.push(brightness(await canvasColours(page)));
+    fade.push(await canvasBrightness(page));
     await page.waitForTimeout(250);
   }
   const result = await pageResult(page);
@@ -50,7 +48,7 @@ test('plays, and a key ends it with the fade-out and the closing text', async ()
   // The key arrives within a few retraces of being pressed; then the fade runs its course.
   assert.ok(result.retraces >= before + fadeRetraces, `${result.retraces} vs ${before}`);
   assert.ok(result.retraces <= before + fadeRetraces + 20, `${result.retraces} vs ${before}`);
-  assert.ok(fade.length > 4, 'the fade-out took its time');
+  assert.ok(fade.length > 4, `the fade-out took its time: ${fade}`);
   assert.ok(fade.at(-2) < fade[0] / 2, 'the picture faded');
 });
 

@@ -84,16 +84,40 @@ export async function pageResult(page) {
   });
 }
 
-export async function pageRecord(page) {
-  return Buffer.from(await page.evaluate(() => Array.from(window.korvelin.record() ?? [])));
+// Bytes from the page come as base64, much faster than an array of numbers.
+const kToBase64 = `(bytes) => {
+  let text = '';
+  for (let at = 0; at < bytes.length; at += 0x8000) {
+    text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+  }
+  return btoa(text);
+}`;
+
+async function pageBytes(page, expression) {
+  const base64 = await page.evaluate(`(${kToBase64})(${expression})`);
+  return Buffer.from(base64, 'base64');
+}
+
+// window.korvelin.record(): empty when there is no retrace yet.
+export function pageRecord(page) {
+  return pageBytes(page, 'window.korvelin.record() ?? new Uint8Array(0)');
 }
 
 // The colours on the page's 320x200 canvas, four bytes a pixel.
-export async function canvasColours(page) {
-  return Buffer.from(await page.evaluate(() => {
+export function canvasColours(page) {
+  return pageBytes(page,
+    "document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data");
+}
+
+// The sum of the canvas's red, green and blue.
+export function canvasBrightness(page) {
+  return page.evaluate(() => {
     const canvas = document.getElementById('screen');
-    return Array.from(canvas.getContext('2d').getImageData(0, 0, 320, 200).data);
-  }));
+    const colours = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
+    let sum = 0;
+    for (let i = 0; i < colours.length; i += 4) sum += colours[i] + colours[i + 1] + colours[i + 2];
+    return sum;
+  });
 }
 
 // The colours a record stands for: the DAC's 6 bits as round(255 v / 63), black in text mode.

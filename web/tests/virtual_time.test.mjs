@@ -8,12 +8,12 @@ import {
   runNative, serveSite, siteFile,
 } from './support.mjs';
 
-// A key in the opening sequence, a key before start-up and one in the stretch cycle, and none
-// (stopped by the retrace limit). `at`: retraces whose records are compared.
+// A key in the opening sequence, before start-up and in the stretch cycle, and none (stopped
+// by the retrace limit). `at`: retraces whose records are compared.
 const kSchedules = [
   { name: 'a key in the opening sequence', keys: [600], stop: null, at: [1, 300, 700] },
-  { name: 'keys before start-up and in the stretch cycle', keys: [0, 1044], stop: null,
-    at: [1040, 1300] },
+  { name: 'a key before start-up', keys: [0], stop: null, at: [252, 400] },
+  { name: 'a key in the stretch cycle', keys: [1044], stop: null, at: [1040, 1300] },
   { name: 'no key, stopped by the limit', keys: [], stop: 1500, at: [1200, 1500] },
 ];
 

@@ -1,0 +1,146 @@
+// The web page's front end: the functions the page calls to run one show session on the
+// emulated PC, step it through retraces and read back its display, state and console.
+#include <emscripten.h>
+#include <stdint.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/host/machine/displayed_frame.h"
+#include "platform/host/machine/pc.h"
+#include "platform/host/session/exit_codes.h"
+#include "platform/host/session/show_session.h"
+#include "show/show.h"
+
+// The show's standard output (1) and error (2) go to the page as they are written.
+EM_JS(void, SendToPage, (int stream, const char* text, size_t length),
+      { Module["onConsole"](stream, text, length); });
+
+namespace {
+
+// As the page names them: window.korvelin.state.
+enum class WebState : int { kRunning, kWaiting, kStopped, kEnded };
+
+// The page writes the show's files into this folder of Emscripten's memory file system.
+constexpr char kDriveFolder[] = "/show";
+// A record as --capture writes it: mode, screen, DAC.
+constexpr size_t kRecordBytes = 1 + kScreenBytes + sizeof(DacColours);
+
+struct WebShow {
+  explicit WebShow(SessionSettings settings) : session(pc, std::move(settings), {}) {
+    pc.SetConsole([](ConsoleStream stream, std::string_view text) {
+      SendToPage(stream == ConsoleStream::kOut ? 1 : 2, text.data(), text.size());
+    });
+  }
+
+  Pc pc{RunShow, kDriveFolder};
+  ShowSession session;
+  WebState state = WebState::kRunning;
+  // What the page shows: the last retrace's display, or the display as the show left it.
+  DisplayedFrame finalFrame;
+  const DisplayedFrame* shown = &session.Frame();
+};
+
+std::unique_ptr<WebShow> show;
+std::array<uint8_t, kRecordBytes> record;
+std::array<uint8_t, 4 * kScreenBytes> rgba;
+
+void OnEnded(WebShow& web) {
+  if (web.session.ExitCode() == kExitStopped) {
+    web.state = WebState::kStopped;  // the last retrace's frame stays up
+    return;
+  }
+  web.state = WebState::kEnded;
+  TakeDisplayedFrame(web.pc.vga(), web.finalFrame);
+  web.shown = &web.finalFrame;
+}
+
+}  // namespace
+
+extern "C" {
+
+// A new session; files are read from the drive folder as the show opens them. stop < 0: no
+// retrace limit. keys: the retraces at which scripted keystrokes arrive, whole numbers.
+EMSCRIPTEN_KEEPALIVE void korvelin_begin(double stop, const double* keys, int keyCount) {
+  SessionSettings settings;
+  for (int i = 0; i < keyCount; ++i) settings.keyAt.push_back(static_cast<uint64_t>(keys[i]));
+  if (stop >= 0) settings.maxRetraces = static_cast<uint64_t>(stop);
+  show.reset();  // one machine at a time
+  show = std::make_unique<WebShow>(std::move(settings));
+}
+
+// Steps until retrace `target` has begun, or the show waits for a key that none gives, stops
+// at the limit or ends. Returns nothing: the page reads the state after.
+EMSCRIPTEN_KEEPALIVE void korvelin_run_until(double target) {
+  if (!show || show->state != WebState::kRunning) return;
+  ShowSession& session = show->session;
+  while (static_cast<double>(session.Retraces()) < target) {
+    switch (session.Step()) {
+      case SessionEvent::kFrame:
+      case SessionEvent::kKeyWait:
+        break;
+      case SessionEvent::kNoKeyLeft:
+        show->state = WebState::kWaiting;
+        return;
+      case SessionEvent::kEnded:
+        OnEnded(*show);
+        return;
+    }
+  }
+}
+
+// A keystroke from the user; a show waiting for one runs on at the next step.
+EMSCRIPTEN_KEEPALIVE int korvelin_push_key(int keystroke) {
+  if (!show) return 0;
+  bool stored = show->pc.keyboard().Push(static_cast<uint16_t>(keystroke));
+  if (show->state == WebState::kWaiting) show->state = WebState::kRunning;
+  return stored;
+}
+
+EMSCRIPTEN_KEEPALIVE int korvelin_state() {
+  return static_cast<int>(show ? show->state : WebState::kEnded);
+}
+
+// The retrace on screen: a stopped show stays on the last one within the limit.
+EMSCRIPTEN_KEEPALIVE double korvelin_retraces() {
+  if (!show) return 0;
+  uint64_t retraces = show->session.Retraces();
+  if (show->state == WebState::kStopped) retraces = retraces - 1;
+  return static_cast<double>(retraces);
+}
+
+EMSCRIPTEN_KEEPALIVE int korvelin_exit_code() {
+  return show ? show->session.ExitCode() : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int korvelin_text_mode() {
+  return show && !show->shown->InGraphicsMode();
+}
+
+// The last retrace's display as --capture records it.
+EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_record() {
+  if (!show) return nullptr;
+  const DisplayedFrame& frame = show->session.Frame();
+  record[0] = frame.mode;
+  std::copy(frame.indices.begin(), frame.indices.end(), record.begin() + 1);
+  std::copy(frame.dac.begin(), frame.dac.end(), record.begin() + 1 + kScreenBytes);
+  return record.data();
+}
+
+// What the page shows, as red, green, blue, alpha bytes for a canvas.
+EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_colours() {
+  if (!show) return nullptr;
+  const DisplayedFrame& frame = *show->shown;
+  FrameColours colours = DisplayedColours(frame);
+  for (int i = 0; i < kScreenBytes; ++i) {
+    const Rgb& colour = colours[frame.indices[i]];
+    rgba[4 * i] = colour.red;
+    rgba[4 * i + 1] = colour.green;
+    rgba[4 * i + 2] = colour.blue;
+    rgba[4 * i + 3] = 0xFF;
+  }
+  return rgba.data();
+}
+
+}  // extern "C"
