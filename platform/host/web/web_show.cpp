@@ -32,14 +32,17 @@ struct WebShow {
     pc.SetConsole([](ConsoleStream stream, std::string_view text) {
       SendToPage(stream == ConsoleStream::kOut ? 1 : 2, text.data(), text.size());
     });
+    TakeDisplayedFrame(pc.vga(), retraceFrame);
   }
 
   Pc pc{RunShow, kDriveFolder};
   ShowSession session;
   WebState state = WebState::kRunning;
-  // What the page shows: the last retrace's display, or the display as the show left it.
+  // The display as the last retrace began, as --capture records it; a stopped show stays on it.
+  DisplayedFrame retraceFrame;
+  // The display as the show left it when it ended: the closing text's mode.
   DisplayedFrame finalFrame;
-  const DisplayedFrame* shown = &session.Frame();
+  const DisplayedFrame* shown = &retraceFrame;
 };
 
 std::unique_ptr<WebShow> show;
@@ -78,6 +81,9 @@ EMSCRIPTEN_KEEPALIVE void korvelin_run_until(double target) {
   while (static_cast<double>(session.Retraces()) < target) {
     switch (session.Step()) {
       case SessionEvent::kFrame:
+        // The next step may end the show or wait, and the display moves on: keep it now.
+        TakeDisplayedFrame(show->pc.vga(), show->retraceFrame);
+        break;
       case SessionEvent::kKeyWait:
         break;
       case SessionEvent::kNoKeyLeft:
@@ -121,7 +127,7 @@ EMSCRIPTEN_KEEPALIVE int korvelin_text_mode() {
 // The last retrace's display as --capture records it.
 EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_record() {
   if (!show) return nullptr;
-  const DisplayedFrame& frame = show->session.Frame();
+  const DisplayedFrame& frame = show->retraceFrame;
   record[0] = frame.mode;
   std::copy(frame.indices.begin(), frame.indices.end(), record.begin() + 1);
   std::copy(frame.dac.begin(), frame.dac.end(), record.begin() + 1 + kScreenBytes);
