@@ -72,11 +72,15 @@ async function playing(browser, url) {
   await page.waitForTimeout(1000);
   const metric = async () => Object.fromEntries(
     (await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-  const before = { metrics: await metric(), retraces: await page.evaluate(() => window.korvelin.retraces),
-    cpu: chromiumCpuSeconds(), wall: performance.now() };
+  // The retraces and the page's clock are read together, in the page.
+  const sample = async () => ({
+    metrics: await metric(),
+    cpu: chromiumCpuSeconds(),
+    ...(await page.evaluate(() => ({ retraces: window.korvelin.retraces, wall: performance.now() }))),
+  });
+  const before = await sample();
   await page.waitForTimeout(kPlaySeconds * 1000);
-  const after = { metrics: await metric(), retraces: await page.evaluate(() => window.korvelin.retraces),
-    cpu: chromiumCpuSeconds(), wall: performance.now() };
+  const after = await sample();
   await page.close();
   const wall = (after.wall - before.wall) / 1000;
   const share = (seconds) => `${((100 * seconds) / wall).toFixed(1)} %`;
