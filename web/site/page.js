@@ -1,42 +1,21 @@
-// The page: reads its address (?virtual, keys=, stop=), loads the machine and the show's files,
-// plays the show, turns key presses, clicks and taps into keystrokes, takes dropped or chosen
-// files, and exposes window.korvelin for tests and benchmarks.
-import { classifyKey, biosKeystroke, kClickKeystroke } from './keys.js';
-import { siteFiles, chosenFiles } from './files.js';
+// The page: reads its address, loads the machine and the show's files, plays the show, passes
+// the user's input to it, and exposes window.korvelin for tests and benchmarks.
+import { parseAddress } from './address.js';
+import { chosenFiles, siteFiles } from './files.js';
+import { listenForClicks, listenForFiles, listenForKeys } from './input.js';
 import { Machine } from './machine.js';
 import { Player } from './player.js';
 import { View } from './view.js';
 
 const kBarIdleMs = 3000;
-// A click waits this long for a second one, which makes it a double-click (full screen).
-const kDoubleClickMs = 300;
 
 const element = (id) => document.getElementById(id);
 const message = (text) => (element('message').value = text);
 
-// A count as the native program takes it: decimal digits only.
-function parseCount(text, what) {
-  if (!/^\d+$/.test(text) || !Number.isSafeInteger(Number(text))) {
-    throw new Error(`${what} takes whole numbers of retraces, not "${text}"`);
-  }
-  return Number(text);
-}
-
-function parseAddress(search) {
-  const params = new URLSearchParams(search);
-  const keys = params.get('keys');
-  const stop = params.get('stop');
-  return {
-    virtual: params.has('virtual'),
-    keys: keys ? keys.split(',').map((key) => parseCount(key, 'keys=')) : [],
-    stop: stop === null ? null : parseCount(stop, 'stop='),
-  };
-}
-
 // What the show wrote, as a DOS text screen shows it: CR LF ends a line, 80 columns a row.
-function textScreen(console) {
+function textScreen(written) {
   const lines = [];
-  for (const line of console.replace(/\r\n/g, '\n').replace(/\r/g, '').split('\n')) {
+  for (const line of written.replace(/\r\n/g, '\n').replace(/\r/g, '').split('\n')) {
     for (let at = 0; at === 0 || at < line.length; at += 80) lines.push(line.slice(at, at + 80));
   }
   return lines.join('\n');
@@ -47,139 +26,21 @@ const korvelin = {
 };
 window.korvelin = korvelin;
 
-async function main() {
-  let settings;
-  try {
-    settings = parseAddress(location.search);
-  } catch (error) {
-    message(error.message);
-    Object.assign(korvelin, { state: 'ended', exitCode: 2, stderr: `korvelin: ${error.message}\n` });
-    return;
-  }
-  let console = '';
-  const decode = (bytes) => String.fromCharCode(...bytes);
-  const [machine, files] = await Promise.all([
-    Machine.load((stream, bytes) => {
-      const text = decode(bytes);
-      console += text;
-      if (stream === 1) korvelin.stdout += text;
-      else korvelin.stderr += text;
-    }),
-    siteFiles(),
-  ]);
-  const view = new View(document);
-  const bar = element('bar');
-  let drive = files;
+function refuse(error) {
+  message(error.message);
+  Object.assign(korvelin, { state: 'ended', exitCode: 2, stderr: `korvelin: ${error.message}\n` });
+}
 
-  const update = () => {
-    korvelin.state = machine.state;
-    korvelin.retraces = machine.retraces;
-    korvelin.exitCode = korvelin.state === 'running' || korvelin.state === 'waiting'
-      ? null : machine.exitCode;
-  };
-  let firstRetraceShown = false;
-  const player = new Player(machine, {
-    virtual: settings.virtual,
-    onFrame: () => {
-      update();
-      view.showFrame(machine.colours());
-      view.showText(machine.textMode ? textScreen(console) : null);
-      if (!firstRetraceShown && machine.retraces > 0) {
-        firstRetraceShown = true;
-        performance.mark('korvelin-first-retrace');
-      }
-    },
-    onSettled: () => {
-      update();
-      element('again').hidden = false;
-      showBar();
-    },
-  });
-  korvelin.record = () => (machine.retraces > 0 ? machine.record() : null);
-
-  const play = () => {
-    player.stop();
-    console = '';
-    korvelin.stdout = korvelin.stderr = '';
-    firstRetraceShown = false;
-    machine.begin({ files: drive, stop: settings.stop, keys: settings.keys });
-    element('again').hidden = true;
-    update();
-    player.start();
-  };
-
-  const keystroke = (value) => {
-    if (!player.active) return;
-    machine.pushKey(value);
-    player.resume();
-  };
-
-  // The bar hides while the show plays and the pointer rests; it stays once the show is over.
+// The bar of controls hides while the show plays and the pointer rests.
+function barShower(bar, playing) {
   let idleTimer = 0;
-  const showBar = () => {
+  const show = () => {
     bar.classList.remove('idle');
     clearTimeout(idleTimer);
-    idleTimer = setTimeout(() => player.active && bar.classList.add('idle'), kBarIdleMs);
+    idleTimer = setTimeout(() => playing() && bar.classList.add('idle'), kBarIdleMs);
   };
-  document.addEventListener('pointermove', showBar);
-
-  document.addEventListener('keydown', (event) => {
-    const action = classifyKey(event);
-    if (action === 'none' || event.repeat) return;
-    // Browser shortcuts (Ctrl or Cmd with a key) keep working; they are keystrokes too.
-    if (!event.ctrlKey && !event.metaKey) event.preventDefault();
-    if (action === 'fullscreen') view.toggleFullscreen();
-    else keystroke(biosKeystroke(event));
-  });
-
-  let clickTimer = 0;
-  const stage = element('stage');
-  stage.addEventListener('click', () => {
-    clearTimeout(clickTimer);
-    clickTimer = setTimeout(() => keystroke(kClickKeystroke), kDoubleClickMs);
-  });
-  stage.addEventListener('dblclick', () => {
-    clearTimeout(clickTimer);
-    view.toggleFullscreen();
-  });
-
-  const buttons = bar.querySelectorAll('button');
-  for (const button of buttons) button.addEventListener('click', () => button.blur());
-  element('fullscreen').addEventListener('click', () => view.toggleFullscreen());
-  element('again').addEventListener('click', play);
-
-  const useFiles = async (fileList) => {
-    // Until the files are read (or refused) the show has not begun.
-    korvelin.state = 'loading';
-    try {
-      const { files: chosen, converted } = await chosenFiles(fileList, element('fit').value);
-      drive = chosen;
-      offerDownloads(converted);
-      message(converted ? 'Converted; the two files can be downloaded.' : '');
-      play();
-    } catch (error) {
-      message(error.message);
-      update();
-    }
-  };
-  const chooser = element('files');
-  chooser.addEventListener('change', () => {
-    if (chooser.files.length > 0) useFiles(chooser.files);
-    chooser.value = '';
-  });
-  document.addEventListener('dragover', (event) => {
-    event.preventDefault();
-    document.body.classList.add('dragging');
-  });
-  document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
-  document.addEventListener('drop', (event) => {
-    event.preventDefault();
-    document.body.classList.remove('dragging');
-    if (event.dataTransfer.files.length > 0) useFiles(event.dataTransfer.files);
-  });
-
-  showBar();
-  play();
+  document.addEventListener('pointermove', show);
+  return show;
 }
 
 function offerDownloads(converted) {
@@ -191,7 +52,87 @@ function offerDownloads(converted) {
   }
 }
 
-main().catch((error) => {
-  message(`The show could not start: ${error.message}`);
-  Object.assign(korvelin, { state: 'ended', exitCode: 2, stderr: `korvelin: ${error.message}\n` });
-});
+async function main() {
+  const settings = parseAddress(location.search);
+  let written = '';  // standard output and error in the order the show wrote them
+  const [machine, files] = await Promise.all([
+    Machine.load((stream, bytes) => {
+      const text = String.fromCharCode(...bytes);
+      written += text;
+      if (stream === 1) korvelin.stdout += text;
+      else korvelin.stderr += text;
+    }),
+    siteFiles(),
+  ]);
+  const view = new View(document);
+  let drive = files;
+  let firstRetraceShown = false;
+
+  const update = () => {
+    const state = machine.state;
+    const playing = state === 'running' || state === 'waiting';
+    Object.assign(korvelin, { state, retraces: machine.retraces,
+      exitCode: playing ? null : machine.exitCode });
+  };
+  const player = new Player(machine, {
+    virtual: settings.virtual,
+    onFrame: () => {
+      update();
+      view.showFrame(machine.colours());
+      view.showText(machine.textMode ? textScreen(written) : null);
+      if (!firstRetraceShown && machine.retraces > 0) {
+        firstRetraceShown = true;
+        performance.mark('korvelin-first-retrace');
+      }
+    },
+    onSettled: () => {
+      update();
+      element('again').hidden = false;
+      showBar();
+    },
+  });
+  const showBar = barShower(element('bar'), () => player.active);
+  korvelin.record = () => (machine.retraces > 0 ? machine.record() : null);
+
+  const play = () => {
+    player.stop();
+    written = korvelin.stdout = korvelin.stderr = '';
+    firstRetraceShown = false;
+    machine.begin({ files: drive, stop: settings.stop, keys: settings.keys });
+    element('again').hidden = true;
+    update();
+    player.start();
+  };
+  const keystroke = (value) => {
+    if (!player.active) return;
+    machine.pushKey(value);
+    player.resume();
+  };
+  const toggleFullscreen = () => view.toggleFullscreen();
+  listenForKeys(document, { keystroke, toggleFullscreen });
+  listenForClicks(element('stage'), { keystroke, toggleFullscreen });
+  listenForFiles(document, element('files'), async (fileList) => {
+    korvelin.state = 'loading';  // until the files are read, or refused
+    try {
+      const { files: chosen, converted } = await chosenFiles(fileList, element('fit').value);
+      drive = chosen;
+      offerDownloads(converted);
+      message(converted ? 'Converted; the two files can be downloaded.' : '');
+      play();
+    } catch (error) {
+      message(error.message);
+      update();
+    }
+  });
+
+  // Buttons give the focus back, so that keys go to the show.
+  for (const control of document.querySelectorAll('#bar button, #bar select')) {
+    control.addEventListener(control.tagName === 'SELECT' ? 'change' : 'click', () => control.blur());
+  }
+  element('fullscreen').addEventListener('click', toggleFullscreen);
+  element('again').addEventListener('click', play);
+  showBar();
+  play();
+}
+
+main().catch(refuse);

@@ -49,6 +49,18 @@ std::unique_ptr<WebShow> show;
 std::array<uint8_t, kRecordBytes> record;
 std::array<uint8_t, 4 * kScreenBytes> rgba;
 
+// A retrace count from the page: a whole number from 0 to 2^53, which a double holds exactly;
+// anything else (negative, fractional, NaN) is refused rather than converted.
+bool ToCount(double value, uint64_t& count) {
+  constexpr double kLargest = 9007199254740992.0;
+  if (!(value >= 0 && value <= kLargest) ||
+      value != static_cast<double>(static_cast<uint64_t>(value))) {
+    return false;
+  }
+  count = static_cast<uint64_t>(value);
+  return true;
+}
+
 void OnEnded(WebShow& web) {
   if (web.session.ExitCode() == kExitStopped) {
     web.state = WebState::kStopped;  // the last retrace's frame stays up
@@ -63,12 +75,15 @@ void OnEnded(WebShow& web) {
 
 extern "C" {
 
-// A new session; files are read from the drive folder as the show opens them. stop < 0: no
-// retrace limit. keys: the retraces at which scripted keystrokes arrive, whole numbers.
+// A new session; files are read from the drive folder as the show opens them. stop: the
+// retrace limit, or none when it is not a count (the page passes -1). keys: the retraces at
+// which scripted keystrokes arrive; any that is not a count is left out.
 EMSCRIPTEN_KEEPALIVE void korvelin_begin(double stop, const double* keys, int keyCount) {
   SessionSettings settings;
-  for (int i = 0; i < keyCount; ++i) settings.keyAt.push_back(static_cast<uint64_t>(keys[i]));
-  if (stop >= 0) settings.maxRetraces = static_cast<uint64_t>(stop);
+  for (int i = 0; i < keyCount; ++i) {
+    if (uint64_t key; ToCount(keys[i], key)) settings.keyAt.push_back(key);
+  }
+  if (uint64_t limit; ToCount(stop, limit)) settings.maxRetraces = limit;
   show.reset();  // one machine at a time
   show = std::make_unique<WebShow>(std::move(settings));
 }

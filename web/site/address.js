@@ -1,0 +1,22 @@
+// The page's address, as tests and benchmarks use it: ?virtual (virtual time, as --headless),
+// keys=N,M,... (as --key-at), stop=N (as --max-retraces N).
+
+// A count as the native program takes it: decimal digits only.
+function parseCount(text, what) {
+  if (!/^\d+$/.test(text) || !Number.isSafeInteger(Number(text))) {
+    throw new Error(`${what} takes whole numbers of retraces, not "${text}"`);
+  }
+  return Number(text);
+}
+
+// Returns { virtual, keys, stop }, or throws an Error that says what is wrong.
+export function parseAddress(search) {
+  const params = new URLSearchParams(search);
+  const keys = params.get('keys');
+  const stop = params.get('stop');
+  return {
+    virtual: params.has('virtual'),
+    keys: keys ? keys.split(',').map((key) => parseCount(key, 'keys=')) : [],
+    stop: stop === null ? null : parseCount(stop, 'stop='),
+  };
+}
