@@ -80,6 +80,8 @@ async function main() {
       update();
       view.showFrame(machine.colours());
       view.showText(machine.textMode ? textScreen(written) : null);
+      // As on DOS the screen says nothing while the show waits in its closing sequence.
+      if (machine.state === 'waiting') message('The show waits for a key.');
       if (!firstRetraceShown && machine.retraces > 0) {
         firstRetraceShown = true;
         performance.mark('korvelin-first-retrace');
@@ -105,6 +107,7 @@ async function main() {
   };
   const keystroke = (value) => {
     if (!player.active) return;
+    if (machine.state === 'waiting') message('');
     machine.pushKey(value);
     player.resume();
   };

@@ -1,5 +1,6 @@
-// The page in real time: it plays, a key ends it with the fade-out and the closing text; a
-// click is a keystroke, while modifier keys alone and Alt+Enter are not.
+// The page in real time: it plays, a key ends it with the fade-out and the closing text, a stall
+// does not make it burst; a click is a keystroke, while modifier keys alone and Alt+Enter are
+// not.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
@@ -52,11 +53,31 @@ test('plays, and a key ends it with the fade-out and the closing text', async ()
   assert.ok(fade.at(-2) < fade[0] / 2, 'the picture faded');
 });
 
-test('a click is a keystroke; Shift alone and Alt+Enter are not', async () => {
+test('a stall slows the show down instead of bursting through the retraces it missed', async () => {
+  const page = await openShow(browser, server.url, '', ['running']);
+  await page.waitForTimeout(1000);
+  const before = (await pageResult(page)).retraces;
+  // A second in which the page gets no animation frame: 70 retraces fall due.
+  await page.evaluate(() => {
+    const end = performance.now() + 1000;
+    while (performance.now() < end);
+  });
+  await page.waitForTimeout(100);
+  const after = (await pageResult(page)).retraces;
+  await page.close();
+  assert.ok(after > before, 'the show goes on');
+  assert.ok(after - before < 30, `${after - before} retraces after the stall`);
+});
+
+test('a click is a keystroke; Shift alone and Alt+Enter (full screen) are not', async () => {
   const page = await openShow(browser, server.url, '?virtual', ['running']);
+  const fullscreen = () => page.evaluate(() => document.fullscreenElement !== null);
   await page.keyboard.press('Shift');
   await page.keyboard.press('Alt+Enter');
-  await page.waitForTimeout(500);
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  await page.keyboard.press('Alt+Enter');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  assert.equal(await fullscreen(), false);
   assert.equal((await pageResult(page)).state, 'running');
   await page.mouse.click(480, 360);
   await waitForState(page, ['ended']);
