@@ -34,6 +34,8 @@ test('plays, and a key ends it with the fade-out and the closing text', async ()
 
   const before = (await pageResult(page)).retraces;
   await page.keyboard.press('KeyA');
+  // The keystroke is in the BIOS buffer now; the page's count lags by an animation frame at most.
+  const pressed = (await pageResult(page)).retraces;
   const fade = [];
   while ((await pageResult(page)).state === 'running') {
     fade.push(await canvasBrightness(page));
@@ -46,9 +48,9 @@ test('plays, and a key ends it with the fade-out and the closing text', async ()
   assert.equal(result.exitCode, 0);
   assert.equal(result.stdout, native.stdout);
   assert.equal(screen.trimEnd(), native.stdout.replace(/\r/g, '').trimEnd());
-  // The key arrives within a few retraces of being pressed; then the fade runs its course.
+  // The show sees the key at its next frame; then the fade runs its course.
   assert.ok(result.retraces >= before + fadeRetraces, `${result.retraces} vs ${before}`);
-  assert.ok(result.retraces <= before + fadeRetraces + 20, `${result.retraces} vs ${before}`);
+  assert.ok(result.retraces <= pressed + fadeRetraces + 5, `${result.retraces} vs ${pressed}`);
   assert.ok(fade.length > 4, `the fade-out took its time: ${fade}`);
   assert.ok(fade.at(-2) < fade[0] / 2, 'the picture faded');
 });
@@ -58,15 +60,19 @@ test('a stall slows the show down instead of bursting through the retraces it mi
   await page.waitForTimeout(1000);
   const before = (await pageResult(page)).retraces;
   // A second in which the page gets no animation frame: 70 retraces fall due.
-  await page.evaluate(() => {
+  const stallEnd = await page.evaluate(() => {
     const end = performance.now() + 1000;
     while (performance.now() < end);
+    return performance.now();
   });
   await page.waitForTimeout(100);
-  const after = (await pageResult(page)).retraces;
+  const { retraces, now } = await page.evaluate(
+    () => ({ retraces: window.korvelin.retraces, now: performance.now() }));
   await page.close();
-  assert.ok(after > before, 'the show goes on');
-  assert.ok(after - before < 30, `${after - before} retraces after the stall`);
+  // After the stall the grid starts again from the present retrace.
+  const sinceStall = Math.ceil(((now - stallEnd) * 70.086) / 1000);
+  assert.ok(retraces > before, 'the show goes on');
+  assert.ok(retraces <= before + sinceStall + 5, `${retraces - before} retraces, ${sinceStall} due since`);
 });
 
 test('a click is a keystroke; Shift alone and Alt+Enter (full screen) are not', async () => {
