@@ -113,5 +113,10 @@ test('a dropped photo is converted, offered for download and shown', async () =>
   assert.deepEqual(colour(300, 100), [0, 0, 63]);
   for (const index of bin) assert.ok(pal[index * 3 + 1] === 0, 'the green quarter is cropped');
   await assertShownAsNative(page, { 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin });
+  // The page, the machine, the picture and the quantiser all come from the page's own folder.
+  const elsewhere = page.requested.filter((url) => !url.startsWith(server.url) &&
+    !url.startsWith('blob:') && !url.startsWith('data:'));
+  assert.ok(page.requested.some((url) => url.endsWith('/image-q.mjs')));
+  assert.deepEqual(elsewhere, []);
   await page.close();
 });

@@ -64,9 +64,11 @@ export async function launchBrowser() {
 }
 
 // Opens the page with these address parameters and waits until window.korvelin is in one of
-// the states.
+// the states. The page's requests are kept in page.requested.
 export async function openShow(browser, url, query, states = ['ended', 'stopped']) {
   const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
+  page.requested = [];
+  page.on('request', (request) => page.requested.push(request.url()));
   await page.goto(url + query);
   await waitForState(page, states);
   return page;
