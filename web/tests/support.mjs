@@ -155,7 +155,10 @@ export function runNative(folder, { keys = [], stop = null }) {
   for (const key of keys) args.push('--key-at', String(key));
   if (stop !== null) args.push('--max-retraces', String(stop));
   const run = spawnSync(nativeProgram, args, { cwd: folder });
-  if (run.error) throw run.error;
+  if (run.error) {
+    throw new Error(`cannot run the native program ${nativeProgram} (build it, or set ` +
+      `KORVELIN_NATIVE): ${run.error.message}`);
+  }
   const records = readFileSync(capture);
   rmSync(capture);
   return {
