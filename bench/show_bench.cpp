@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kRetraceHz = 25.175e6 / (800.0 * 449.0);
+constexpr double kRetraceHz = kRetracesPerKilosecond / 1000.0;
 constexpr int kShowRetraces = 1436;
 
 void WriteRandom(const std::string& path, size_t size, uint8_t limit) {
