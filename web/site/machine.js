@@ -22,6 +22,8 @@ export class Machine {
 
   constructor(module) {
     this.module = module;
+    // Milliseconds per retrace as the emulated VGA keeps them: 1000 / 70.086.
+    this.retraceMs = 1e6 / module._korvelin_retraces_per_kilosecond();
   }
 
   // files: a Map of file name to bytes, the whole drive. stop: the retrace limit, or null.

@@ -2,8 +2,6 @@
 // origin + k / 70.086 s, and each animation frame runs every retrace that has come due and shows
 // the last. Virtual time runs as fast as the machine allows, in slices that leave the page
 // responsive, and shows the latest retrace at each animation frame.
-export const kRetraceRate = 70.086;
-const kRetraceMs = 1000 / kRetraceRate;
 // Further behind than this (a slow machine, a stall) and the show slows down instead of
 // bursting through the retraces it missed, as the native window does.
 const kMostRetracesBehind = 18;
@@ -81,13 +79,13 @@ export class Player {
       return;
     }
     if (this.resync || this.wasWaiting) {
-      this.origin = now - machine.retraces * kRetraceMs;
+      this.origin = now - machine.retraces * machine.retraceMs;
       this.resync = this.wasWaiting = false;
     }
-    let due = Math.floor((now - this.origin) / kRetraceMs);
+    let due = Math.floor((now - this.origin) / machine.retraceMs);
     if (due - machine.retraces > kMostRetracesBehind) {
       due = machine.retraces + 1;
-      this.origin = now - due * kRetraceMs;
+      this.origin = now - due * machine.retraceMs;
     }
     if (due > machine.retraces) machine.runUntil(due);
   }

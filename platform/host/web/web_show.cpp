@@ -9,6 +9,7 @@
 
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/machine/pc.h"
+#include "platform/host/machine/vga.h"
 #include "platform/host/session/exit_codes.h"
 #include "platform/host/session/show_session.h"
 #include "show/show.h"
@@ -117,6 +118,11 @@ EMSCRIPTEN_KEEPALIVE int korvelin_push_key(int keystroke) {
   bool stored = show->pc.keyboard().Push(static_cast<uint16_t>(keystroke));
   if (show->state == WebState::kWaiting) show->state = WebState::kRunning;
   return stored;
+}
+
+// The VGA's retrace rate, the machine's one value of it, for the page's clock.
+EMSCRIPTEN_KEEPALIVE double korvelin_retraces_per_kilosecond() {
+  return static_cast<double>(kRetracesPerKilosecond);
 }
 
 EMSCRIPTEN_KEEPALIVE int korvelin_state() {
