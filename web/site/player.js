@@ -2,9 +2,11 @@
 // origin + k / 70.086 s, and each animation frame runs every retrace that has come due and shows
 // the last. Virtual time runs as fast as the machine allows, in slices that leave the page
 // responsive, and shows the latest retrace at each animation frame.
-// Further behind than this (a slow machine, a stall) and the show slows down instead of
-// bursting through the retraces it missed, as the native window does.
-const kMostRetracesBehind = 18;
+
+// Animation frames further apart than this mean the page was not being animated (a hidden or
+// background tab, a stall, a machine too slow for the show): the show paused, and goes on from
+// where it is instead of bursting through the retraces it missed, as the native window does.
+const kLongestFrameGapMs = 100;
 const kVirtualSliceMs = 12;
 const kVirtualStride = 32;
 
@@ -20,15 +22,12 @@ export class Player {
     this.channel.port1.onmessage = (message) => {
       if (message.data === this.generation) this.runSlice();
     };
-    document.addEventListener('visibilitychange', () => {
-      if (!document.hidden) this.resync = true;
-    });
   }
 
   start() {
     ++this.generation;
-    this.resync = true;
     this.wasWaiting = false;
+    this.lastFrame = -Infinity;  // the first frame starts the grid
     this.shown = null;
     this.slicePending = false;
     this.requestFrame();
@@ -70,7 +69,7 @@ export class Player {
   }
 
   // A hidden tab gets no animation frames, so the show pauses; on coming back, and after
-  // waiting for a key, the grid restarts from the present retrace rather than catching up.
+  // waiting for a key, the grid starts again from the present retrace rather than catching up.
   runDue(now) {
     const machine = this.machine;
     const waiting = machine.state === 'waiting';
@@ -78,15 +77,15 @@ export class Player {
       this.wasWaiting = true;
       return;
     }
-    if (this.resync || this.wasWaiting) {
-      this.origin = now - machine.retraces * machine.retraceMs;
-      this.resync = this.wasWaiting = false;
+    const paused = this.wasWaiting || now - this.lastFrame > kLongestFrameGapMs;
+    this.lastFrame = now;
+    if (paused) {
+      // The grid starts again with the next retrace due now.
+      this.origin = now - (machine.retraces + 1) * machine.retraceMs;
+      this.wasWaiting = false;
     }
-    let due = Math.floor((now - this.origin) / machine.retraceMs);
-    if (due - machine.retraces > kMostRetracesBehind) {
-      due = machine.retraces + 1;
-      this.origin = now - due * machine.retraceMs;
-    }
+    // The small addition keeps a retrace due exactly now from rounding down to the one before.
+    const due = Math.floor((now - this.origin) / machine.retraceMs + 1e-9);
     if (due > machine.retraces) machine.runUntil(due);
   }
 

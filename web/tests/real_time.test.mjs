@@ -1,6 +1,6 @@
-// The page in real time: it plays, a key ends it with the fade-out and the closing text, a stall
-// does not make it burst; a click is a keystroke, while modifier keys alone and Alt+Enter are
-// not.
+// The page in real time: it plays, a key ends it with the fade-out and the closing text; a stall
+// or a time in the background does not make it burst; a click is a keystroke, while modifier
+// keys alone and Alt+Enter are not.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
@@ -72,7 +72,30 @@ test('a stall slows the show down instead of bursting through the retraces it mi
   // After the stall the grid starts again from the present retrace.
   const sinceStall = Math.ceil(((now - stallEnd) * 70.086) / 1000);
   assert.ok(retraces > before, 'the show goes on');
-  assert.ok(retraces <= before + sinceStall + 5, `${retraces - before} retraces, ${sinceStall} due since`);
+  assert.ok(retraces <= before + sinceStall + 8, `${retraces - before} retraces, ${sinceStall} due since`);
+});
+
+// In the background the page gets few animation frames, or none (a hidden tab), and the show
+// falls behind its grid; back in front it goes on from where it is.
+test('back in front after a time in the background, the show goes on without a burst', async () => {
+  const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await waitForState(page, ['running']);
+  await page.waitForTimeout(500);
+  const other = await context.newPage();
+  await other.bringToFront();
+  await page.waitForTimeout(1500);
+  const before = (await pageResult(page)).retraces;
+  await page.bringToFront();
+  const back = await page.evaluate(() => performance.now());
+  await page.waitForTimeout(200);
+  const { retraces, now } = await page.evaluate(
+    () => ({ retraces: window.korvelin.retraces, now: performance.now() }));
+  await context.close();
+  const sinceBack = Math.ceil(((now - back) * 70.086) / 1000);
+  assert.ok(retraces > before, 'the show goes on');
+  assert.ok(retraces <= before + sinceBack + 8, `${retraces - before} retraces, ${sinceBack} due since`);
 });
 
 test('a click is a keystroke; Shift alone and Alt+Enter (full screen) are not', async () => {
