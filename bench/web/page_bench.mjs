@@ -72,11 +72,13 @@ async function playing(browser, url) {
   await page.waitForTimeout(1000);
   const metric = async () => Object.fromEntries(
     (await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-  // The retraces and the page's clock are read together, in the page.
+  // The retraces and the page's clock are read together, in an animation frame after the
+  // page's own has stepped the machine to that frame's time.
   const sample = async () => ({
     metrics: await metric(),
     cpu: chromiumCpuSeconds(),
-    ...(await page.evaluate(() => ({ retraces: window.korvelin.retraces, wall: performance.now() }))),
+    ...(await page.evaluate(() => new Promise((done) => requestAnimationFrame(
+      (time) => done({ retraces: window.korvelin.retraces, wall: time }))))),
   });
   const before = await sample();
   await page.waitForTimeout(kPlaySeconds * 1000);
