@@ -2,103 +2,61 @@
 #include "platform/host/options.h"
 
 #include <charconv>
-#include <cstring>
+
+#include "command_line/command_line.h"
 
 namespace {
 
-bool ParseCount(const char* text, uint64_t& value) {
-  const char* end = text + strlen(text);
-  auto [at, status] = std::from_chars(text, end, value);
-  return status == std::errc() && at == end && at != text;
+bool ParseCount(const std::string& text, uint64_t& value) {
+  const char* end = text.data() + text.size();
+  auto [at, status] = std::from_chars(text.data(), end, value);
+  return status == std::errc() && at == end && !text.empty();
 }
 
 constexpr uint64_t kMaxScale = 16;
 
-struct OptionRule {
-  const char* name;
-  bool takesValue;
-  // Applies the option; false when the value is bad.
-  bool (*apply)(Options&, const char* value);
-};
-
-constexpr OptionRule kRules[] = {
-    {"--headless", false, [](Options& o, const char*) { return o.headless = true; }},
-    {"--help", false, [](Options& o, const char*) { return o.help = true; }},
-    {"--version", false, [](Options& o, const char*) { return o.version = true; }},
+constexpr command_line::Option<Options> kOptions[] = {
+    {"--headless", false, [](Options& o, const std::string&) { return o.headless = true; }},
+    {"--help", false, [](Options& o, const std::string&) { return o.help = true; }},
+    {"--version", false, [](Options& o, const std::string&) { return o.version = true; }},
     {"--key-at", true,
-     [](Options& o, const char* v) {
+     [](Options& o, const std::string& v) {
        uint64_t n;
        if (!ParseCount(v, n)) return false;
        o.keyAt.push_back(n);
        return true;
      }},
     {"--capture", true,
-     [](Options& o, const char* v) {
+     [](Options& o, const std::string& v) {
        o.capture = v;
-       return *v != 0;
+       return !v.empty();
      }},
     {"--record", true,
-     [](Options& o, const char* v) {
+     [](Options& o, const std::string& v) {
        o.record = v;
-       return *v != 0;
+       return !v.empty();
      }},
     {"--max-retraces", true,
-     [](Options& o, const char* v) {
+     [](Options& o, const std::string& v) {
        uint64_t n;
        if (!ParseCount(v, n)) return false;
        o.maxRetraces = n;
        return true;
      }},
     {"--scale", true,
-     [](Options& o, const char* v) {
+     [](Options& o, const std::string& v) {
        uint64_t n;
        if (!ParseCount(v, n) || n < 1 || n > kMaxScale) return false;
        o.scale = static_cast<int>(n);
        return true;
      }},
-    {"--fullscreen", false, [](Options& o, const char*) { return o.fullscreen = true; }},
+    {"--fullscreen", false, [](Options& o, const std::string&) { return o.fullscreen = true; }},
 };
-
-const OptionRule* FindRule(const std::string& name) {
-  for (const OptionRule& rule : kRules) {
-    if (name == rule.name) return &rule;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    std::string value;
-    bool hasValue = false;
-    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      hasValue = true;
-    }
-    const OptionRule* rule = FindRule(arg);
-    if (rule == nullptr) {
-      error = "unknown option '" + arg + "' (see --help)";
-      return false;
-    }
-    if (rule->takesValue && !hasValue) {
-      if (i + 1 == argc) {
-        error = "option " + arg + " needs a value";
-        return false;
-      }
-      value = argv[++i];
-    } else if (!rule->takesValue && hasValue) {
-      error = "option " + arg + " takes no value";
-      return false;
-    }
-    if (!rule->apply(options, value.c_str())) {
-      error = "bad value '" + value + "' for " + arg;
-      return false;
-    }
-  }
-  return true;
+  return command_line::Parse<Options>(argc, argv, kOptions, options, error);
 }
 
 const char* UsageText() {
