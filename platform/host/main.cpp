@@ -6,6 +6,7 @@
 #include "platform/host/options.h"
 #include "platform/host/pc.h"
 #include "platform/host/record/recorder.h"
+#include "platform/host/show_files.h"
 #include "platform/host/window/run_window.h"
 #include "show/show.h"
 
@@ -59,9 +60,12 @@ int main(int argc, char** argv) {
     printf("korvelin %s\n", KORVELIN_VERSION);
     return 0;
   }
+  ShowFiles files;
+  if (int failed = ChooseShowFiles(options, files)) return failed;
   FrameSinks sinks;
   if (int failed = OpenFrameSinks(options, sinks)) return failed;
-  if (!options.headless) return RunWindow(options, sinks);
-  Pc pc(RunShow);
+  if (!options.headless) return RunWindow(options, files, sinks);
+  Pc pc(RunShow, files.folder);
+  PutOnDrive(files, pc.drive());
   return RunHeadless(pc, options, sinks);
 }

@@ -51,6 +51,22 @@ constexpr command_line::Option<Options> kOptions[] = {
        return true;
      }},
     {"--fullscreen", false, [](Options& o, const std::string&) { return o.fullscreen = true; }},
+    {"--picture", true,
+     [](Options& o, const std::string& v) {
+       o.picture = v;
+       return !v.empty();
+     }},
+    {"--sample", false, [](Options& o, const std::string&) { return o.sample = true; }},
+    {"--fit", true,
+     [](Options& o, const std::string& v) {
+       o.fit = v;
+       return !v.empty();
+     }},
+    {"--dither", true,
+     [](Options& o, const std::string& v) {
+       o.dither = v;
+       return !v.empty();
+     }},
 };
 
 }  // namespace
@@ -62,10 +78,16 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 const char* UsageText() {
   return "Usage: korvelin [OPTION]...\n"
          "Runs the KORVELIN picture show on an emulated VGA PC. The show loads KORVELIN.PAL and\n"
-         "KORVELIN.BIN from the current folder; any key ends it. Without --headless it runs in a\n"
-         "window, at the VGA's 70.086 retraces a second; closing the window ends the show as a\n"
-         "key does.\n"
+         "KORVELIN.BIN from the current folder, or the picture chosen below; any key ends it.\n"
+         "Without --headless it runs in a window, at the VGA's 70.086 retraces a second;\n"
+         "closing the window ends the show as a key does.\n"
          "\n"
+         "  --picture PHOTO     show a PNG, JPEG, BMP, GIF or TGA picture, converted as\n"
+         "                      korvelin-convert does (exit code 1 if it cannot be read)\n"
+         "  --fit MODE          with a photo: cover (default), contain or stretch\n"
+         "  --dither LEVEL      with a photo: dithering from 0 (none) to 1 (full, the default)\n"
+         "  --picture FOLDER    show the KORVELIN.PAL and KORVELIN.BIN in FOLDER\n"
+         "  --sample            show the sample picture that comes with the program\n"
          "  --headless          no window; virtual time, as fast as the machine allows\n"
          "  --scale N           window size 320N x 240N at the start (1 to 16); Alt+Enter\n"
          "                      toggles full screen\n"
@@ -81,7 +103,8 @@ const char* UsageText() {
          "  --help              show this text\n"
          "  --version           show the version\n"
          "\n"
-         "Exit codes: 0 the show ended; 1 a data file could not be opened; 2 bad use, no display\n"
+         "Exit codes: 0 the show ended; 1 a data file could not be opened, or the photo or the\n"
+         "sample picture could not be read (then the show does not start); 2 bad use, no display\n"
          "for the window, or a headless show waits for a key that no --key-at gives; 3 stopped by\n"
          "--max-retraces; 4 an output file could not be written; 130 the window was closed a\n"
          "second time before the show had ended (the first close ends it through its closing\n"

@@ -7,6 +7,8 @@
 
 #include "platform/host/frame_sink.h"
 #include "platform/host/options.h"
+#include "platform/host/show_files.h"
 
 // Runs the show in a window; returns the process's exit code (2 when there is no display).
-int RunWindow(const Options& options, std::vector<std::unique_ptr<FrameSink>>& sinks);
+int RunWindow(const Options& options, const ShowFiles& files,
+              std::vector<std::unique_ptr<FrameSink>>& sinks);
