@@ -59,20 +59,20 @@ int ChooseShowFiles(const Options& options, ShowFiles& files) {
   if (options.sample && !options.picture.empty()) {
     return Fail("--sample and --picture: one picture at a time", kExitBadUse);
   }
+  std::error_code error;
+  bool folder = !options.picture.empty() && fs::is_directory(options.picture, error);
+  bool photo = !options.picture.empty() && !folder;
+  if (!photo && (!options.fit.empty() || !options.dither.empty())) {
+    return Fail("--fit and --dither are for a photo given with --picture", kExitBadUse);
+  }
   if (options.sample) {
     std::string lookedIn;
     if (!FindSample(files.folder, lookedIn)) {
       return Fail("no sample picture: looked in " + lookedIn, kExitNoPicture);
     }
-    return 0;
-  }
-  std::error_code error;
-  bool folder = !options.picture.empty() && fs::is_directory(options.picture, error);
-  if ((options.picture.empty() || folder) && (!options.fit.empty() || !options.dither.empty())) {
-    return Fail("--fit and --dither are for a photo given with --picture", kExitBadUse);
   }
   if (folder) files.folder = options.picture;
-  if (options.picture.empty() || folder) return 0;
+  if (!photo) return 0;
   std::string reason;
   if (int failed = ConvertPhoto(options, files, reason)) return Fail(reason, failed);
   return 0;
