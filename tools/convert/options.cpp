@@ -94,8 +94,8 @@ const char* UsageText() {
          "  --help              show this text\n"
          "  --version           show the version\n"
          "\n"
-         "Exit codes: 0 done; 1 the picture cannot be read or an output cannot be written\n"
-         "(nothing is written then); 2 bad use.\n";
+         "Exit codes: 0 done; 1 the picture cannot be read, an output already exists (without\n"
+         "--force) or cannot be written (nothing is written then); 2 bad use.\n";
 }
 
 }  // namespace convert
