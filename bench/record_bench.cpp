@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/host/headless.h"
+#include "platform/host/headless/headless.h"
 #include "platform/host/record/recorder.h"
 #include "show/show.h"
 #include "tools/sample_picture/sample_picture.h"
@@ -34,9 +34,7 @@ void RecordWholeShow(benchmark::State& state) {
   WriteBytes(folder + "/KORVELIN.BIN", sample.picture);
   std::string path = folder + "/" + kNames[state.range(0)];
   state.SetLabel(kNames[state.range(0)]);
-  Options options;
-  options.headless = true;
-  options.keyAt = {1044};
+  SessionSettings settings{{1044}, {}};
   for (auto _ : state) {
     std::vector<std::unique_ptr<FrameSink>> sinks;
     std::string error;
@@ -47,7 +45,8 @@ void RecordWholeShow(benchmark::State& state) {
     }
     Pc pc(RunShow, folder);
     pc.SetConsole([](ConsoleStream, std::string_view) {});
-    if (RunHeadless(pc, options, sinks) != 0 || pc.Retraces() != kShowRetraces) {
+    ShowSession session(pc, settings, std::move(sinks));
+    if (RunHeadless(session, "", false) != 0 || pc.Retraces() != kShowRetraces) {
       state.SkipWithError("the recording did not end as expected");
       break;
     }

@@ -1,7 +1,7 @@
 # The show for DOS users: build/dos/KORVELIN.ZIP and, with Debian's mtools, the 1.44 MB FAT12
 # floppy image build/dos/KORVELIN.IMA, each with KORVELIN.COM, the sample picture's
 # KORVELIN.PAL and KORVELIN.BIN, and README.TXT with DOS line endings.
-if(NOT TARGET korvelin_com)
+if(NOT TARGET korvelin_com OR NOT TARGET sample_picture)
   return()
 endif()
 set(dos ${PROJECT_BINARY_DIR}/dos)

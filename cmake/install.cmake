@@ -14,15 +14,18 @@ foreach(tool korvelin-convert korvelin-shot)
   endif()
 endforeach()
 
-install(FILES ${PROJECT_BINARY_DIR}/show/KORVELIN.PAL ${PROJECT_BINARY_DIR}/show/KORVELIN.BIN
-  DESTINATION ${KORVELIN_DATA_DIR})
 if(TARGET korvelin_com)
   install(FILES $<TARGET_FILE:korvelin_com> DESTINATION ${KORVELIN_DATA_DIR})
 endif()
 
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/korvelin.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-if(TARGET korvelin-shot)
+# The sample picture and what shows it; a build without the tools has none.
+if(TARGET sample_picture)
+  install(FILES ${PROJECT_BINARY_DIR}/show/KORVELIN.PAL ${PROJECT_BINARY_DIR}/show/KORVELIN.BIN
+    DESTINATION ${KORVELIN_DATA_DIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/korvelin.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+endif()
+if(TARGET korvelin-shot AND TARGET sample_picture)
   set(icon ${PROJECT_BINARY_DIR}/korvelin.png)
   add_custom_command(OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -DSHOT=$<TARGET_FILE:korvelin-shot> -DSAMPLE=${PROJECT_BINARY_DIR}/show

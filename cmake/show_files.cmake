@@ -8,7 +8,7 @@ else()
   list(APPEND sources ${PROJECT_SOURCE_DIR}/platform/host/show_photo_unavailable.cpp)
 endif()
 add_library(korvelin_show_files STATIC ${sources})
-target_link_libraries(korvelin_show_files PUBLIC korvelin_pc)
+target_link_libraries(korvelin_show_files PUBLIC korvelin_machine korvelin_options)
 if(TARGET korvelin_convert)
   target_link_libraries(korvelin_show_files PRIVATE korvelin_convert)
 endif()
@@ -22,4 +22,3 @@ target_compile_definitions(korvelin_show_files PRIVATE
   KORVELIN_INSTALLED_SAMPLE="${installed_sample}" KORVELIN_BUILD_SAMPLE="${build_sample}")
 
 target_link_libraries(korvelin PRIVATE korvelin_show_files)
-target_link_libraries(korvelin_window PUBLIC korvelin_show_files)

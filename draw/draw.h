@@ -12,8 +12,3 @@ enum Anchor : uint8_t { kAnchorTop, kAnchorBottom };
 void DrawRowSampled(Anchor anchor, uint16_t rowSkip);
 // Sets all of Screen to colour 0.
 void ClearScreen();
-
-void ExpandFromTop();
-void CollapseToTop();
-void ExpandFromBottom();
-void CollapseToBottom();

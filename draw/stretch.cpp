@@ -1,39 +1,9 @@
-// The four stretch effects: one frame loop over a table that says, per effect, the anchor, the
-// first RowSkip, whether it halves or doubles, and when it is done.
+// Row-sampled frames of the stretch effects, and the screen clear between them.
 #include "draw/draw.h"
 #include "platform/platform.h"
 
 namespace {
-
-constexpr uint16_t kPictureRows = 200;
-constexpr uint16_t kRetracesBetweenFrames = 10;
-
-struct Stretch {
-  Anchor anchor;
-  uint16_t firstRowSkip;
-  bool doubles;  // collapses double RowSkip until it passes 200; expansions halve it to 0
-};
-
-constexpr Stretch kExpandFromTop = {kAnchorTop, 200, false};
-constexpr Stretch kCollapseToTop = {kAnchorTop, 1, true};
-constexpr Stretch kExpandFromBottom = {kAnchorBottom, 200, false};
-constexpr Stretch kCollapseToBottom = {kAnchorBottom, 1, true};
-
-bool IsLastRowSkip(const Stretch& effect, uint16_t rowSkip) {
-  return effect.doubles ? rowSkip > kPictureRows : rowSkip == 0;
-}
-
-void RunStretch(const Stretch& effect) {
-  uint16_t rowSkip = effect.firstRowSkip;
-  for (;;) {
-    DrawRowSampled(effect.anchor, rowSkip);
-    if (IsLastRowSkip(effect, rowSkip)) return;
-    for (uint16_t i = 0; i < kRetracesBetweenFrames; ++i) WaitRetrace();
-    ClearScreen();
-    rowSkip = effect.doubles ? rowSkip * 2 : rowSkip / 2;
-  }
-}
-
+constexpr uint16_t kPictureRows = kScreenHeight;
 }  // namespace
 
 void DrawRowSampled(Anchor anchor, uint16_t rowSkip) {
@@ -57,17 +27,4 @@ void DrawRowSampled(Anchor anchor, uint16_t rowSkip) {
 
 void ClearScreen() {
   FillScreen(0, kScreenBytes, 0);
-}
-
-void ExpandFromTop() {
-  RunStretch(kExpandFromTop);
-}
-void CollapseToTop() {
-  RunStretch(kCollapseToTop);
-}
-void ExpandFromBottom() {
-  RunStretch(kExpandFromBottom);
-}
-void CollapseToBottom() {
-  RunStretch(kCollapseToBottom);
 }

@@ -6,13 +6,10 @@
 
 #include <stdint.h>
 
-constexpr uint8_t kModeText = 0x03;      // 80x25 colour text
-constexpr uint8_t kModeGraphics = 0x13;  // 320x200, 256 colours
+#include "platform/screen.h"
+
 constexpr uint16_t kDacIndexPort = 0x3C8;
 constexpr uint16_t kDacDataPort = 0x3C9;
-constexpr uint16_t kScreenWidth = 320;
-constexpr uint16_t kScreenHeight = 200;
-constexpr uint16_t kScreenBytes = 64000;
 constexpr uint16_t kZoomLineBytes = kScreenWidth + 6;
 
 // Video BIOS, INT 10h function 00h.
@@ -38,19 +35,27 @@ void PrintString(const char* text);
 void PrintErrorLine(const char* text);
 [[noreturn]] void ExitProgram(uint8_t code);
 
-// Inline primitives over Screen and Picture, which the show never reaches through a pointer:
-//   uint8_t PictureByte(uint16_t offset);
-//   void FillScreen(uint16_t offset, uint16_t count, uint8_t colour);
-//   void CopyPictureToScreen(uint16_t screenOffset, uint16_t pictureOffset, uint16_t count);
-//   void CopyPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t count);
-//   void CopyLineToScreen(uint16_t screenOffset, const uint8_t* line, uint16_t count);
-//   void ExpandPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t zoom);
-// A line is a buffer in ordinary memory. Picture offsets wrap at 16 bits; screen runs stay
-// within the 64000 bytes of Screen. ExpandPictureToLine makes one screen row of a zoom view,
-// zoom at least 2: line[x] = Picture[pictureOffset + x / zoom] for x < 320, in a line of
-// kZoomLineBytes whose bytes past 320 it may overwrite.
-#if defined(KORVELIN_DOS)
-#include "platform/dos/primitives.h"
-#else
-#include "platform/host/primitives.h"
-#endif
+// Primitives over Screen and Picture, which the show never reaches through a pointer. A line
+// is a buffer in ordinary memory. Picture offsets wrap at 16 bits; screen runs stay within the
+// 64000 bytes of Screen. ExpandPictureToLine makes one screen row of a zoom view, zoom at least
+// 2: line[x] = Picture[pictureOffset + x / zoom] for x < 320, in a line of kZoomLineBytes whose
+// bytes past 320 it may overwrite.
+void FillScreen(uint16_t offset, uint16_t count, uint8_t colour);
+void CopyPictureToScreen(uint16_t screenOffset, uint16_t pictureOffset, uint16_t count);
+void CopyPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t count);
+void CopyLineToScreen(uint16_t screenOffset, const uint8_t* line, uint16_t count);
+void ExpandPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t zoom);
+
+// Each program defines them, inline where a call would cost more than the work, in its own
+// platform_primitives.h, found by include path: platform/dos or platform/host/machine.
+#include "platform_primitives.h"
+
+// A definition whose parameters differ from the declaration above is an overload of its own,
+// and decltype of an overloaded function's address does not compile.
+template <typename Primitive>
+constexpr bool kDefinedOnce = true;
+static_assert(kDefinedOnce<decltype(&FillScreen)>);
+static_assert(kDefinedOnce<decltype(&CopyPictureToScreen)>);
+static_assert(kDefinedOnce<decltype(&CopyPictureToLine)>);
+static_assert(kDefinedOnce<decltype(&CopyLineToScreen)>);
+static_assert(kDefinedOnce<decltype(&ExpandPictureToLine)>);

@@ -1,8 +1,8 @@
 // The show's main loop: the four stretch effects, with the keyboard checked only after the two
 // expansions, when a whole picture is on the screen.
-#include "draw/draw.h"
 #include "platform/platform.h"
 #include "show/show.h"
+#include "show/stretch_effects.h"
 
 void RunStretchCycle() {
   for (;;) {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/host/pc.h"
+#include "platform/host/machine/pc.h"
 #include "platform/host/window/retrace_pacer.h"
 #include "platform/host/window/sdl_window.h"
 #include "platform/host/window/window_loop.h"
@@ -40,12 +40,11 @@ class CountingWindow : public WindowSurface {
   int presents = 0;
   Nanoseconds last = 0;
 
-  void Present(const Vga& vga) override {
-    window_.Present(vga);
+  void Present(const DisplayedFrame& frame) override {
+    window_.Present(frame);
     last = clock_.Now();
     ++presents;
   }
-  void Refresh() override { window_.Refresh(); }
   WindowInput Poll() override { return window_.Poll(); }
 
  private:
@@ -79,14 +78,12 @@ int main(int argc, char** argv) {
   pc.SetConsole([](ConsoleStream, std::string_view) {});
   MeasuringClock clock;
   CountingWindow counting(window, clock);
-  Options options;
-  options.maxRetraces = static_cast<uint64_t>(std::lround(seconds * 70.086));
-  std::vector<std::unique_ptr<FrameSink>> sinks;
+  ShowSession session(pc, {{}, static_cast<uint64_t>(std::lround(seconds * 70.086))}, {});
 
   double cpuBefore = CpuSeconds();
   RetracePacer pacer(clock);
   Nanoseconds start = pacer.RetraceTime(0);
-  RunWindowLoop(pc, counting, pacer, options, sinks);
+  RunWindowLoop(session, counting, pacer);
   double wall = static_cast<double>(clock.Now() - start) / 1e9;
   double cpu = CpuSeconds() - cpuBefore;
 

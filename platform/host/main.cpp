@@ -1,11 +1,13 @@
 // The native program: the show on the emulated PC, headless or in a window.
 #include <stdio.h>
 
-#include "platform/host/capture.h"
-#include "platform/host/headless.h"
+#include "platform/host/headless/headless.h"
+#include "platform/host/machine/pc.h"
 #include "platform/host/options.h"
-#include "platform/host/pc.h"
 #include "platform/host/record/recorder.h"
+#include "platform/host/session/capture.h"
+#include "platform/host/session/exit_codes.h"
+#include "platform/host/session/show_session.h"
 #include "platform/host/show_files.h"
 #include "platform/host/window/run_window.h"
 #include "show/show.h"
@@ -64,8 +66,10 @@ int main(int argc, char** argv) {
   if (int failed = ChooseShowFiles(options, files)) return failed;
   FrameSinks sinks;
   if (int failed = OpenFrameSinks(options, sinks)) return failed;
-  if (!options.headless) return RunWindow(options, files, sinks);
+  bool hasOutputs = !sinks.empty();
   Pc pc(RunShow, files.folder);
   PutOnDrive(files, pc.drive());
-  return RunHeadless(pc, options, sinks);
+  ShowSession session(pc, {options.keyAt, options.maxRetraces}, std::move(sinks));
+  if (!options.headless) return RunWindow(session, options);
+  return RunHeadless(session, options.record, hasOutputs);
 }

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/host/headless.h"
+#include "platform/host/session/exit_codes.h"
 
 // The sample picture's folders relative to the program's own: where an install puts it, then
 // where the build writes it. The build system gives both.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/dos_drive.h"
+#include "platform/host/machine/dos_drive.h"
 #include "platform/host/options.h"
 
 struct ShowFiles {

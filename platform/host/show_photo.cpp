@@ -1,5 +1,5 @@
 // --picture PHOTO: the photo converted in memory by the converter's own code and defaults.
-#include "platform/host/headless.h"
+#include "platform/host/session/exit_codes.h"
 #include "platform/host/show_files.h"
 #include "tools/convert/convert.h"
 #include "tools/convert/options.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/memory.h"
+#include "platform/host/machine/memory.h"
 #include "platform/platform.h"
 #include "tests/dos/dosbox.h"
 #include "tests/dos/draw_cases.h"
@@ -148,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DosShowTest, ::testing::ValuesIn(kShowCases),
 
 // The floppy image for DOS users, as drive A: with the show started from it.
 TEST_F(DosBoxTest, TheFloppyImageRunsTheShowFromDriveA) {
-  if (access(KORVELIN_IMA, R_OK) != 0) GTEST_SKIP() << "no " << KORVELIN_IMA << ": mtools missing";
+  if (access(KORVELIN_IMA, R_OK) != 0) {
+    GTEST_SKIP() << "no " << KORVELIN_IMA << ": the build had no mtools or no sample picture";
+  }
   ASSERT_TRUE(CopyInto(KORVELIN_IMA, folder_.Path(), "KORVELIN.IMA"));
   std::vector<std::string> lines = {"imgmount a KORVELIN.IMA -t floppy", "STUFFKEY", "A:"};
   for (const std::string& line : RecordExitCode(

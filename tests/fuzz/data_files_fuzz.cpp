@@ -10,7 +10,7 @@
 #include <string>
 
 #include "palette/palette.h"
-#include "platform/host/pc.h"
+#include "platform/host/machine/pc.h"
 #include "show/show.h"
 
 namespace {
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc.SetConsole([](ConsoleStream, std::string_view) {});
   pc.keyboard().Push(0x3920);
   for (int events = 0; events < 600; ++events) {
-    if (pc.Run() == PcEvent::kExit) break;
+    if (pc.Step() == PcEvent::kExit) break;
   }
   return 0;
 }

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "platform/host/memory.h"
+#include "platform/host/machine/memory.h"
+#include "platform/host/machine/vga.h"
 #include "platform/host/record/gif_recorder.h"
-#include "platform/host/vga.h"
 #include "platform/platform.h"
 
 namespace {
@@ -23,6 +23,12 @@ const std::string& GifPath() {
     return std::string(pattern) + "/show.gif";
   }();
   return path;
+}
+
+bool Record(const Vga& vga, GifRecorder& gif) {
+  static DisplayedFrame frame;
+  TakeDisplayedFrame(vga, frame);
+  return gif.Frame(frame);
 }
 
 // Each step of the input: a byte of kind (mode change, screen run, colour, frame) and its data.
@@ -45,7 +51,7 @@ void Play(const uint8_t* data, size_t size, Vga& vga, GifRecorder& gif, int& fra
         break;
       case 3:
         for (int repeat = 0; repeat <= (step[1] & 7); ++repeat, ++frames) {
-          if (!gif.Frame(vga)) abort();
+          if (!Record(vga, gif)) abort();
         }
         break;
     }
@@ -62,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GifRecorder gif;
     if (!gif.Open(GifPath())) abort();
     Play(data, size, vga, gif, frames);
-    if (!gif.Frame(vga)) abort();
+    if (!Record(vga, gif)) abort();
     ++frames;
     if (!gif.Finish()) abort();
   }

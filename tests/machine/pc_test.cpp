@@ -1,5 +1,5 @@
 // Stepping a program on the emulated PC: retraces, the keyboard, the console and the end.
-#include "platform/host/pc.h"
+#include "platform/host/machine/pc.h"
 
 #include <gtest/gtest.h>
 
@@ -29,24 +29,24 @@ TEST(Pc, RetracesAreEventsOneFrameApartAndReadKeyWaits) {
   Pc pc(TwoRetracesThenReadKeyTwice);
   std::string out;
   pc.SetConsole([&](ConsoleStream, std::string_view text) { out += text; });
-  ASSERT_EQ(pc.Run(), PcEvent::kRetrace);
+  ASSERT_EQ(pc.Step(), PcEvent::kRetrace);
   EXPECT_EQ(pc.Retraces(), 1u);
-  ASSERT_EQ(pc.Run(), PcEvent::kRetrace);
+  ASSERT_EQ(pc.Step(), PcEvent::kRetrace);
   EXPECT_EQ(pc.Retraces(), 2u);
   pc.keyboard().Push(1);
-  ASSERT_EQ(pc.Run(), PcEvent::kKeyWait);  // first ReadKey took it, the second waits
+  ASSERT_EQ(pc.Step(), PcEvent::kKeyWait);  // first ReadKey took it, the second waits
   EXPECT_EQ(keysSeen, 1);
-  ASSERT_EQ(pc.Run(), PcEvent::kKeyWait);  // still nothing: it waits again
+  ASSERT_EQ(pc.Step(), PcEvent::kKeyWait);  // still nothing: it waits again
   pc.keyboard().Push(2);
-  ASSERT_EQ(pc.Run(), PcEvent::kExit);
+  ASSERT_EQ(pc.Step(), PcEvent::kExit);
   EXPECT_EQ(pc.ExitCode(), 7);
   EXPECT_EQ(out, "done\r\n");
-  EXPECT_EQ(pc.Run(), PcEvent::kExit);
+  EXPECT_EQ(pc.Step(), PcEvent::kExit);
 }
 
 TEST(Pc, StoppingARunningProgramEndsItsThread) {
   Pc pc(NeverEnds);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(pc.Run(), PcEvent::kRetrace);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(pc.Step(), PcEvent::kRetrace);
   // The destructor unwinds the program; the test ends without hanging.
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "palette/palette.h"
-#include "platform/host/pc.h"
+#include "platform/host/machine/pc.h"
 #include "platform/platform.h"
 #include "tests/support/temp_folder.h"
 
@@ -49,7 +49,7 @@ TEST_F(Fade, EachRetraceShowsTheQuartersLoadedSoFar) {
   Pc pc(BlackThenFade);
   // The fade starts from black: WorkingPalette is zero, as the show has it at start-up.
   for (int retrace = 1; retrace <= 252; ++retrace) {
-    ASSERT_EQ(pc.Run(), PcEvent::kRetrace);
+    ASSERT_EQ(pc.Step(), PcEvent::kRetrace);
     ASSERT_EQ(pc.Retraces(), uint64_t(retrace));
     const DacColours& dac = pc.vga().dac().Colours();
     for (int i = 0; i < 768; ++i) {
@@ -57,7 +57,7 @@ TEST_F(Fade, EachRetraceShowsTheQuartersLoadedSoFar) {
       ASSERT_EQ(dac[i], AfterSteps(0, target_[i], steps)) << "retrace " << retrace << " byte " << i;
     }
   }
-  ASSERT_EQ(pc.Run(), PcEvent::kExit);
+  ASSERT_EQ(pc.Step(), PcEvent::kExit);
   EXPECT_EQ(std::vector<uint8_t>(pc.vga().dac().Colours().begin(), pc.vga().dac().Colours().end()),
             target_);
   EXPECT_EQ(std::vector<uint8_t>(WorkingPalette, WorkingPalette + 768), target_);
@@ -66,7 +66,7 @@ TEST_F(Fade, EachRetraceShowsTheQuartersLoadedSoFar) {
 TEST_F(Fade, MovesEveryComponentOneUnitAPassBothWays) {
   memcpy(WorkingPalette, start_.data(), 768);
   Pc pc(FadePalette);
-  for (int retrace = 1; retrace <= 252; ++retrace) ASSERT_EQ(pc.Run(), PcEvent::kRetrace);
+  for (int retrace = 1; retrace <= 252; ++retrace) ASSERT_EQ(pc.Step(), PcEvent::kRetrace);
   // At the last retrace quarter 3 still shows pass 62: the 63-away component is one short.
   EXPECT_EQ(pc.vga().dac().Colours()[767], 1);
   for (int i = 0; i < 768; ++i) {
@@ -75,7 +75,7 @@ TEST_F(Fade, MovesEveryComponentOneUnitAPassBothWays) {
       ASSERT_EQ(pc.vga().dac().Colours()[i], target_[i]);
     }
   }
-  ASSERT_EQ(pc.Run(), PcEvent::kExit);
+  ASSERT_EQ(pc.Step(), PcEvent::kExit);
   EXPECT_EQ(pc.vga().dac().Colours()[767], 0);
 }
 
@@ -84,7 +84,7 @@ TEST_F(Fade, ATargetAlreadyReachedStillLoadsEveryQuarterEveryPass) {
   Pc pc(FadePalette);
   constexpr uint8_t kMarker = 0x2A;
   for (int retrace = 1; retrace <= 253; ++retrace) {
-    PcEvent event = pc.Run();
+    PcEvent event = pc.Step();
     ASSERT_EQ(event, retrace <= 252 ? PcEvent::kRetrace : PcEvent::kExit);
     if (retrace > 1) {
       // Since the marker was written, exactly the quarter due has been loaded again.

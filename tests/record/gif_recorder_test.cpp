@@ -3,20 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/platform.h"
 #include "tests/record/recording_decode.h"
 #include "tests/support/temp_folder.h"
 
 TEST(GifRecorder, SplitsAStillPictureLongerThanTheLongestDelay) {
   TempFolder folder;
-  Vga vga;
-  vga.SetMode(kModeGraphics);
+  auto frame = std::make_unique<DisplayedFrame>();
+  frame->mode = kModeGraphics;
   // 46000 retraces are 656.34 s, past the 655.35 s of one frame.
   constexpr int kRetraces = 46000;
   {
     GifRecorder recorder;
     ASSERT_TRUE(recorder.Open(folder.File("still.gif"))) << recorder.Error();
-    for (int i = 0; i < kRetraces; ++i) ASSERT_TRUE(recorder.Frame(vga));
+    for (int i = 0; i < kRetraces; ++i) ASSERT_TRUE(recorder.Frame(*frame));
     ASSERT_TRUE(recorder.Finish()) << recorder.Error();
   }
   std::vector<GifFrame> frames = DecodeGif(folder.File("still.gif"));

@@ -19,8 +19,13 @@ struct EqualRun {
   size_t retraces;  // how many in a row show the same
 };
 
+constexpr uint8_t kGraphicsMode = 0x13;
+
+// What a record shows: in text mode, whose text is not drawn, a black screen whatever the DAC.
 bool SameDisplay(const CaptureRecord& a, const CaptureRecord& b) {
-  return memcmp(a.screen, b.screen, 64000) == 0 && memcmp(a.dac, b.dac, 768) == 0;
+  bool graphics = a.mode == kGraphicsMode;
+  return graphics == (b.mode == kGraphicsMode) && memcmp(a.screen, b.screen, 64000) == 0 &&
+         (!graphics || memcmp(a.dac, b.dac, 768) == 0);
 }
 
 std::vector<EqualRun> EqualRuns(const CaptureFile& capture) {
@@ -76,6 +81,7 @@ std::vector<GifFrame> DecodeGif(const std::string& path) {
 
 std::vector<uint8_t> RecordRgb(const CaptureRecord& record) {
   std::vector<uint8_t> rgb;
+  if (record.mode != kGraphicsMode) return std::vector<uint8_t>(3 * 64000, 0);
   rgb.reserve(3 * 64000);
   for (int p = 0; p < 64000; ++p) {
     for (int c = 0; c < 3; ++c) {

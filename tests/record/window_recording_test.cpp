@@ -7,8 +7,9 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/host/capture.h"
 #include "platform/host/record/recorder.h"
+#include "platform/host/session/capture.h"
+#include "platform/host/session/exit_codes.h"
 #include "platform/host/window/window_loop.h"
 #include "show/show.h"
 #include "tests/record/recording_decode.h"
@@ -21,7 +22,7 @@ namespace {
 class ScriptedWindow : public WindowSurface {
  public:
   std::map<int, WindowInput> script;  // what the n-th Poll (from 1) returns
-  void Present(const Vga&) override {}
+  void Present(const DisplayedFrame&) override {}
   WindowInput Poll() override {
     auto found = script.find(++polls_);
     return found == script.end() ? WindowInput{} : found->second;
@@ -66,7 +67,8 @@ TEST(WindowRecording, RecordsWhatTheWindowShowsOrNothing) {
       RetracePacer pacer(clock);
       ScriptedWindow window;
       window.script = c.script;
-      exitCode = RunWindowLoop(pc, window, pacer, Options{}, sinks);
+      ShowSession session(pc, {}, std::move(sinks));
+      exitCode = RunWindowLoop(session, window, pacer);
     }
     EXPECT_EQ(exitCode, c.exitCode);
     if (c.kept) {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/host/default_palettes.h"
-#include "platform/host/pc.h"
+#include "platform/host/machine/default_palettes.h"
+#include "platform/host/machine/pc.h"
 #include "show/show.h"
 #include "tests/support/capture_file.h"
 #include "tests/support/run_program.h"
@@ -169,7 +169,7 @@ TEST(Startup, TheClosingSequenceTakesOneKeystrokeOfSeveral) {
     pc.SetConsole([](ConsoleStream, std::string_view) {});
     for (int k = 0; k < keys; ++k) pc.keyboard().Push(0x3920);
     PcEvent event;
-    while ((event = pc.Run()) == PcEvent::kRetrace) {
+    while ((event = pc.Step()) == PcEvent::kRetrace) {
     }
     ASSERT_EQ(event, PcEvent::kExit);
     EXPECT_EQ(pc.Retraces(), kShowWithKeyAtStart);

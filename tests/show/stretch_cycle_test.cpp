@@ -2,7 +2,7 @@
 // until one comes.
 #include <gtest/gtest.h>
 
-#include "platform/host/pc.h"
+#include "platform/host/machine/pc.h"
 #include "show/show.h"
 #include "tests/support/capture_file.h"
 #include "tests/support/run_program.h"
@@ -29,14 +29,15 @@ TEST(StretchCycle, KeysAreNoticedOnlyAfterTheNextExpansion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    EXPECT_EQ(show.RunWithLimit({c.key}, c.retraces), 0);
-    EXPECT_EQ(show.RunWithLimit({c.key}, c.retraces - 1), 3);
+    ShowFolder::Ending ending = show.Run({c.key}, c.retraces);
+    EXPECT_EQ(ending.exitCode, 0);
+    EXPECT_EQ(ending.retraces, c.retraces);
   }
 }
 
 TEST(StretchCycle, RunsOnWithoutAKey) {
   ShowFolder show(31);
-  EXPECT_EQ(show.RunWithLimit({}, 20000), 3);
+  EXPECT_EQ(show.Run({}, 20000).exitCode, 3);
 }
 
 TEST(StretchCycle, TheFadeOutStartsFromTheWholePicture) {
@@ -59,7 +60,7 @@ TEST(StretchCycle, SeveralKeysBeforeACheckEndTheShowThereWithOneTaken) {
   Pc pc(RunShow, show.folder.Path());
   pc.SetConsole([](ConsoleStream, std::string_view) {});
   PcEvent event;
-  while ((event = pc.Run()) == PcEvent::kRetrace) {
+  while ((event = pc.Step()) == PcEvent::kRetrace) {
     if (pc.Retraces() == 1030 || pc.Retraces() == 1040 || pc.Retraces() == 1050) {
       pc.keyboard().Push(0x1C0D);
     }

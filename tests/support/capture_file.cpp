@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/host/capture.h"
+#include "platform/host/session/capture.h"
 
 CaptureFile::CaptureFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

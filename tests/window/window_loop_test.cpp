@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <thread>
 
+#include "platform/host/session/exit_codes.h"
 #include "platform/platform.h"
 #include "show/show.h"
 #include "tests/support/run_program.h"
@@ -19,10 +19,9 @@ namespace {
 class ScriptedWindow : public WindowSurface {
  public:
   std::map<int, WindowInput> script;  // what the n-th Poll (from 1) returns
-  int presents = 0, refreshes = 0, polls = 0;
+  int presents = 0, polls = 0;
 
-  void Present(const Vga&) override { ++presents; }
-  void Refresh() override { ++refreshes; }
+  void Present(const DisplayedFrame&) override { ++presents; }
   WindowInput Poll() override {
     auto found = script.find(++polls);
     return found == script.end() ? WindowInput{} : found->second;
@@ -34,7 +33,7 @@ class CountingSink : public FrameSink {
   int* frames;
   bool* finished;
   CountingSink(int* f, bool* d) : frames(f), finished(d) {}
-  bool Frame(const Vga&) override { return ++*frames, true; }
+  bool Frame(const DisplayedFrame&) override { return ++*frames, true; }
   bool Finish() override { return *finished = true; }
 };
 
@@ -59,13 +58,13 @@ class WindowLoopTest : public testing::Test {
     pc.SetConsole([&](ConsoleStream stream, std::string_view text) {
       if (stream == ConsoleStream::kOut) run.out += text;
     });
-    std::vector<std::unique_ptr<FrameSink>> sinks;
+    FrameSinks sinks;
     sinks.push_back(std::make_unique<CountingSink>(&run.frames, &run.finished));
     RetracePacer pacer(clock_);
     start_ = clock_.now;
-    Options options;
-    options.maxRetraces = 5000;  // a show that failed to end stops here instead of hanging
-    run.exitCode = RunWindowLoop(pc, window_, pacer, options, sinks);
+    // A show that failed to end stops at the limit instead of hanging.
+    ShowSession session(pc, {{}, 5000}, std::move(sinks));
+    run.exitCode = RunWindowLoop(session, window_, pacer);
     run.retraces = pc.Retraces();
     return run;
   }
@@ -131,23 +130,6 @@ TEST_F(WindowLoopTest, WhileTheShowWaitsForAKeyTheWindowIsRedrawnOncePerRetrace)
   EXPECT_EQ(run.frames, static_cast<int>(run.retraces));
   // The waiting slept one period per redraw instead of turning round at once.
   EXPECT_EQ(clock_.sleeps[199] - start_, static_cast<Nanoseconds>(200 * 1'000'000'000'000 / 70086));
-}
-
-void OneSlowFrameThenAKey() {
-  WaitRetrace();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // twenty retraces and more
-  WaitRetrace();
-  ReadKey();
-  ExitProgram(0);
-}
-
-TEST_F(WindowLoopTest, DuringASlowFrameTheWindowIsRefreshedAndItsInputKept) {
-  window_.script[2] = {{}, 1};  // the first poll while the slow frame is being drawn
-  LoopRun run = Run(OneSlowFrameThenAKey);
-  EXPECT_EQ(run.exitCode, 0);  // the close became the key that ReadKey took
-  EXPECT_EQ(window_.presents, 2);
-  EXPECT_GE(window_.refreshes, 1);
-  EXPECT_EQ(window_.polls, 2 + window_.refreshes);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/host/capture.h"
+#include "platform/host/machine/displayed_frame.h"
 #include "platform/host/output_file.h"
-#include "platform/host/record/displayed_frame.h"
+#include "platform/host/session/capture.h"
 
 namespace {
 
@@ -56,17 +56,25 @@ void PutBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-std::vector<uint8_t> ScaledPicture(const uint8_t* screen, const uint8_t* dac, int width) {
+DisplayedFrame RecordedFrame(const uint8_t* record) {
+  DisplayedFrame frame;
+  frame.mode = record[0];
+  memcpy(frame.indices.data(), record + 1, frame.indices.size());
+  memcpy(frame.dac.data(), record + 1 + frame.indices.size(), frame.dac.size());
+  return frame;
+}
+
+std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width) {
   int height = width * 3 / 4;
-  std::vector<uint8_t> rgb(kFrameRgbBytes);
-  IndicesToRgb(screen, dac, rgb.data());
-  std::vector<Tap> columns = SharpBilinearTaps(kFrameWidth, width);
-  std::vector<Tap> rows = SharpBilinearTaps(kFrameHeight, height);
+  std::vector<uint8_t> rgb(3 * kScreenBytes);
+  FrameToRgb(frame, rgb.data());
+  std::vector<Tap> columns = SharpBilinearTaps(kScreenWidth, width);
+  std::vector<Tap> rows = SharpBilinearTaps(kScreenHeight, height);
   std::vector<uint8_t> picture(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
   uint8_t* out = picture.data();
   for (const Tap& row : rows) {
-    const uint8_t* upper = &rgb[3 * static_cast<size_t>(row.first) * kFrameWidth];
-    const uint8_t* lower = &rgb[3 * static_cast<size_t>(row.second) * kFrameWidth];
+    const uint8_t* upper = &rgb[3 * static_cast<size_t>(row.first) * kScreenWidth];
+    const uint8_t* lower = &rgb[3 * static_cast<size_t>(row.second) * kScreenWidth];
     for (const Tap& column : columns) {
       for (int c = 0; c < 3; ++c) {
         auto at = [&](const uint8_t* line) {
@@ -106,7 +114,7 @@ bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width
     error = "cannot read " + capturePath;
     return false;
   }
-  std::vector<uint8_t> picture = ScaledPicture(&record[1], &record[1 + kFramePixels], width);
+  std::vector<uint8_t> picture = ScaledPicture(RecordedFrame(record.data()), width);
   PngOutput out;
   if (!out.file.Open(pngPath, error)) return false;
   int height = width * 3 / 4;

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/machine/displayed_frame.h"
+
 // The picture of a record's screen and DAC, width x width*3/4, RGB.
-std::vector<uint8_t> ScaledPicture(const uint8_t* screen, const uint8_t* dac, int width);
+std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width);
+// The frame a capture record (kCaptureRecordBytes) holds.
+DisplayedFrame RecordedFrame(const uint8_t* record);
 
 // Reads record n (from 1) of the capture at capturePath and writes it to pngPath.
 bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width,

@@ -10,10 +10,9 @@ namespace {
 constexpr int kGifColours = 256;
 constexpr int kGifColourBits = 8;
 
-void FillMap(ColorMapObject* map, const DacColours& colours) {
+void FillMap(ColorMapObject* map, const FrameColours& colours) {
   for (int i = 0; i < kGifColours; ++i) {
-    map->Colors[i] = {DacTo8Bit(colours[3 * i]), DacTo8Bit(colours[3 * i + 1]),
-                      DacTo8Bit(colours[3 * i + 2])};
+    map->Colors[i] = {colours[i].red, colours[i].green, colours[i].blue};
   }
 }
 
@@ -80,7 +79,7 @@ bool GifRecorder::GifFailed(int code) {
   return false;
 }
 
-bool GifRecorder::Holds(const uint8_t* indices, const DacColours& colours) const {
+bool GifRecorder::Holds(const uint8_t* indices, const FrameColours& colours) const {
   return heldRetraces_ > 0 && colours == heldColours_ &&
          memcmp(indices, heldIndices_.data(), heldIndices_.size()) == 0;
 }
@@ -89,9 +88,9 @@ uint64_t GifRecorder::HeldDelay(uint64_t retraces) const {
   return RetraceCentiseconds(writtenRetraces_ + retraces) - RetraceCentiseconds(writtenRetraces_);
 }
 
-bool GifRecorder::Frame(const Vga& vga) {
-  const uint8_t* indices = DisplayedIndices(vga);
-  const DacColours& colours = vga.dac().Colours();
+bool GifRecorder::Frame(const DisplayedFrame& frame) {
+  const uint8_t* indices = frame.indices.data();
+  FrameColours colours = DisplayedColours(frame);
   if (Holds(indices, colours) && HeldDelay(heldRetraces_ + 1) <= kGifLongestDelay) {
     ++heldRetraces_;
     return true;
@@ -108,7 +107,7 @@ bool GifRecorder::WriteStart() {
   globalColours_ = heldColours_;
   FillMap(global_.get(), globalColours_);
   started_ = true;
-  if (EGifPutScreenDesc(gif_, kFrameWidth, kFrameHeight, kGifColourBits, 0, global_.get()) !=
+  if (EGifPutScreenDesc(gif_, kScreenWidth, kScreenHeight, kGifColourBits, 0, global_.get()) !=
           GIF_OK ||
       !PutLoopForever(gif_)) {
     return GifFailed(gif_->Error);
@@ -130,8 +129,8 @@ bool GifRecorder::WriteHeld() {
     gif_->Image.ColorMap = nullptr;
   }
   if (!PutDelay(gif_, HeldDelay(heldRetraces_)) ||
-      EGifPutImageDesc(gif_, 0, 0, kFrameWidth, kFrameHeight, false, map) != GIF_OK ||
-      EGifPutLine(gif_, heldIndices_.data(), kFramePixels) != GIF_OK) {
+      EGifPutImageDesc(gif_, 0, 0, kScreenWidth, kScreenHeight, false, map) != GIF_OK ||
+      EGifPutLine(gif_, heldIndices_.data(), kScreenBytes) != GIF_OK) {
     return GifFailed(gif_->Error);
   }
   writtenRetraces_ += heldRetraces_;

@@ -7,9 +7,9 @@
 #include <array>
 #include <memory>
 
-#include "platform/host/frame_sink.h"
+#include "platform/host/machine/displayed_frame.h"
 #include "platform/host/output_file.h"
-#include "platform/host/record/displayed_frame.h"
+#include "platform/host/session/frame_sink.h"
 
 struct GifFileType;
 struct ColorMapObject;
@@ -20,7 +20,7 @@ constexpr uint64_t kGifLongestDelay = 65535;
 // The time from the start of a recording to the start of retrace k, rounded to centiseconds.
 // A frame's delay is the difference of two of these, so the rounding never accumulates.
 constexpr uint64_t RetraceCentiseconds(uint64_t k) {
-  return (k * 200000 + kVgaRetracesPerKilosecond) / (2 * kVgaRetracesPerKilosecond);
+  return (k * 200000 + kRetracesPerKilosecond) / (2 * kRetracesPerKilosecond);
 }
 
 class GifRecorder : public FrameSink {
@@ -28,7 +28,7 @@ class GifRecorder : public FrameSink {
   GifRecorder();
   ~GifRecorder() override;
   bool Open(const std::string& path);
-  bool Frame(const Vga& vga) override;
+  bool Frame(const DisplayedFrame& frame) override;
   bool Finish() override;
 
  private:
@@ -38,7 +38,7 @@ class GifRecorder : public FrameSink {
   using ColourMap = std::unique_ptr<ColorMapObject, MapDeleter>;
 
   static int WriteBytes(GifFileType* gif, const uint8_t* data, int size);
-  bool Holds(const uint8_t* indices, const DacColours& colours) const;
+  bool Holds(const uint8_t* indices, const FrameColours& colours) const;
   uint64_t HeldDelay(uint64_t retraces) const;
   bool WriteHeld();
   bool WriteStart();
@@ -50,10 +50,10 @@ class GifRecorder : public FrameSink {
   bool started_ = false;
   ColourMap global_;
   ColourMap local_;
-  DacColours globalColours_{};
+  FrameColours globalColours_{};
   // The frame not yet written: its picture and colours, and how many retraces it has shown.
-  std::array<uint8_t, kFramePixels> heldIndices_{};
-  DacColours heldColours_{};
+  std::array<uint8_t, kScreenBytes> heldIndices_{};
+  FrameColours heldColours_{};
   uint64_t heldRetraces_ = 0;
   uint64_t writtenRetraces_ = 0;
 };

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/frame_sink.h"
+#include "platform/host/session/frame_sink.h"
 
 // True for the names a recording can have: .gif, .mp4, .webm, .mkv, in any case.
 bool IsRecordingName(const std::string& path);

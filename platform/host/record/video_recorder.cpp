@@ -15,8 +15,8 @@ void Append(std::vector<std::string>& args, std::initializer_list<std::string> m
 }  // namespace
 
 std::vector<std::string> VideoRecorder::Arguments() const {
-  const std::string size = std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight);
-  const std::string rate = std::to_string(kVgaRetracesPerKilosecond) + "/1000";
+  const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
+  const std::string rate = std::to_string(kRetracesPerKilosecond) + "/1000";
   std::vector<std::string> args = {kEncoder, "-hide_banner", "-loglevel", "error"};
   // In: raw RGB frames on standard input at the retrace rate.
   Append(args, {"-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", size});
@@ -43,8 +43,8 @@ bool VideoRecorder::Open(const std::string& path) {
   return false;
 }
 
-bool VideoRecorder::Frame(const Vga& vga) {
-  IndicesToRgb(DisplayedIndices(vga), vga.dac().Colours().data(), rgb_.data());
+bool VideoRecorder::Frame(const DisplayedFrame& frame) {
+  FrameToRgb(frame, rgb_.data());
   std::string why;
   if (encoder_.Write(rgb_.data(), rgb_.size(), why)) return true;
   // Usually ffmpeg has ended, and its exit status says more than the broken pipe.

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/frame_sink.h"
+#include "platform/host/machine/displayed_frame.h"
 #include "platform/host/output_file.h"
-#include "platform/host/record/displayed_frame.h"
 #include "platform/host/record/piped_child.h"
+#include "platform/host/session/frame_sink.h"
 
 // A container and the encoder settings that suit it.
 struct VideoFormat {
@@ -23,7 +23,7 @@ class VideoRecorder : public FrameSink {
  public:
   explicit VideoRecorder(const VideoFormat& format) : format_(format) {}
   bool Open(const std::string& path);
-  bool Frame(const Vga& vga) override;
+  bool Frame(const DisplayedFrame& frame) override;
   bool Finish() override;
 
  private:
@@ -36,5 +36,5 @@ class VideoRecorder : public FrameSink {
   // only after a running ffmpeg has been stopped.
   OutputFile file_;
   PipedChild encoder_;
-  std::array<uint8_t, kFrameRgbBytes> rgb_;
+  std::array<uint8_t, 3 * kScreenBytes> rgb_;
 };

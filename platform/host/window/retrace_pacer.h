@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "platform/host/machine/vga.h"
+
 // Nanoseconds on a monotonic clock, from any fixed origin.
 using Nanoseconds = int64_t;
 
@@ -22,9 +24,6 @@ class SteadyClock : public RetraceClock {
   Nanoseconds Now() override;
   void SleepUntil(Nanoseconds moment) override;
 };
-
-// Retraces per 1000 seconds: the 70.086 Hz of VGA mode 13h.
-constexpr int64_t kRetracesPerKilosecond = 70086;
 
 class RetracePacer {
  public:

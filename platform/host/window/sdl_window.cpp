@@ -133,8 +133,8 @@ bool SdlWindow::PreparePrescaled(const ViewLayout& layout) {
   return true;
 }
 
-void SdlWindow::Present(const Vga& vga) {
-  DisplayToPixels(vga, pixels_);
+void SdlWindow::Present(const DisplayedFrame& frame) {
+  FrameToArgb(frame, pixels_.data());
   SDL_UpdateTexture(frame_, nullptr, pixels_.data(), kScreenWidth * sizeof(uint32_t));
   Refresh();
 }

@@ -4,9 +4,9 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <string>
 
-#include "platform/host/window/frame_pixels.h"
 #include "platform/host/window/view_layout.h"
 #include "platform/host/window/window_loop.h"
 
@@ -24,14 +24,14 @@ class SdlWindow : public WindowSurface {
 
   // Opens the window; false with a message when there is no display to open it on.
   bool Open(const WindowSettings& settings, std::string& error);
-  void Present(const Vga& vga) override;
-  void Refresh() override;
+  void Present(const DisplayedFrame& frame) override;
   WindowInput Poll() override;
   // The renderer SDL chose, e.g. "opengl" or "software".
   std::string RendererName() const;
 
  private:
   int InitialScale(int requested) const;
+  void Refresh();
   bool PreparePrescaled(const ViewLayout& layout);
   void HandleKey(const SDL_KeyboardEvent& key, WindowInput& input);
 
@@ -41,5 +41,5 @@ class SdlWindow : public WindowSurface {
   SDL_Texture* frame_ = nullptr;      // 320x200, drawn with nearest-neighbour
   SDL_Texture* prescaled_ = nullptr;  // whole-number enlargement, drawn smooth to the final size
   int prescaledWidth_ = 0, prescaledHeight_ = 0;
-  FramePixels pixels_{};
+  std::array<uint32_t, kScreenBytes> pixels_{};  // 0xFFRRGGBB, rows top first
 };

@@ -3,68 +3,35 @@
 
 #include <stdio.h>
 
-#include "platform/host/headless.h"
-#include "platform/host/key_schedule.h"
+#include "platform/host/session/exit_codes.h"
 #include "platform/host/window/key_input.h"
-#include "platform/host/window/machine_stepper.h"
 
 namespace {
 
-// A retrace period, to the nanosecond below.
-constexpr std::chrono::nanoseconds kRetracePeriod(1'000'000'000'000 / kRetracesPerKilosecond);
-
-int ClosedTwice() {
-  fprintf(stderr, "korvelin: closed a second time; ended without the closing sequence\n");
-  return kExitClosedTwice;
+int Ended(const ShowSession& session) {
+  for (const std::string& message : session.Messages()) {
+    fprintf(stderr, "korvelin: %s\n", message.c_str());
+  }
+  return session.ExitCode();
 }
 
 }  // namespace
 
-int RunWindowLoop(Pc& pc, WindowSurface& surface, RetracePacer& pacer, const Options& options,
-                  std::vector<std::unique_ptr<FrameSink>>& sinks) {
-  KeySchedule keys(options.keyAt);
-  keys.DeliverDue(0, pc.keyboard());
-  MachineStepper stepper(pc);
+int RunWindowLoop(ShowSession& session, WindowSurface& surface, RetracePacer& pacer) {
   int closes = 0;
-  // Input reaches the machine only between steps; false once the window was closed twice.
-  auto take = [&](const WindowInput& input) {
-    for (uint16_t keystroke : input.keystrokes) pc.keyboard().Push(keystroke);
-    if (input.closeRequests > 0 && closes == 0) pc.keyboard().Push(kCloseKeystroke);
-    closes += input.closeRequests;
-    return closes < 2;
-  };
   for (;;) {
-    stepper.Start();
-    std::optional<PcEvent> stepped;
-    std::vector<WindowInput> meanwhile;
-    while (!(stepped = stepper.WaitFor(kRetracePeriod))) {
-      surface.Refresh();
-      meanwhile.push_back(surface.Poll());
-    }
-    PcEvent event = *stepped;
-    if (event == PcEvent::kExit) return FinishFrameSinks(sinks) ? pc.ExitCode() : kExitOutputFailed;
-    bool open = true;
-    for (const WindowInput& input : meanwhile) open = take(input) && open;
-    if (!open) return ClosedTwice();
-    if (event == PcEvent::kRetrace) {
-      if (options.maxRetraces && pc.Retraces() > *options.maxRetraces) {
-        if (!FinishFrameSinks(sinks)) return kExitOutputFailed;
-        fprintf(stderr, "korvelin: stopped: the show had not ended after --max-retraces %llu\n",
-                static_cast<unsigned long long>(*options.maxRetraces));
-        return kExitStopped;
-      }
-      keys.DeliverDue(pc.Retraces(), pc.keyboard());
-    } else {
-      // The show waits for a key: a scheduled one comes now, else the user's, while the
-      // window goes on at the retrace rate.
-      keys.DeliverNext(pc.keyboard());
-    }
+    // A retrace to show, or the show waiting for a key: either way the window goes on at the
+    // retrace rate, showing the display as it stands.
+    if (session.Step() == SessionEvent::kEnded) return Ended(session);
     pacer.WaitRetrace();
-    surface.Present(pc.vga());
-    if (std::string error; event == PcEvent::kRetrace && !FeedFrameSinks(sinks, pc.vga(), error)) {
-      fprintf(stderr, "korvelin: %s\n", error.c_str());
-      return kExitOutputFailed;
+    surface.Present(session.Frame());
+    WindowInput input = surface.Poll();
+    for (uint16_t keystroke : input.keystrokes) session.PushKey(keystroke);
+    if (input.closeRequests > 0 && closes == 0) session.PushKey(kCloseKeystroke);
+    closes += input.closeRequests;
+    if (closes >= 2) {
+      fprintf(stderr, "korvelin: closed a second time; ended without the closing sequence\n");
+      return kExitClosedTwice;
     }
-    if (!take(surface.Poll())) return ClosedTwice();
   }
 }

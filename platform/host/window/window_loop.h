@@ -1,18 +1,15 @@
-// The window front end's loop: steps the machine from event to event like the headless runner,
-// but in real time. Every retrace waits for its moment on the retrace grid, is shown and goes
-// to the frame sinks; while the show waits for a key, or takes long over a frame, the window
-// is still redrawn and its events handled once per retrace, so that it never stops responding.
+// The window front end's loop: steps the session like the headless runner, but in real time.
+// Every step waits for its moment on the retrace grid and is shown; while the show waits for a
+// key the window is still redrawn and its events handled once per retrace, so that it never
+// stops responding.
 #pragma once
 
 #include <stdint.h>
 
-#include <memory>
 #include <vector>
 
-#include "platform/host/frame_sink.h"
-#include "platform/host/options.h"
-#include "platform/host/pc.h"
-#include "platform/host/vga.h"
+#include "platform/host/machine/displayed_frame.h"
+#include "platform/host/session/show_session.h"
 #include "platform/host/window/retrace_pacer.h"
 
 // What the window's events amount to for the show.
@@ -25,21 +22,13 @@ struct WindowInput {
 class WindowSurface {
  public:
   virtual ~WindowSurface() = default;
-  // Draws the display as it is now and shows it.
-  virtual void Present(const Vga& vga) = 0;
-  // Shows the last picture presented again, to the window's current size; a stand-in with
-  // nothing to show leaves it out.
-  virtual void Refresh() {}
+  // Draws the frame and shows it.
+  virtual void Present(const DisplayedFrame& frame) = 0;
   // Handles the pending events.
   virtual WindowInput Poll() = 0;
 };
 
-// The window was closed a second time before the show had ended: it ends at once.
-constexpr int kExitClosedTwice = 130;
-
-// Runs pc to its end; returns the process's exit code. The first close request becomes a
-// keystroke, so the show ends through its closing sequence; a second ends the run at once,
-// leaving every sink unfinished (and so its output absent). While one step of the machine
-// takes longer than a retrace, the window is refreshed and its events taken once per retrace.
-int RunWindowLoop(Pc& pc, WindowSurface& surface, RetracePacer& pacer, const Options& options,
-                  std::vector<std::unique_ptr<FrameSink>>& sinks);
+// Runs the session to its end; returns the process's exit code. The first close request
+// becomes a keystroke, so the show ends through its closing sequence; a second ends the run at
+// once, leaving every sink unfinished (and so its output absent).
+int RunWindowLoop(ShowSession& session, WindowSurface& surface, RetracePacer& pacer);

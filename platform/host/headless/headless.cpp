@@ -1,0 +1,80 @@
+// The headless loop: step the session until it ends, stopping cleanly on SIGINT or SIGTERM.
+#include "platform/host/headless/headless.h"
+
+#include <signal.h>
+#include <stdio.h>
+
+#include "platform/host/headless/progress_line.h"
+#include "platform/host/session/exit_codes.h"
+
+namespace {
+
+// Set by SIGINT or SIGTERM; the loop stops at the next event, so that outputs are removed
+// rather than left half-written.
+volatile sig_atomic_t interrupted = 0;
+
+void CatchInterrupts() {
+  struct sigaction action = {};
+  action.sa_handler = [](int) { interrupted = 1; };
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+int Fail(ProgressLine& progress, const std::string& message, int code) {
+  progress.Clear();
+  fprintf(stderr, "korvelin: %s\n", message.c_str());
+  return code;
+}
+
+// The show's own output starts on a line of its own, not after the progress line.
+void ClearBeforeConsole(Pc& pc, ProgressLine& progress) {
+  pc.SetConsole([&progress](ConsoleStream stream, std::string_view text) {
+    progress.Clear();
+    FILE* file = stream == ConsoleStream::kOut ? stdout : stderr;
+    fwrite(text.data(), 1, text.size(), file);
+    fflush(file);
+  });
+}
+
+int Ended(ProgressLine& progress, const ShowSession& session) {
+  progress.Clear();
+  for (const std::string& message : session.Messages()) {
+    fprintf(stderr, "korvelin: %s\n", message.c_str());
+  }
+  return session.ExitCode();
+}
+
+}  // namespace
+
+int RunHeadless(ShowSession& session, const std::string& recording, bool hasOutputs) {
+  // A recording can take minutes; a terminal shows how far it has got.
+  ProgressLine progress(recording,
+                        recording.empty() ? nullptr : ProgressLine::TerminalOrNull(stderr));
+  if (!recording.empty()) ClearBeforeConsole(session.pc(), progress);
+  if (hasOutputs) CatchInterrupts();
+  for (;;) {
+    SessionEvent event = session.Step();
+    if (interrupted) {
+      return Fail(
+          progress,
+          "interrupted; no output was kept, at retrace " + std::to_string(session.Retraces()),
+          kExitInterrupted);
+    }
+    switch (event) {
+      case SessionEvent::kFrame:
+        progress.Update(session.Retraces());
+        break;
+      case SessionEvent::kKeyWait:
+        break;
+      case SessionEvent::kNoKeyLeft:
+        return Fail(progress,
+                    "the show waits for a key and no --key-at gives one, at retrace " +
+                        std::to_string(session.Retraces()),
+                    kExitBadUse);
+      case SessionEvent::kEnded:
+        return Ended(progress, session);
+    }
+  }
+}

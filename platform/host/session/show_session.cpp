@@ -1,0 +1,61 @@
+// The shared meaning of the machine's events.
+#include "platform/host/session/show_session.h"
+
+#include "platform/host/session/exit_codes.h"
+
+ShowSession::ShowSession(Pc& pc, SessionSettings settings, FrameSinks sinks)
+    : pc_(pc), settings_(std::move(settings)), sinks_(std::move(sinks)), keys_(settings_.keyAt) {
+  keys_.DeliverDue(0, pc_.keyboard());
+}
+
+SessionEvent ShowSession::Step() {
+  if (ended_) return SessionEvent::kEnded;
+  frameTaken_ = false;
+  switch (pc_.Step()) {
+    case PcEvent::kRetrace:
+      return OnRetrace();
+    case PcEvent::kKeyWait:
+      return keys_.DeliverNext(pc_.keyboard()) ? SessionEvent::kKeyWait : SessionEvent::kNoKeyLeft;
+    case PcEvent::kExit:
+      break;
+  }
+  return FinishAndEnd(pc_.ExitCode());
+}
+
+const DisplayedFrame& ShowSession::Frame() {
+  if (!frameTaken_) TakeDisplayedFrame(pc_.vga(), frame_);
+  frameTaken_ = true;
+  return frame_;
+}
+
+void ShowSession::PushKey(uint16_t keystroke) {
+  pc_.keyboard().Push(keystroke);
+}
+
+SessionEvent ShowSession::OnRetrace() {
+  if (settings_.maxRetraces && pc_.Retraces() > *settings_.maxRetraces) {
+    if (!FinishFrameSinks(sinks_, messages_)) return End(kExitOutputFailed);
+    messages_.push_back("stopped: the show had not ended after --max-retraces " +
+                        std::to_string(*settings_.maxRetraces));
+    return End(kExitStopped);
+  }
+  keys_.DeliverDue(pc_.Retraces(), pc_.keyboard());
+  if (sinks_.empty()) return SessionEvent::kFrame;
+  if (std::string error; !FeedFrameSinks(sinks_, Frame(), error)) {
+    messages_.push_back(error);
+    return End(kExitOutputFailed);
+  }
+  return SessionEvent::kFrame;
+}
+
+SessionEvent ShowSession::End(int exitCode) {
+  ended_ = true;
+  exitCode_ = exitCode;
+  sinks_.clear();  // an unfinished output is removed
+  return SessionEvent::kEnded;
+}
+
+SessionEvent ShowSession::FinishAndEnd(int exitCode) {
+  bool written = FinishFrameSinks(sinks_, messages_);
+  return End(written ? exitCode : kExitOutputFailed);
+}

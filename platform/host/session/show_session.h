@@ -1,0 +1,65 @@
+// What every front end of the emulated PC shares: it steps the machine, delivers the scripted
+// keystrokes, stops at the retrace limit, hands each retrace's display to the frame sinks and
+// decides the exit code. A front end (headless, window, web page) is a loop around Step that
+// shows Frame(), passes its user's keys to PushKey and reports Messages() at the end.
+#pragma once
+
+#include <stdint.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/machine/displayed_frame.h"
+#include "platform/host/machine/pc.h"
+#include "platform/host/session/frame_sink.h"
+#include "platform/host/session/key_schedule.h"
+
+struct SessionSettings {
+  std::vector<uint64_t> keyAt;  // retraces at which a keystroke arrives; 0 is before start-up
+  std::optional<uint64_t> maxRetraces;  // stop as retrace N + 1 begins
+};
+
+enum class SessionEvent : uint8_t {
+  kFrame,      // a retrace has begun; Frame() holds its display, which the sinks have had
+  kKeyWait,    // the show waits for a key; the next scheduled one has been given to it
+  kNoKeyLeft,  // the show waits for a key and none is scheduled: the user's, or give up
+  kEnded,      // the run is over: ExitCode() and Messages() say how
+};
+
+class ShowSession {
+ public:
+  ShowSession(Pc& pc, SessionSettings settings, FrameSinks sinks);
+
+  // Runs the machine to its next event and does what that event means for every front end.
+  // After kEnded every call returns kEnded again.
+  SessionEvent Step();
+  // A keystroke from the user, put into the BIOS buffer between steps.
+  void PushKey(uint16_t keystroke);
+
+  // The display as of the last step; taken only when asked for, or for the sinks, since a
+  // front end with nothing to show need not copy a screen at every retrace.
+  const DisplayedFrame& Frame();
+  uint64_t Retraces() const { return pc_.Retraces(); }
+  bool Ended() const { return ended_; }
+  int ExitCode() const { return exitCode_; }
+  // Why the run ended other than by the show's own exit, one line each, without the program's
+  // name: a failed output, the retrace limit.
+  const std::vector<std::string>& Messages() const { return messages_; }
+  Pc& pc() { return pc_; }
+
+ private:
+  SessionEvent OnRetrace();
+  SessionEvent End(int exitCode);
+  SessionEvent FinishAndEnd(int exitCode);
+
+  Pc& pc_;
+  SessionSettings settings_;
+  FrameSinks sinks_;
+  KeySchedule keys_;
+  DisplayedFrame frame_;
+  bool frameTaken_ = false;  // frame_ holds the display as of the last step
+  bool ended_ = false;
+  int exitCode_ = 0;
+  std::vector<std::string> messages_;
+};

@@ -1,0 +1,140 @@
+// The session's meaning of the machine's events, on small programs of the test's own: keys
+// given on schedule, the retrace limit, outputs fed and finished, and the exit code.
+#include "platform/host/session/show_session.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/host/session/exit_codes.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Three retraces, a key, three more, then exit code 7.
+void ThreeRetracesAKeyAndThree() {
+  for (int i = 0; i < 3; ++i) WaitRetrace();
+  ReadKey();
+  for (int i = 0; i < 3; ++i) WaitRetrace();
+  ExitProgram(7);
+}
+
+struct SinkLog {
+  std::vector<uint64_t> frames;  // the retrace count the session showed each frame at
+  bool finished = false;
+};
+
+class LoggingSink : public FrameSink {
+ public:
+  LoggingSink(SinkLog& log, const ShowSession*& session, int failAt, bool finishFails)
+      : log_(log), session_(session), failAt_(failAt), finishFails_(finishFails) {}
+  bool Frame(const DisplayedFrame&) override {
+    log_.frames.push_back(session_->Retraces());
+    if (static_cast<int>(log_.frames.size()) == failAt_) return error_ = "frame refused", false;
+    return true;
+  }
+  bool Finish() override {
+    log_.finished = true;
+    if (finishFails_) error_ = "finish refused";
+    return !finishFails_;
+  }
+
+ private:
+  SinkLog& log_;
+  const ShowSession*& session_;
+  int failAt_;
+  bool finishFails_;
+};
+
+struct SessionRun {
+  std::vector<SessionEvent> events;
+  int exitCode = -1;
+  std::vector<std::string> messages;
+  SinkLog sink;
+};
+
+SessionRun RunSession(SessionSettings settings, int failAt = 0, bool finishFails = false) {
+  SessionRun run;
+  Pc pc(ThreeRetracesAKeyAndThree);
+  const ShowSession* current = nullptr;
+  FrameSinks sinks;
+  sinks.push_back(std::make_unique<LoggingSink>(run.sink, current, failAt, finishFails));
+  ShowSession session(pc, std::move(settings), std::move(sinks));
+  current = &session;
+  for (int steps = 0; steps < 20; ++steps) {
+    SessionEvent event = session.Step();
+    run.events.push_back(event);
+    if (event == SessionEvent::kEnded || event == SessionEvent::kNoKeyLeft) break;
+  }
+  EXPECT_EQ(session.Step(), run.events.back() == SessionEvent::kEnded ? SessionEvent::kEnded
+                                                                      : SessionEvent::kNoKeyLeft);
+  run.exitCode = session.ExitCode();
+  run.messages = session.Messages();
+  return run;
+}
+
+constexpr SessionEvent F = SessionEvent::kFrame, W = SessionEvent::kKeyWait,
+                       N = SessionEvent::kNoKeyLeft, E = SessionEvent::kEnded;
+
+TEST(ShowSession, GivesScheduledKeysAndEndsWithTheProgramsExitCode) {
+  struct Case {
+    const char* what;
+    std::vector<uint64_t> keyAt;
+    std::vector<SessionEvent> events;
+  };
+  const Case cases[] = {
+      // A key due before the wait is in the buffer when ReadKey looks: no wait at all.
+      {"key at 2", {2}, {F, F, F, F, F, F, E}},
+      {"key before start-up", {0}, {F, F, F, F, F, F, E}},
+      // A key scheduled later is given as soon as the program waits for it.
+      {"key at 100", {100}, {F, F, F, W, F, F, F, E}},
+  };
+  for (const Case& c : cases) {
+    SessionRun run = RunSession({c.keyAt, {}});
+    EXPECT_EQ(run.events, c.events) << c.what;
+    EXPECT_EQ(run.exitCode, 7) << c.what;
+    EXPECT_EQ(run.sink.frames, (std::vector<uint64_t>{1, 2, 3, 4, 5, 6})) << c.what;
+    EXPECT_TRUE(run.sink.finished) << c.what;
+    EXPECT_TRUE(run.messages.empty()) << c.what;
+  }
+}
+
+TEST(ShowSession, WithNoKeyLeftTheFrontEndDecides) {
+  SessionRun run = RunSession({{}, {}});
+  EXPECT_EQ(run.events, (std::vector<SessionEvent>{F, F, F, N}));
+  EXPECT_FALSE(run.sink.finished);
+}
+
+TEST(ShowSession, StopsAsTheRetraceAfterTheLimitBegins) {
+  SessionRun run = RunSession({{2}, 4});
+  EXPECT_EQ(run.events, (std::vector<SessionEvent>{F, F, F, F, E}));
+  EXPECT_EQ(run.exitCode, kExitStopped);
+  EXPECT_EQ(run.sink.frames, (std::vector<uint64_t>{1, 2, 3, 4}));  // retrace 5 is not shown
+  EXPECT_TRUE(run.sink.finished);
+  EXPECT_EQ(run.messages,
+            (std::vector<std::string>{"stopped: the show had not ended after --max-retraces 4"}));
+}
+
+TEST(ShowSession, AFailedOutputEndsTheRun) {
+  struct Case {
+    const char* what;
+    int failAt;
+    bool finishFails;
+    std::optional<uint64_t> limit;
+    size_t frames;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"frame refused", 2, false, {}, 2, "frame refused"},
+      {"finish refused", 0, true, {}, 6, "finish refused"},
+      // The limit's own message is left out when the outputs could not be finished.
+      {"finish refused at the limit", 0, true, 4, 4, "finish refused"},
+  };
+  for (const Case& c : cases) {
+    SessionRun run = RunSession({{2}, c.limit}, c.failAt, c.finishFails);
+    EXPECT_EQ(run.events.back(), E) << c.what;
+    EXPECT_EQ(run.exitCode, kExitOutputFailed) << c.what;
+    EXPECT_EQ(run.sink.frames.size(), c.frames) << c.what;
+    EXPECT_EQ(run.messages, (std::vector<std::string>{c.message})) << c.what;
+  }
+}
+
+}  // namespace
