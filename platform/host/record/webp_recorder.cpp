@@ -8,7 +8,7 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
-#include <algorithm>
+#include <utility>
 
 #include "platform/host/record/frame_times.h"
 
@@ -34,16 +34,17 @@ WebPMuxFrameInfo FrameOf(const WebPData& bitstream, int duration) {
 }
 
 // libwebp writes an animation of one frame as a still picture, which has no duration; this
-// makes the still an animation that lasts `duration` ms (at least 2): the picture for half of
-// it, then its own top left pixel again over it for the rest.
-bool AnimationOfStill(const WebPData& still, const Rgb& corner, int duration, WebPData& animation) {
+// makes the still an animation that lasts until end ms: the picture until split, then its own
+// top left pixel again over it for the rest.
+bool AnimationOfStill(const WebPData& still, const Rgb& corner, int split, int end,
+                      WebPData& animation) {
   const uint8_t bgra[] = {corner.blue, corner.green, corner.red, 255};
   uint8_t* pixel = nullptr;
   size_t pixelSize = WebPEncodeLosslessBGRA(bgra, 1, 1, 4, &pixel);
   WebPMux* mux = WebPMuxNew();
   const WebPMuxAnimParams forever = {kBackground, 0};
-  const WebPMuxFrameInfo whole = FrameOf(still, duration / 2);
-  const WebPMuxFrameInfo rest = FrameOf({pixel, pixelSize}, duration - duration / 2);
+  const WebPMuxFrameInfo whole = FrameOf(still, split);
+  const WebPMuxFrameInfo rest = FrameOf({pixel, pixelSize}, end - split);
   bool ok = pixelSize > 0 && mux != nullptr &&
             WebPMuxSetCanvasSize(mux, kScreenWidth, kScreenHeight) == WEBP_MUX_OK &&
             WebPMuxPushFrame(mux, &whole, 1) == WEBP_MUX_OK &&
@@ -142,11 +143,10 @@ bool WebpRecorder::Finish() {
     error_ = "cannot finish a WebP recording that was never opened";
     return false;
   }
-  // With no retrace at all, a black screen for the shortest animation: a file needs a frame.
+  // With no retrace at all, a black screen: a file needs a picture.
   if (framesAdded_ == 0 && !Add(0)) return false;
-  int end;
-  if (!TimeOf(retraces_, end)) return false;
-  end = std::max(end, 2);
+  int end, split;
+  if (!TimeOf(retraces_, end) || !TimeOf(retraces_ / 2, split)) return false;
   if (!WebPAnimEncoderAdd(encoder_, nullptr, end, nullptr)) {
     return EncoderFailed("cannot end the animation");
   }
@@ -154,11 +154,13 @@ bool WebpRecorder::Finish() {
   WebPDataInit(&data);
   WebPDataInit(&animation);
   bool ok = WebPAnimEncoderAssemble(encoder_, &data) || EncoderFailed("cannot assemble the file");
-  // The encoder merges frames that look alike too, so only what it made tells.
+  // The encoder merges frames that look alike too, so only what it made tells whether the
+  // recording is one picture throughout. Of one retrace or none, a still picture is as long as
+  // the show within a retrace; a longer one is split at the retrace in its middle.
   WebPBitstreamFeatures features;
-  if (ok && WebPGetFeatures(data.bytes, data.size, &features) == VP8_STATUS_OK &&
+  if (ok && retraces_ >= 2 && WebPGetFeatures(data.bytes, data.size, &features) == VP8_STATUS_OK &&
       !features.has_animation) {
-    ok = AnimationOfStill(data, added_.At(0), end, animation) ||
+    ok = AnimationOfStill(data, added_.At(0), split, end, animation) ||
          EncoderFailed("cannot make an animation of one picture");
     std::swap(data, animation);
   }
