@@ -1,5 +1,7 @@
-// The whole headless show (a key at retrace 1044: 1436 retraces, captured to a file) against
-// the real time it stands for on a VGA, 1436 / 70.086 seconds.
+// The whole headless show (a key at retrace 1044: 1436 retraces) against the real time it
+// stands for on a VGA, 1436 / 70.086 seconds: in process with no outputs, and captured to a
+// file; and the cost of one step of the machine (a switch to the show and back) beside the
+// cost of drawing one frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,13 +11,15 @@
 #include <random>
 #include <string>
 
+#include "draw/draw.h"
 #include "platform/host/headless/headless.h"
 #include "platform/host/session/capture.h"
+#include "platform/platform.h"
 #include "show/show.h"
 
 namespace {
 
-constexpr double kRetraceHz = 25.175e6 / (800.0 * 449.0);
+constexpr double kRetraceHz = kRetracesPerKilosecond / 1000.0;
 constexpr int kShowRetraces = 1436;
 
 void WriteRandom(const std::string& path, size_t size, uint8_t limit) {
@@ -25,34 +29,82 @@ void WriteRandom(const std::string& path, size_t size, uint8_t limit) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-void HeadlessShow(benchmark::State& state) {
-  char pattern[] = "/tmp/korvelin-bench-XXXXXX";
-  std::string folder = mkdtemp(pattern);
-  WriteRandom(folder + "/KORVELIN.PAL", 768, 63);
-  WriteRandom(folder + "/KORVELIN.BIN", 64000, 255);
-  SessionSettings settings{{1044}, {}};
-  std::string capture = folder + "/capture.raw";
+// A folder with random data files, removed at the end.
+class ShowFolder {
+ public:
+  ShowFolder() {
+    char pattern[] = "/tmp/korvelin-bench-XXXXXX";
+    path_ = mkdtemp(pattern);
+    WriteRandom(path_ + "/KORVELIN.PAL", 768, 63);
+    WriteRandom(path_ + "/KORVELIN.BIN", 64000, 255);
+  }
+  ~ShowFolder() {
+    unlink((path_ + "/KORVELIN.PAL").c_str());
+    unlink((path_ + "/KORVELIN.BIN").c_str());
+    rmdir(path_.c_str());
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void RealTimeCounter(benchmark::State& state) {
+  state.counters["x_real_time"] =
+      benchmark::Counter(kShowRetraces / kRetraceHz * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+}
+
+void ShowInProcess(benchmark::State& state) {
+  ShowFolder folder;
   for (auto _ : state) {
-    std::vector<std::unique_ptr<FrameSink>> sinks;
+    Pc pc(RunShow, folder.Path());
+    pc.SetConsole([](ConsoleStream, std::string_view) {});
+    ShowSession session(pc, {{1044}, {}}, {});
+    while (session.Step() != SessionEvent::kEnded) {
+    }
+    if (session.ExitCode() != 0 || pc.Retraces() != kShowRetraces) {
+      state.SkipWithError("the show did not end as expected");
+    }
+  }
+  RealTimeCounter(state);
+}
+BENCHMARK(ShowInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RetracesForever() {
+  for (;;) WaitRetrace();
+}
+
+void OneStep(benchmark::State& state) {
+  Pc pc(RetracesForever);
+  for (auto _ : state) benchmark::DoNotOptimize(pc.Step());
+}
+BENCHMARK(OneStep);
+
+void OneZoomFrame(benchmark::State& state) {
+  for (auto _ : state) DrawZoomView(1234, 2);
+}
+BENCHMARK(OneZoomFrame);
+
+void CapturedShow(benchmark::State& state) {
+  ShowFolder folder;
+  std::string capture = folder.Path() + "/capture.raw";
+  for (auto _ : state) {
+    FrameSinks sinks;
     auto writer = std::make_unique<CaptureWriter>();
     if (!writer->Open(capture)) state.SkipWithError(writer->Error().c_str());
     sinks.push_back(std::move(writer));
-    Pc pc(RunShow, folder);
+    Pc pc(RunShow, folder.Path());
     pc.SetConsole([](ConsoleStream, std::string_view) {});
-    ShowSession session(pc, settings, std::move(sinks));
+    ShowSession session(pc, {{1044}, {}}, std::move(sinks));
     if (RunHeadless(session, "", false) != 0 || pc.Retraces() != kShowRetraces) {
       state.SkipWithError("the show did not end as expected");
     }
   }
-  state.counters["x_real_time"] =
-      benchmark::Counter(kShowRetraces / kRetraceHz * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate);
+  RealTimeCounter(state);
   unlink(capture.c_str());
-  unlink((folder + "/KORVELIN.PAL").c_str());
-  unlink((folder + "/KORVELIN.BIN").c_str());
-  rmdir(folder.c_str());
 }
-BENCHMARK(HeadlessShow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CapturedShow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -51,7 +51,11 @@ void ExpandPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t zoom);
 #include "platform_primitives.h"
 
 // A definition whose parameters differ from the declaration above is an overload of its own,
-// and taking the address of an overloaded name does not compile.
-static_assert(sizeof(&FillScreen) && sizeof(&CopyPictureToScreen) && sizeof(&CopyPictureToLine) &&
-                  sizeof(&CopyLineToScreen) && sizeof(&ExpandPictureToLine),
-              "each primitive is defined exactly as declared");
+// and decltype of an overloaded function's address does not compile.
+template <typename Primitive>
+constexpr bool kDefinedOnce = true;
+static_assert(kDefinedOnce<decltype(&FillScreen)>);
+static_assert(kDefinedOnce<decltype(&CopyPictureToScreen)>);
+static_assert(kDefinedOnce<decltype(&CopyPictureToLine)>);
+static_assert(kDefinedOnce<decltype(&CopyLineToScreen)>);
+static_assert(kDefinedOnce<decltype(&ExpandPictureToLine)>);

@@ -34,8 +34,9 @@ TEST(OpeningSequence, AKeyEndsTheShowAtTheNextFrameCheck) {
   for (Case c : {Case{0, 505}, Case{100, 505}, Case{253, 505}, Case{254, 506}, Case{600, 852},
                  Case{944, 1196}}) {
     SCOPED_TRACE(c.key);
-    EXPECT_EQ(show.RunWithLimit({c.key}, c.retraces), 0);
-    EXPECT_EQ(show.RunWithLimit({c.key}, c.retraces - 1), 3);
+    ShowFolder::Ending ending = show.Run({c.key}, c.retraces);
+    EXPECT_EQ(ending.exitCode, 0);
+    EXPECT_EQ(ending.retraces, c.retraces);
   }
 }
 

@@ -29,14 +29,15 @@ TEST(StretchCycle, KeysAreNoticedOnlyAfterTheNextExpansion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    EXPECT_EQ(show.RunWithLimit({c.key}, c.retraces), 0);
-    EXPECT_EQ(show.RunWithLimit({c.key}, c.retraces - 1), 3);
+    ShowFolder::Ending ending = show.Run({c.key}, c.retraces);
+    EXPECT_EQ(ending.exitCode, 0);
+    EXPECT_EQ(ending.retraces, c.retraces);
   }
 }
 
 TEST(StretchCycle, RunsOnWithoutAKey) {
   ShowFolder show(31);
-  EXPECT_EQ(show.RunWithLimit({}, 20000), 3);
+  EXPECT_EQ(show.Run({}, 20000).exitCode, 3);
 }
 
 TEST(StretchCycle, TheFadeOutStartsFromTheWholePicture) {

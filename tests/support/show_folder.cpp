@@ -1,6 +1,9 @@
 // Show folders for end-to-end tests.
 #include "tests/support/show_folder.h"
 
+#include "platform/host/machine/pc.h"
+#include "platform/host/session/show_session.h"
+#include "show/show.h"
 #include "tests/support/run_program.h"
 
 ShowFolder::ShowFolder(uint32_t seed) : picture(RandomBytes(64000, seed)) {
@@ -8,8 +11,11 @@ ShowFolder::ShowFolder(uint32_t seed) : picture(RandomBytes(64000, seed)) {
   folder.Write("KORVELIN.BIN", picture);
 }
 
-int ShowFolder::RunWithLimit(const std::vector<uint64_t>& keys, uint64_t limit) const {
-  std::vector<std::string> args = {"--headless", "--max-retraces", std::to_string(limit)};
-  for (uint64_t key : keys) args.insert(args.end(), {"--key-at", std::to_string(key)});
-  return RunKorvelin(folder.Path(), args).exitCode;
+ShowFolder::Ending ShowFolder::Run(const std::vector<uint64_t>& keys, uint64_t limit) const {
+  Pc pc(RunShow, folder.Path());
+  pc.SetConsole([](ConsoleStream, std::string_view) {});
+  ShowSession session(pc, {keys, limit}, {});
+  while (session.Step() != SessionEvent::kEnded) {
+  }
+  return {session.ExitCode(), pc.Retraces()};
 }

@@ -12,6 +12,11 @@ struct ShowFolder {
   TempFolder folder;
   std::vector<uint8_t> picture;
   explicit ShowFolder(uint32_t seed);
-  // The exit code of a headless run with keys at these retraces that may take at most `limit`.
-  int RunWithLimit(const std::vector<uint64_t>& keys, uint64_t limit) const;
+  // A session of the show stepped in this process with keys at these retraces, stopped when
+  // retrace limit + 1 begins: its exit code and the retraces it took.
+  struct Ending {
+    int exitCode;
+    uint64_t retraces;
+  };
+  Ending Run(const std::vector<uint64_t>& keys, uint64_t limit) const;
 };

@@ -6,21 +6,26 @@
 ShowSession::ShowSession(Pc& pc, SessionSettings settings, FrameSinks sinks)
     : pc_(pc), settings_(std::move(settings)), sinks_(std::move(sinks)), keys_(settings_.keyAt) {
   keys_.DeliverDue(0, pc_.keyboard());
-  TakeDisplayedFrame(pc_.vga(), frame_);
 }
 
 SessionEvent ShowSession::Step() {
   if (ended_) return SessionEvent::kEnded;
+  frameTaken_ = false;
   switch (pc_.Step()) {
     case PcEvent::kRetrace:
       return OnRetrace();
     case PcEvent::kKeyWait:
-      TakeDisplayedFrame(pc_.vga(), frame_);
       return keys_.DeliverNext(pc_.keyboard()) ? SessionEvent::kKeyWait : SessionEvent::kNoKeyLeft;
     case PcEvent::kExit:
       break;
   }
   return FinishAndEnd(pc_.ExitCode());
+}
+
+const DisplayedFrame& ShowSession::Frame() {
+  if (!frameTaken_) TakeDisplayedFrame(pc_.vga(), frame_);
+  frameTaken_ = true;
+  return frame_;
 }
 
 void ShowSession::PushKey(uint16_t keystroke) {
@@ -35,8 +40,8 @@ SessionEvent ShowSession::OnRetrace() {
     return End(kExitStopped);
   }
   keys_.DeliverDue(pc_.Retraces(), pc_.keyboard());
-  TakeDisplayedFrame(pc_.vga(), frame_);
-  if (std::string error; !FeedFrameSinks(sinks_, frame_, error)) {
+  if (sinks_.empty()) return SessionEvent::kFrame;
+  if (std::string error; !FeedFrameSinks(sinks_, Frame(), error)) {
     messages_.push_back(error);
     return End(kExitOutputFailed);
   }

@@ -37,7 +37,9 @@ class ShowSession {
   // A keystroke from the user, put into the BIOS buffer between steps.
   void PushKey(uint16_t keystroke);
 
-  const DisplayedFrame& Frame() const { return frame_; }
+  // The display as of the last step; taken only when asked for, or for the sinks, since a
+  // front end with nothing to show need not copy a screen at every retrace.
+  const DisplayedFrame& Frame();
   uint64_t Retraces() const { return pc_.Retraces(); }
   bool Ended() const { return ended_; }
   int ExitCode() const { return exitCode_; }
@@ -56,6 +58,7 @@ class ShowSession {
   FrameSinks sinks_;
   KeySchedule keys_;
   DisplayedFrame frame_;
+  bool frameTaken_ = false;  // frame_ holds the display as of the last step
   bool ended_ = false;
   int exitCode_ = 0;
   std::vector<std::string> messages_;
