@@ -61,7 +61,10 @@ void RecordWholeShow(benchmark::State& state) {
   }
   rmdir(folder.c_str());
 }
-BENCHMARK(RecordWholeShow)->DenseRange(0, std::size(kNames) - 1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(RecordWholeShow)
+    ->DenseRange(0, std::size(kNames) - 1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 
