@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/host/headless/headless.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kShowRetraces = 1436;
 constexpr double kShowSeconds = kShowRetraces / 70.086;
-constexpr const char* kNames[] = {"show.gif", "show.mp4", "show.webm", "show.mkv"};
+constexpr const char* kNames[] = {"show.gif", "show.webp", "show.mp4", "show.webm", "show.mkv"};
 
 template <size_t N>
 void WriteBytes(const std::string& path, const std::array<uint8_t, N>& bytes) {
@@ -60,7 +61,10 @@ void RecordWholeShow(benchmark::State& state) {
   }
   rmdir(folder.c_str());
 }
-BENCHMARK(RecordWholeShow)->DenseRange(0, 3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(RecordWholeShow)
+    ->DenseRange(0, std::size(kNames) - 1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 

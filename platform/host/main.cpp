@@ -8,6 +8,7 @@
 #include "platform/host/session/capture.h"
 #include "platform/host/session/exit_codes.h"
 #include "platform/host/session/show_session.h"
+#include "platform/host/show_files.h"
 #include "platform/host/window/run_window.h"
 #include "show/show.h"
 
@@ -61,10 +62,13 @@ int main(int argc, char** argv) {
     printf("korvelin %s\n", KORVELIN_VERSION);
     return 0;
   }
+  ShowFiles files;
+  if (int failed = ChooseShowFiles(options, files)) return failed;
   FrameSinks sinks;
   if (int failed = OpenFrameSinks(options, sinks)) return failed;
   bool hasOutputs = !sinks.empty();
-  Pc pc(RunShow);
+  Pc pc(RunShow, files.folder);
+  PutOnDrive(files, pc.drive());
   ShowSession session(pc, {options.keyAt, options.maxRetraces}, std::move(sinks));
   if (!options.headless) return RunWindow(session, options);
   return RunHeadless(session, options.record, hasOutputs);

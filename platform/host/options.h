@@ -16,6 +16,9 @@ struct Options {
   std::optional<uint64_t> maxRetraces;
   int scale = 0;  // initial window size 320N x 240N; 0 lets the window choose
   bool fullscreen = false;
+  std::string picture;      // a photo to convert, or a folder with the show's two files
+  bool sample = false;      // the sample picture that comes with the program
+  std::string fit, dither;  // for the photo; checked where it is converted, empty: its defaults
   bool help = false;
   bool version = false;
 };

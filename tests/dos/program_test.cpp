@@ -146,6 +146,25 @@ TEST_P(DosShowTest, EndsWithTheClosingTextTheExitCodeAndTextMode) {
 INSTANTIATE_TEST_SUITE_P(Cases, DosShowTest, ::testing::ValuesIn(kShowCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The floppy image for DOS users, as drive A: with the show started from it.
+TEST_F(DosBoxTest, TheFloppyImageRunsTheShowFromDriveA) {
+  if (access(KORVELIN_IMA, R_OK) != 0) {
+    GTEST_SKIP() << "no " << KORVELIN_IMA << ": the build had no mtools or no sample picture";
+  }
+  ASSERT_TRUE(CopyInto(KORVELIN_IMA, folder_.Path(), "KORVELIN.IMA"));
+  std::vector<std::string> lines = {"imgmount a KORVELIN.IMA -t floppy", "STUFFKEY", "A:"};
+  for (const std::string& line : RecordExitCode(
+           "C:\\STDERRTO", " C:\\ERR.TXT A:\\KORVELIN.COM > C:\\OUT.TXT", "C:\\RC.TXT", "floppy")) {
+    lines.push_back(line);
+  }
+  DosBoxRun run = RunDosBox(folder_.Path(), lines, kTimeLimitSeconds);
+  Keep(run);
+  ASSERT_TRUE(run.finished) << "DOSBox did not end within " << kTimeLimitSeconds << " s";
+  EXPECT_EQ(RecordedCode(folder_.File("RC.TXT")), 0);
+  EXPECT_EQ(ReadWhole(folder_.File("OUT.TXT")), ClosingOutput());
+  EXPECT_EQ(ReadWhole(folder_.File("ERR.TXT")), "");
+}
+
 TEST_F(DosBoxTest, KeyWaitingAndReadKeyFollowTheBiosBuffer) {
   DosBoxRun run = RunDosBox(folder_.Path(), RecordExitCode("KEYCHECK", "", "RC.TXT", "keys"),
                             kTimeLimitSeconds);

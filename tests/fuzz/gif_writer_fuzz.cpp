@@ -1,18 +1,16 @@
-// Any sequence of displays, recorded as a GIF: the writer stays inside its buffers and what it
-// writes decodes again, frame by frame, at 320x200.
+// Any sequence of displays, recorded as a GIF: the writer stays inside its buffers, and what it
+// writes decodes again, each image a rectangle on the 320x200 screen, every delay a whole
+// number of 2-centisecond steps, and at each step the screen as the retrace then showed it.
 #include <gif_lib.h>
-#include <stddef.h>
-#include <stdint.h>
 #include <stdlib.h>
-#include <string.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
-#include "platform/host/machine/memory.h"
-#include "platform/host/machine/vga.h"
+#include "platform/host/record/frame_times.h"
 #include "platform/host/record/gif_recorder.h"
-#include "platform/platform.h"
+#include "tests/fuzz/display_steps.h"
 
 namespace {
 
@@ -25,62 +23,66 @@ const std::string& GifPath() {
   return path;
 }
 
-bool Record(const Vga& vga, GifRecorder& gif) {
-  static DisplayedFrame frame;
-  TakeDisplayedFrame(vga, frame);
-  return gif.Frame(frame);
-}
-
-// Each step of the input: a byte of kind (mode change, screen run, colour, frame) and its data.
-void Play(const uint8_t* data, size_t size, Vga& vga, GifRecorder& gif, int& frames) {
-  for (size_t at = 0; at + 4 <= size; at += 4) {
-    const uint8_t* step = data + at;
-    uint16_t value = static_cast<uint16_t>(step[1] | step[2] << 8);
-    switch (step[0] & 3) {
-      case 0:
-        vga.SetMode(step[1] & 1 ? kModeGraphics : kModeText);
-        break;
-      case 1:  // a run of one colour index somewhere on the screen
-        memset(ScreenMemory + value % 64000, step[3],
-               64000 - value % 64000 < 320u ? 64000 - value % 64000 : 320);
-        break;
-      case 2:
-        vga.OutPort(kDacIndexPort, step[1]);
-        vga.OutPort(kDacDataPort, step[2]);
-        vga.OutPort(kDacDataPort, step[3]);
-        break;
-      case 3:
-        for (int repeat = 0; repeat <= (step[1] & 7); ++repeat, ++frames) {
-          if (!Record(vga, gif)) abort();
-        }
-        break;
+// Draws image i over the screen; aborts on an image outside it or a colour its map lacks.
+void Draw(const GifFileType* gif, int i, std::array<uint8_t, 3 * kScreenBytes>& screen) {
+  const SavedImage& image = gif->SavedImages[i];
+  const GifImageDesc& desc = image.ImageDesc;
+  const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+  if (map == nullptr || desc.Left < 0 || desc.Top < 0 || desc.Width < 1 || desc.Height < 1 ||
+      desc.Left + desc.Width > kScreenWidth || desc.Top + desc.Height > kScreenHeight ||
+      (i == 0 && (desc.Width != kScreenWidth || desc.Height != kScreenHeight))) {
+    abort();
+  }
+  for (int y = 0; y < desc.Height; ++y) {
+    for (int x = 0; x < desc.Width; ++x) {
+      int index = image.RasterBits[y * desc.Width + x];
+      if (index >= map->ColorCount) abort();
+      const GifColorType& colour = map->Colors[index];
+      uint8_t* pixel = &screen[3 * ((desc.Top + y) * kScreenWidth + desc.Left + x)];
+      pixel[0] = colour.Red;
+      pixel[1] = colour.Green;
+      pixel[2] = colour.Blue;
     }
   }
+}
+
+void CheckAgainst(const ShownLog& log, GifFileType* gif) {
+  static std::array<uint8_t, 3 * kScreenBytes> screen;
+  uint64_t steps = 0;
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    Draw(gif, i, screen);
+    GraphicsControlBlock control{};
+    if (DGifSavedExtensionToGCB(gif, i, &control) != GIF_OK || control.DelayTime < 2 ||
+        control.DelayTime % 2 != 0) {
+      abort();
+    }
+    uint64_t look = HashRgb(screen.data(), screen.size());
+    for (uint64_t end = steps + control.DelayTime / 2; steps < end; ++steps) {
+      uint64_t retrace = RetraceAtGridPoint(steps);
+      if (retrace >= log.Retraces() || log.Look(retrace) != look) abort();
+    }
+  }
+  if (steps != GridPointsOfShow(log.Retraces())) abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Vga vga;
-  memset(ScreenMemory, 0, sizeof ScreenMemory);
-  int frames = 0;
+  auto log = std::make_unique<ShownLog>();
   {
     GifRecorder gif;
     if (!gif.Open(GifPath())) abort();
-    Play(data, size, vga, gif, frames);
-    if (!Record(vga, gif)) abort();
-    ++frames;
+    PlaySteps(data, size, [&](const DisplayedFrame& frame) {
+      log->Add(frame);
+      if (!gif.Frame(frame)) abort();
+    });
     if (!gif.Finish()) abort();
   }
   int error = 0;
   GifFileType* decoded = DGifOpenFileName(GifPath().c_str(), &error);
   if (decoded == nullptr || DGifSlurp(decoded) != GIF_OK) abort();
-  // Merged frames make fewer images, never more, and each covers the whole screen.
-  if (decoded->ImageCount < 1 || decoded->ImageCount > frames) abort();
-  for (int i = 0; i < decoded->ImageCount; ++i) {
-    const GifImageDesc& image = decoded->SavedImages[i].ImageDesc;
-    if (image.Width > 320 || image.Height > 200) abort();
-  }
+  if (decoded->SWidth != kScreenWidth || decoded->SHeight != kScreenHeight) abort();
+  CheckAgainst(*log, decoded);
   DGifCloseFile(decoded, &error);
   unlink(GifPath().c_str());
   return 0;

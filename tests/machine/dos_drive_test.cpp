@@ -39,3 +39,26 @@ TEST(DosDrive, BadHandlesAreIgnored) {
   drive.Close(4);
   EXPECT_EQ(byte, 5);
 }
+
+TEST(DosDrive, FilesInMemoryComeBeforeTheFolderAndReadInPieces) {
+  TempFolder folder;
+  folder.Write("KORVELIN.PAL", {7, 7, 7});
+  folder.Write("OTHER.BIN", {8});
+  DosDrive drive(folder.Path());
+  drive.AddFile("KORVELIN.PAL", {1, 2, 3, 4, 5});
+  int16_t handle = drive.Open("korvelin.pal");
+  ASSERT_GE(handle, 0);
+  uint8_t buffer[4] = {9, 9, 9, 9};
+  drive.Read(handle, buffer, 2);
+  EXPECT_EQ((std::vector<uint8_t>(buffer, buffer + 4)), (std::vector<uint8_t>{1, 2, 9, 9}));
+  drive.Read(handle, buffer, 4);  // three bytes are left: the fourth stays as it was
+  EXPECT_EQ((std::vector<uint8_t>(buffer, buffer + 4)), (std::vector<uint8_t>{3, 4, 5, 9}));
+  drive.Read(handle, buffer, 4);
+  EXPECT_EQ((std::vector<uint8_t>(buffer, buffer + 4)), (std::vector<uint8_t>{3, 4, 5, 9}));
+  drive.Close(handle);
+  // Opened again, it reads from the start; the folder's other files are still there.
+  handle = drive.Open("KORVELIN.PAL");
+  drive.Read(handle, buffer, 1);
+  EXPECT_EQ(buffer[0], 1);
+  EXPECT_GE(drive.Open("OTHER.BIN"), 0);
+}

@@ -68,6 +68,7 @@ TEST(RecordingErrors, ReportedWithNoFileLeft) {
       {"unknown kind", "show.avi", nullptr, nullptr, 2, "the name must end in .gif"},
       {"no extension", "gif", nullptr, nullptr, 2, "the name must end in .gif"},
       {"gif in a missing folder", "nowhere/show.gif", nullptr, nullptr, 4, "cannot write"},
+      {"webp in a missing folder", "nowhere/show.webp", nullptr, nullptr, 4, "cannot write"},
       {"mp4 in a missing folder", "nowhere/show.mp4", nullptr, nullptr, 4, "cannot write"},
       {"no ffmpeg on PATH", "show.mp4", "", nullptr, 4, "the ffmpeg program was not found"},
       {"ffmpeg ends at once", "show.mp4", "bin", kEndsAtOnce, 4, "ffmpeg failed (exit status 1)"},

@@ -11,6 +11,9 @@
 #include <set>
 #include <vector>
 
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 const SamplePicture& Sample() {
@@ -83,6 +86,26 @@ TEST(SamplePicture, IsTheSameOnEveryRunAndIsWhatTheBuildWrote) {
                                std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, file.expected) << file.name;
   }
+}
+
+// --sample from any folder shows the picture the build wrote, as the show started beside it does.
+TEST(SamplePicture, SampleOptionShowsItFromAnyFolder) {
+  TempFolder elsewhere;
+  const std::vector<std::string> show = {"--headless",     "--key-at", "0",
+                                         "--max-retraces", "60",       "--capture"};
+  std::vector<std::string> sample = {"--sample"};
+  sample.insert(sample.end(), show.begin(), show.end());
+  sample.push_back(elsewhere.File("sample.raw"));
+  std::vector<std::string> beside = show;
+  beside.push_back(elsewhere.File("beside.raw"));
+  EXPECT_EQ(RunKorvelin(elsewhere.Path(), sample).exitCode, 3);
+  EXPECT_EQ(RunKorvelin(KORVELIN_SHOW_FOLDER, beside).exitCode, 3);
+  std::ifstream a(elsewhere.File("sample.raw"), std::ios::binary);
+  std::ifstream b(elsewhere.File("beside.raw"), std::ios::binary);
+  std::string fromSample((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+  std::string fromBeside((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(fromSample.size(), 60u * (1 + 64000 + 768));
+  EXPECT_TRUE(fromSample == fromBeside);
 }
 
 }  // namespace

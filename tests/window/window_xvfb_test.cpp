@@ -2,6 +2,7 @@
 // shape in a window of another shape; the ways a user ends it; and no display at all.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 
 #include "platform/host/machine/dac.h"
 #include "tests/support/run_program.h"
@@ -146,12 +147,17 @@ TEST_F(WindowOnXvfb, ClosingTwiceEndsAtOnceWithoutTheClosingText) {
 }
 
 TEST(WindowWithoutDisplay, SaysToUseHeadlessAndExits2) {
+  // As on a machine with no desktop session at all: no line but the program's own.
+  unsetenv("XDG_RUNTIME_DIR");
   TempFolder folder;
   RunningKorvelin show(folder.Path(), "", {});
   std::optional<int> code = show.WaitForExit(kEndSeconds);
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 2);
-  EXPECT_NE(show.Err().find("--headless"), std::string::npos) << show.Err();
+  const std::string& err = show.Err();
+  EXPECT_EQ(err.rfind("korvelin: no display", 0), 0u) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  EXPECT_NE(err.find("--headless"), std::string::npos) << err;
   EXPECT_EQ(show.Out(), "");
 }
 

@@ -2,7 +2,8 @@
 #include "tools/capture_png/shot_options.h"
 
 #include <charconv>
-#include <cstring>
+
+#include "command_line/command_line.h"
 
 namespace {
 
@@ -21,41 +22,47 @@ bool ParseShot(const std::string& arg, ShotRequest& shot) {
   return ParseNumber(arg.data(), arg.data() + eq, shot.retrace) && shot.retrace > 0;
 }
 
-bool ParseWidth(const char* text, int& width) {
+bool ParseWidth(const std::string& text, int& width) {
   uint64_t value;
-  if (!ParseNumber(text, text + strlen(text), value) || value < kMinWidth || value > kMaxWidth ||
-      value % 4 != 0) {
+  if (!ParseNumber(text.data(), text.data() + text.size(), value) || value < kMinWidth ||
+      value > kMaxWidth || value % 4 != 0) {
     return false;
   }
   width = static_cast<int>(value);
   return true;
 }
 
+constexpr command_line::Option<ShotOptions> kOptions[] = {
+    {"--help", false, [](ShotOptions& o, const std::string&) { return o.help = true; }},
+    {"--width", true, [](ShotOptions& o, const std::string& v) { return ParseWidth(v, o.width); },
+     "--width needs a multiple of 4 from 320 to 3840"},
+};
+
+// The capture first, then the shots.
+bool TakeOperand(ShotOptions& options, const std::string& arg, std::string& error) {
+  if (arg.empty()) {
+    error = "an empty argument where a capture or RETRACE=FILE.png goes";
+    return false;
+  }
+  if (options.capture.empty()) {
+    options.capture = arg;
+    return true;
+  }
+  ShotRequest shot;
+  if (!ParseShot(arg, shot)) {
+    error = "'" + arg + "' is not RETRACE=FILE.png (retraces count from 1)";
+    return false;
+  }
+  options.shots.push_back(shot);
+  return true;
+}
+
 }  // namespace
 
 bool ParseShotOptions(int argc, const char* const* argv, ShotOptions& options, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help") {
-      options.help = true;
-    } else if (arg == "--width") {
-      if (i + 1 == argc || !ParseWidth(argv[++i], options.width)) {
-        error = "--width needs a multiple of 4 from 320 to 3840";
-        return false;
-      }
-    } else if (arg.rfind("--", 0) == 0) {
-      error = "unknown option '" + arg + "' (see --help)";
-      return false;
-    } else if (options.capture.empty()) {
-      options.capture = arg;
-    } else {
-      ShotRequest shot;
-      if (!ParseShot(arg, shot)) {
-        error = "'" + arg + "' is not RETRACE=FILE.png (retraces count from 1)";
-        return false;
-      }
-      options.shots.push_back(shot);
-    }
+  const command_line::Style style = {.doubleDashEndsOptions = true};
+  if (!command_line::Parse<ShotOptions>(argc, argv, kOptions, options, error, style, TakeOperand)) {
+    return false;
   }
   if (!options.help && options.shots.empty()) {
     error = "give a capture and at least one RETRACE=FILE.png (see --help)";

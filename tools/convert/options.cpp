@@ -1,14 +1,46 @@
 // Parsing the command line: a table of options, each with its handler, and one picture file.
 #include "tools/convert/options.h"
 
-#include <math.h>
-
 #include <charconv>
-#include <cstring>
+
+#include "command_line/command_line.h"
 
 namespace convert {
 
 namespace {
+
+constexpr command_line::Option<Options> kOptions[] = {
+    {"--out", true,
+     [](Options& o, const std::string& v) {
+       o.outFolder = v;
+       return !v.empty();
+     }},
+    {"--fit", true, [](Options& o, const std::string& v) { return ParseFit(v, o.fit); }},
+    {"--dither", true, [](Options& o, const std::string& v) { return ParseDither(v, o.dither); }},
+    {"--preview", true,
+     [](Options& o, const std::string& v) {
+       o.preview = v;
+       return !v.empty();
+     }},
+    {"--force", false, [](Options& o, const std::string&) { return o.force = true; }},
+    {"--help", false, [](Options& o, const std::string&) { return o.help = true; }},
+    {"--version", false, [](Options& o, const std::string&) { return o.version = true; }},
+};
+
+bool TakeInput(Options& options, const std::string& arg, std::string& error) {
+  if (!options.input.empty()) {
+    error = "one picture at a time: both " + options.input + " and " + arg + " given";
+    return false;
+  }
+  options.input = arg;
+  if (options.input.empty()) {
+    error = "the picture's name is empty";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool ParseFit(const std::string& text, Fit& fit) {
   struct Name {
@@ -32,91 +64,11 @@ bool ParseDither(const std::string& text, float& level) {
   return status == std::errc() && at == end && !text.empty() && level >= 0 && level <= 1;
 }
 
-struct OptionRule {
-  const char* name;
-  bool takesValue;
-  // Applies the option; false when the value is bad.
-  bool (*apply)(Options&, const std::string& value);
-};
-
-constexpr OptionRule kRules[] = {
-    {"--out", true,
-     [](Options& o, const std::string& v) {
-       o.outFolder = v;
-       return !v.empty();
-     }},
-    {"--fit", true, [](Options& o, const std::string& v) { return ParseFit(v, o.fit); }},
-    {"--dither", true, [](Options& o, const std::string& v) { return ParseDither(v, o.dither); }},
-    {"--preview", true,
-     [](Options& o, const std::string& v) {
-       o.preview = v;
-       return !v.empty();
-     }},
-    {"--force", false, [](Options& o, const std::string&) { return o.force = true; }},
-    {"--help", false, [](Options& o, const std::string&) { return o.help = true; }},
-    {"--version", false, [](Options& o, const std::string&) { return o.version = true; }},
-};
-
-const OptionRule* FindRule(const std::string& name) {
-  for (const OptionRule& rule : kRules) {
-    if (name == rule.name) return &rule;
-  }
-  return nullptr;
-}
-
-bool TakeInput(const char* arg, Options& options, std::string& error) {
-  if (!options.input.empty()) {
-    error = "one picture at a time: both " + options.input + " and " + arg + " given";
-    return false;
-  }
-  options.input = arg;
-  if (options.input.empty()) {
-    error = "the picture's name is empty";
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
-  bool onlyFiles = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (onlyFiles || arg.rfind("-", 0) != 0 || arg == "-") {
-      if (!TakeInput(argv[i], options, error)) return false;
-      continue;
-    }
-    if (arg == "--") {
-      onlyFiles = true;
-      continue;
-    }
-    std::string value;
-    bool hasValue = false;
-    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      hasValue = true;
-    }
-    const OptionRule* rule = FindRule(arg);
-    if (rule == nullptr) {
-      error = "unknown option '" + arg + "' (see --help)";
-      return false;
-    }
-    if (rule->takesValue && !hasValue) {
-      if (i + 1 == argc) {
-        error = "option " + arg + " needs a value";
-        return false;
-      }
-      value = argv[++i];
-    } else if (!rule->takesValue && hasValue) {
-      error = "option " + arg + " takes no value";
-      return false;
-    }
-    if (!rule->apply(options, value)) {
-      error = "bad value '" + value + "' for " + arg + " (see --help)";
-      return false;
-    }
+  const command_line::Style style = {.badValueHint = " (see --help)",
+                                     .doubleDashEndsOptions = true};
+  if (!command_line::Parse<Options>(argc, argv, kOptions, options, error, style, TakeInput)) {
+    return false;
   }
   if (options.input.empty() && !options.help && !options.version) {
     error = "no picture given (see --help)";
@@ -142,8 +94,8 @@ const char* UsageText() {
          "  --help              show this text\n"
          "  --version           show the version\n"
          "\n"
-         "Exit codes: 0 done; 1 the picture cannot be read or an output cannot be written\n"
-         "(nothing is written then); 2 bad use.\n";
+         "Exit codes: 0 done; 1 the picture cannot be read, an output already exists (without\n"
+         "--force) or cannot be written (nothing is written then); 2 bad use.\n";
 }
 
 }  // namespace convert

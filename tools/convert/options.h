@@ -23,4 +23,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 
 const char* UsageText();
 
+// The values of --fit (cover, contain, stretch) and of --dither (0 to 1); false when bad.
+bool ParseFit(const std::string& text, Fit& fit);
+bool ParseDither(const std::string& text, float& level);
+
 }  // namespace convert

@@ -3,20 +3,31 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
-DosDrive::DosDrive(std::string folder) : folder_(std::move(folder)) {
-  for (int& descriptor : descriptors_) descriptor = -1;
-}
+DosDrive::DosDrive(std::string folder) : folder_(std::move(folder)) {}
 
 DosDrive::~DosDrive() {
-  for (int descriptor : descriptors_) {
-    if (descriptor >= 0) close(descriptor);
+  for (const Slot& slot : slots_) {
+    if (slot.descriptor >= 0) close(slot.descriptor);
   }
+}
+
+void DosDrive::AddFile(std::string name, std::vector<uint8_t> bytes) {
+  memoryFiles_.push_back({std::move(name), std::move(bytes)});
+}
+
+const DosDrive::MemoryFile* DosDrive::FindInMemory(const char* name) const {
+  for (const MemoryFile& file : memoryFiles_) {
+    if (strcasecmp(file.name.c_str(), name) == 0) return &file;
+  }
+  return nullptr;
 }
 
 std::string DosDrive::FindName(const char* name) const {
@@ -36,10 +47,7 @@ std::string DosDrive::FindName(const char* name) const {
   return found;
 }
 
-int16_t DosDrive::Open(const char* name) {
-  int slot = 0;
-  while (slot < kHandles && descriptors_[slot] >= 0) ++slot;
-  if (slot == kHandles) return -1;
+int DosDrive::OpenInFolder(const char* name) const {
   // Non-blocking, so that opening a FIFO returns at once; it is then refused as not regular.
   int descriptor = open(FindName(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return -1;
@@ -48,21 +56,40 @@ int16_t DosDrive::Open(const char* name) {
     close(descriptor);
     return -1;
   }
-  descriptors_[slot] = descriptor;
-  return static_cast<int16_t>(kFirstHandle + slot);
+  return descriptor;
 }
 
-int DosDrive::Descriptor(int16_t handle) const {
-  int slot = handle - kFirstHandle;
-  return slot >= 0 && slot < kHandles ? descriptors_[slot] : -1;
+int16_t DosDrive::Open(const char* name) {
+  int index = 0;
+  while (index < kHandles && slots_[index].Open()) ++index;
+  if (index == kHandles) return -1;
+  Slot slot;
+  slot.memory = FindInMemory(name);
+  if (slot.memory == nullptr) slot.descriptor = OpenInFolder(name);
+  if (!slot.Open()) return -1;
+  slots_[index] = slot;
+  return static_cast<int16_t>(kFirstHandle + index);
+}
+
+DosDrive::Slot* DosDrive::Find(int16_t handle) {
+  int index = handle - kFirstHandle;
+  if (index < 0 || index >= kHandles || !slots_[index].Open()) return nullptr;
+  return &slots_[index];
 }
 
 void DosDrive::Read(int16_t handle, uint8_t* destination, uint16_t count) {
-  int descriptor = Descriptor(handle);
-  if (descriptor < 0) return;
+  Slot* slot = Find(handle);
+  if (slot == nullptr) return;
+  if (slot->memory != nullptr) {
+    const std::vector<uint8_t>& bytes = slot->memory->bytes;
+    size_t take = std::min<size_t>(count, bytes.size() - slot->position);
+    memcpy(destination, bytes.data() + slot->position, take);
+    slot->position += take;
+    return;
+  }
   size_t done = 0;
   while (done < count) {
-    ssize_t got = read(descriptor, destination + done, count - done);
+    ssize_t got = read(slot->descriptor, destination + done, count - done);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     done += static_cast<size_t>(got);
@@ -70,8 +97,8 @@ void DosDrive::Read(int16_t handle, uint8_t* destination, uint16_t count) {
 }
 
 void DosDrive::Close(int16_t handle) {
-  int descriptor = Descriptor(handle);
-  if (descriptor < 0) return;
-  close(descriptor);
-  descriptors_[handle - kFirstHandle] = -1;
+  Slot* slot = Find(handle);
+  if (slot == nullptr) return;
+  if (slot->descriptor >= 0) close(slot->descriptor);
+  *slot = Slot();
 }

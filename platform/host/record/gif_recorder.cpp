@@ -1,9 +1,13 @@
 // Writing the animated GIF with giflib, one frame behind: a frame is written once the next
-// different picture (or the end) shows how long it stayed on screen.
+// different picture on the grid (or the end) shows how long it stayed on screen.
 #include "platform/host/record/gif_recorder.h"
 
 #include <gif_lib.h>
 #include <string.h>
+
+#include <algorithm>
+
+#include "platform/host/record/frame_times.h"
 
 namespace {
 
@@ -44,7 +48,8 @@ void GifRecorder::MapDeleter::operator()(ColorMapObject* map) const {
 
 GifRecorder::GifRecorder()
     : global_(GifMakeMapObject(kGifColours, nullptr)),
-      local_(GifMakeMapObject(kGifColours, nullptr)) {}
+      local_(GifMakeMapObject(kGifColours, nullptr)),
+      canvas_(std::make_unique<ScreenCanvas>()) {}
 
 GifRecorder::~GifRecorder() {
   // An unfinished recording: free giflib's state; the file itself goes with file_.
@@ -79,32 +84,30 @@ bool GifRecorder::GifFailed(int code) {
   return false;
 }
 
-bool GifRecorder::Holds(const uint8_t* indices, const FrameColours& colours) const {
-  return heldRetraces_ > 0 && colours == heldColours_ &&
-         memcmp(indices, heldIndices_.data(), heldIndices_.size()) == 0;
-}
-
-uint64_t GifRecorder::HeldDelay(uint64_t retraces) const {
-  return RetraceCentiseconds(writtenRetraces_ + retraces) - RetraceCentiseconds(writtenRetraces_);
-}
-
 bool GifRecorder::Frame(const DisplayedFrame& frame) {
-  const uint8_t* indices = frame.indices.data();
   FrameColours colours = DisplayedColours(frame);
-  if (Holds(indices, colours) && HeldDelay(heldRetraces_ + 1) <= kGifLongestDelay) {
-    ++heldRetraces_;
+  // The grid points from this retrace's start to the next's show it.
+  uint64_t end = FirstGridPointFrom(++retraces_);
+  for (; gridPoints_ < end; ++gridPoints_) {
+    if (!Sample(frame, colours)) return false;
+  }
+  return true;
+}
+
+bool GifRecorder::Sample(const DisplayedFrame& frame, const FrameColours& colours) {
+  if (heldPoints_ > 0 && heldPoints_ < kGifLongestRun && held_.LooksLike(frame, colours)) {
+    ++heldPoints_;
     return true;
   }
-  if (heldRetraces_ > 0 && !WriteHeld()) return false;
-  memcpy(heldIndices_.data(), indices, heldIndices_.size());
-  heldColours_ = colours;
-  heldRetraces_ = 1;
+  if (heldPoints_ > 0 && !WriteHeld()) return false;
+  held_.Take(frame, colours);
+  heldPoints_ = 1;
   return true;
 }
 
 // The logical screen, with the first frame's colours as the global map.
 bool GifRecorder::WriteStart() {
-  globalColours_ = heldColours_;
+  globalColours_ = held_.colours;
   FillMap(global_.get(), globalColours_);
   started_ = true;
   if (EGifPutScreenDesc(gif_, kScreenWidth, kScreenHeight, kGifColourBits, 0, global_.get()) !=
@@ -117,9 +120,30 @@ bool GifRecorder::WriteStart() {
 
 bool GifRecorder::WriteHeld() {
   if (!started_ && !WriteStart()) return false;
+  // The first frame covers the whole screen; later ones what changed on the canvas, and at
+  // least a pixel, as a GIF image cannot be empty.
+  ScreenRect rect = {0, 0, kScreenWidth, kScreenHeight};
+  if (canvasDrawn_) rect = ChangedRectangle(*canvas_, held_);
+  if (rect.Empty()) rect = {0, 0, 1, 1};
+  if (!PutDelay(gif_, kGifGridCentiseconds * heldPoints_) || !WriteImage(rect)) {
+    return GifFailed(gif_->Error);
+  }
+  for (int y = rect.top; y < rect.top + rect.height; ++y) {
+    for (int x = rect.left; x < rect.left + rect.width; ++x) {
+      (*canvas_)[y * kScreenWidth + x] = held_.At(y * kScreenWidth + x);
+    }
+  }
+  canvasDrawn_ = true;
+  heldPoints_ = 0;
+  return true;
+}
+
+// The held picture's pixels in rect, with a local colour map only where its colours are not
+// the global map's.
+bool GifRecorder::WriteImage(const ScreenRect& rect) {
   const ColorMapObject* map = nullptr;
-  if (heldColours_ != globalColours_) {
-    FillMap(local_.get(), heldColours_);
+  if (held_.colours != globalColours_) {
+    FillMap(local_.get(), held_.colours);
     map = local_.get();
   }
   // giflib 5.2 keeps a copy of the last local map and drops it without freeing it when the next
@@ -128,13 +152,13 @@ bool GifRecorder::WriteHeld() {
     GifFreeMapObject(gif_->Image.ColorMap);
     gif_->Image.ColorMap = nullptr;
   }
-  if (!PutDelay(gif_, HeldDelay(heldRetraces_)) ||
-      EGifPutImageDesc(gif_, 0, 0, kScreenWidth, kScreenHeight, false, map) != GIF_OK ||
-      EGifPutLine(gif_, heldIndices_.data(), kScreenBytes) != GIF_OK) {
-    return GifFailed(gif_->Error);
+  if (EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, map) != GIF_OK) {
+    return false;
   }
-  writtenRetraces_ += heldRetraces_;
-  heldRetraces_ = 0;
+  for (int y = rect.top; y < rect.top + rect.height; ++y) {
+    uint8_t* row = held_.indices.data() + y * kScreenWidth + rect.left;
+    if (EGifPutLine(gif_, row, rect.width) != GIF_OK) return false;
+  }
   return true;
 }
 
@@ -143,8 +167,12 @@ bool GifRecorder::Finish() {
     error_ = "cannot finish a GIF recording that was never opened";
     return false;
   }
-  // With no retrace at all the file is still a valid GIF: a black screen and no frame.
-  bool ok = heldRetraces_ > 0 ? WriteHeld() : started_ || WriteStart();
+  // The grid ends at the point nearest the show's end, so the last frame is held to there; the
+  // last retrace may have been sampled once beyond it.
+  heldPoints_ -= std::min(heldPoints_, gridPoints_ - GridPointsOfShow(retraces_));
+  // With no retrace at all, a black screen for one step: a GIF needs a frame to be read.
+  if (retraces_ == 0) heldPoints_ = 1;
+  bool ok = heldPoints_ > 0 ? WriteHeld() : started_ || WriteStart();
   int code = 0;
   ok = EGifCloseFile(gif_, &code) == GIF_OK && ok;
   gif_ = nullptr;

@@ -1,27 +1,25 @@
-// A recording as an animated GIF at 320x200: every retrace's picture in the DAC's colours at
-// that moment, equal consecutive retraces merged into one longer frame.
+// A recording as an animated GIF at 320x200. GIF delays are whole centiseconds and browsers
+// slow down any under 2, so the GIF shows the screen as it stands at every point of a
+// 2-centisecond grid (50 a second) laid over the retraces' own times; grid points that look
+// alike merge into one longer frame. A frame stores only the rectangle that changed.
 #pragma once
 
 #include <stdint.h>
 
-#include <array>
 #include <memory>
 
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/output_file.h"
+#include "platform/host/record/changed_rectangle.h"
+#include "platform/host/record/shown_picture.h"
 #include "platform/host/session/frame_sink.h"
 
 struct GifFileType;
 struct ColorMapObject;
 
-// GIF frame delays are whole centiseconds in 16 bits; a longer still picture takes several.
-constexpr uint64_t kGifLongestDelay = 65535;
-
-// The time from the start of a recording to the start of retrace k, rounded to centiseconds.
-// A frame's delay is the difference of two of these, so the rounding never accumulates.
-constexpr uint64_t RetraceCentiseconds(uint64_t k) {
-  return (k * 200000 + kRetracesPerKilosecond) / (2 * kRetracesPerKilosecond);
-}
+// GIF delays are 16 bits of centiseconds: a still picture longer than this many grid points
+// (655.34 s) takes several frames.
+constexpr uint64_t kGifLongestRun = 32767;
 
 class GifRecorder : public FrameSink {
  public:
@@ -38,10 +36,10 @@ class GifRecorder : public FrameSink {
   using ColourMap = std::unique_ptr<ColorMapObject, MapDeleter>;
 
   static int WriteBytes(GifFileType* gif, const uint8_t* data, int size);
-  bool Holds(const uint8_t* indices, const FrameColours& colours) const;
-  uint64_t HeldDelay(uint64_t retraces) const;
+  bool Sample(const DisplayedFrame& frame, const FrameColours& colours);
   bool WriteHeld();
   bool WriteStart();
+  bool WriteImage(const ScreenRect& rect);
   bool GifFailed(int code);
 
   std::string path_;
@@ -51,9 +49,12 @@ class GifRecorder : public FrameSink {
   ColourMap global_;
   ColourMap local_;
   FrameColours globalColours_{};
-  // The frame not yet written: its picture and colours, and how many retraces it has shown.
-  std::array<uint8_t, kScreenBytes> heldIndices_{};
-  FrameColours heldColours_{};
-  uint64_t heldRetraces_ = 0;
-  uint64_t writtenRetraces_ = 0;
+  uint64_t retraces_ = 0;
+  uint64_t gridPoints_ = 0;  // grid points sampled so far
+  // The frame not yet written, and how many grid points it has shown.
+  ShownPicture held_;
+  uint64_t heldPoints_ = 0;
+  // What a viewer shows once the frames written so far are drawn.
+  std::unique_ptr<ScreenCanvas> canvas_;
+  bool canvasDrawn_ = false;
 };

@@ -1,5 +1,5 @@
-// The recording formats: GIF by giflib, and video containers through ffmpeg with an encoder
-// each that suits them.
+// The recording formats: GIF by giflib, animated WebP by libwebp, and video containers through
+// ffmpeg with an encoder each that suits them.
 #include "platform/host/record/recorder.h"
 
 #include <string.h>
@@ -7,10 +7,12 @@
 
 #include "platform/host/record/gif_recorder.h"
 #include "platform/host/record/video_recorder.h"
+#include "platform/host/record/webp_recorder.h"
 
 namespace {
 
 constexpr char kGifExtension[] = ".gif";
+constexpr char kWebpExtension[] = ".webp";
 
 // H.264 in 4:2:0 plays everywhere; "veryfast" keeps up with a live window on most machines.
 constexpr const char* kH264[] = {"-c:v", "libx264",  "-preset", "veryfast", "-crf",
@@ -51,15 +53,17 @@ std::unique_ptr<FrameSink> Opened(std::unique_ptr<Recorder> recorder, const std:
 }  // namespace
 
 bool IsRecordingName(const std::string& path) {
-  return EndsWith(path, kGifExtension) || FindVideoFormat(path) != nullptr;
+  return EndsWith(path, kGifExtension) || EndsWith(path, kWebpExtension) ||
+         FindVideoFormat(path) != nullptr;
 }
 
 const char* RecordingNames() {
-  return ".gif, .mp4, .webm or .mkv";
+  return ".gif, .webp, .mp4, .webm or .mkv";
 }
 
 std::unique_ptr<FrameSink> OpenRecorder(const std::string& path, std::string& error) {
   if (EndsWith(path, kGifExtension)) return Opened(std::make_unique<GifRecorder>(), path, error);
+  if (EndsWith(path, kWebpExtension)) return Opened(std::make_unique<WebpRecorder>(), path, error);
   if (const VideoFormat* format = FindVideoFormat(path)) {
     return Opened(std::make_unique<VideoRecorder>(*format), path, error);
   }

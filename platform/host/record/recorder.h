@@ -6,7 +6,7 @@
 
 #include "platform/host/session/frame_sink.h"
 
-// True for the names a recording can have: .gif, .mp4, .webm, .mkv, in any case.
+// True for the names a recording can have: .gif, .webp, .mp4, .webm, .mkv, in any case.
 bool IsRecordingName(const std::string& path);
 // The extensions, for messages.
 const char* RecordingNames();
