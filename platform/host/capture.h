@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/host/frame_sink.h"
-#include "platform/host/output_file.h"
+#include "platform/host/output/output_file.h"
 
 constexpr size_t kCaptureRecordBytes = 1 + 64000 + 768;
 

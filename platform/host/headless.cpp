@@ -1,28 +1,15 @@
 // The headless loop: step the machine, hand each retrace to the sinks, script the keyboard.
 #include "platform/host/headless.h"
 
-#include <signal.h>
 #include <stdio.h>
 
 #include "platform/host/key_schedule.h"
 #include "platform/host/record/progress_line.h"
+#include "platform/host/stop_signals.h"
 
 namespace {
 
 constexpr int kExitInterrupted = 130;
-
-// Set by SIGINT or SIGTERM; the loop stops at the next event, so that outputs are removed
-// rather than left half-written.
-volatile sig_atomic_t interrupted = 0;
-
-void CatchInterrupts() {
-  struct sigaction action = {};
-  action.sa_handler = [](int) { interrupted = 1; };
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
 
 int Fail(ProgressLine& progress, const char* what, const std::string& detail, int code) {
   progress.Clear();
@@ -52,12 +39,12 @@ int RunHeadless(Pc& pc, const Options& options, std::vector<std::unique_ptr<Fram
   ProgressLine progress(options.record,
                         options.record.empty() ? nullptr : ProgressLine::TerminalOrNull(stderr));
   if (!options.record.empty()) ClearBeforeConsole(pc, progress);
-  if (!sinks.empty()) CatchInterrupts();
+  if (!sinks.empty()) CatchStopSignals();
   KeySchedule keys(options.keyAt);
   keys.DeliverDue(0, pc.keyboard());
   for (;;) {
     PcEvent event = pc.Run();
-    if (interrupted) {
+    if (StopRequested()) {
       return Fail(progress, "interrupted; no output was kept, at retrace ",
                   std::to_string(pc.Retraces()), kExitInterrupted);
     }

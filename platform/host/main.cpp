@@ -4,8 +4,10 @@
 #include "platform/host/capture.h"
 #include "platform/host/headless.h"
 #include "platform/host/options.h"
+#include "platform/host/output/standard_output.h"
 #include "platform/host/pc.h"
 #include "platform/host/record/recorder.h"
+#include "platform/host/run_checks.h"
 #include "platform/host/window/run_window.h"
 #include "show/show.h"
 
@@ -42,6 +44,15 @@ int OpenFrameSinks(const Options& options, FrameSinks& sinks) {
   return 0;
 }
 
+// The exit code once standard output is flushed: a lost write of the usage or the closing text
+// is a failed output, unless the run has already failed otherwise.
+int WithStandardOutput(int code) {
+  std::string error;
+  if (output::StandardOutputWritten(error)) return code;
+  fprintf(stderr, "korvelin: %s\n", error.c_str());
+  return code == 0 || code == 1 || code == kExitStopped ? kExitOutputFailed : code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,15 +64,19 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     fputs(UsageText(), stdout);
-    return 0;
+    return WithStandardOutput(0);
   }
   if (options.version) {
     printf("korvelin %s\n", KORVELIN_VERSION);
-    return 0;
+    return WithStandardOutput(0);
+  }
+  if (!CheckRun(options, error)) {
+    fprintf(stderr, "korvelin: %s\n", error.c_str());
+    return kExitBadUse;
   }
   FrameSinks sinks;
   if (int failed = OpenFrameSinks(options, sinks)) return failed;
-  if (!options.headless) return RunWindow(options, sinks);
+  if (!options.headless) return WithStandardOutput(RunWindow(options, sinks));
   Pc pc(RunShow);
-  return RunHeadless(pc, options, sinks);
+  return WithStandardOutput(RunHeadless(pc, options, sinks));
 }

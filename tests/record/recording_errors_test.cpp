@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,7 +97,7 @@ namespace {
 // The size of the one temporary file beside name in folder, or 0 while there is none.
 uintmax_t TemporarySize(const TempFolder& folder, const std::string& name) {
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-    if (entry.path().filename().string().rfind(name + ".part.", 0) == 0) {
+    if (entry.path().filename().string().rfind("." + name + ".", 0) == 0) {
       std::error_code ignored;
       return std::filesystem::file_size(entry.path(), ignored);
     }
@@ -106,9 +107,22 @@ uintmax_t TemporarySize(const TempFolder& folder, const std::string& name) {
 
 }  // namespace
 
+// Every signal that ends a program from a terminal or a service manager stops the run at once
+// and removes its output.
 TEST(RecordingErrors, InterruptedRunKeepsNoFile) {
-  for (const char* name : {"show.gif", "show.mp4"}) {
-    SCOPED_TRACE(name);
+  struct Case {
+    int signal;
+    const char* option;
+    const char* name;
+  };
+  const Case cases[] = {
+      {SIGINT, "--record", "show.gif"},
+      {SIGTERM, "--record", "show.mp4"},
+      {SIGHUP, "--capture", "show.raw"},
+      {SIGQUIT, "--record", "show.gif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
     TempFolder folder;
     folder.Write("KORVELIN.PAL", RandomBytes(768, 1, 63));
     folder.Write("KORVELIN.BIN", RandomBytes(64000, 2));
@@ -118,16 +132,16 @@ TEST(RecordingErrors, InterruptedRunKeepsNoFile) {
       if (chdir(folder.Path().c_str()) != 0) _exit(127);
       freopen("/dev/null", "w", stderr);
       // No key: the show runs on until it is interrupted.
-      execl(KORVELIN_BINARY, KORVELIN_BINARY, "--headless", "--max-retraces", "10000000",
-            "--record", name, static_cast<char*>(nullptr));
+      execl(KORVELIN_BINARY, KORVELIN_BINARY, "--headless", "--max-retraces", "10000000", c.option,
+            c.name, static_cast<char*>(nullptr));
       _exit(127);
     }
-    // Interrupt once frames are going into the recording; give up after 20 s.
-    for (int i = 0; i < 2000 && TemporarySize(folder, name) == 0; ++i) {
+    // Interrupt once frames are going into the output; give up after 20 s.
+    for (int i = 0; i < 2000 && TemporarySize(folder, c.name) == 0; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_GT(TemporarySize(folder, name), 0u);
-    kill(child, SIGINT);
+    EXPECT_GT(TemporarySize(folder, c.name), 0u);
+    kill(child, c.signal);
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;

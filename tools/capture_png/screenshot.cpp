@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "platform/host/capture.h"
-#include "platform/host/output_file.h"
+#include "platform/host/output/output_file.h"
 #include "platform/host/record/displayed_frame.h"
 
 namespace {

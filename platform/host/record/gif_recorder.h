@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/host/frame_sink.h"
-#include "platform/host/output_file.h"
+#include "platform/host/output/output_file.h"
 #include "platform/host/record/displayed_frame.h"
 
 struct GifFileType;

@@ -21,18 +21,19 @@ std::vector<std::string> VideoRecorder::Arguments() const {
   // In: raw RGB frames on standard input at the retrace rate.
   Append(args, {"-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", size});
   Append(args, {"-framerate", rate, "-i", "pipe:0", "-vf", kOutputScale});
-  // Out: the format's encoder and container into the temporary file. "file:" keeps a name that
-  // starts with "-" or looks like a URL an ordinary file name.
+  // Out: the format's encoder and container into the output we opened, which ffmpeg finds as
+  // its descriptor kChildOutputFd; it never opens a path of its own.
   for (const char* const* option = format_.codecOptions; *option != nullptr; ++option) {
     args.push_back(*option);
   }
-  Append(args, {"-f", format_.muxer, "-y", "file:" + file_.TemporaryPath()});
+  Append(args, {"-f", format_.muxer, "-y", "file:/dev/fd/" + std::to_string(kChildOutputFd)});
   return args;
 }
 
 bool VideoRecorder::Open(const std::string& path) {
   path_ = path;
   if (!file_.Open(path, error_)) return false;
+  encoder_.PassDescriptor(file_.Descriptor());
   bool notFound = false;
   std::string why;
   if (encoder_.Start(Arguments(), why, notFound)) return true;
@@ -54,10 +55,17 @@ bool VideoRecorder::Frame(const Vga& vga) {
   return false;
 }
 
+// ffmpeg can exit 0 after failing to write the end of the file (a full disk, for one): only an
+// exit 0 with no error said and a file that is not empty count as a recording.
 bool VideoRecorder::Finish() {
   std::string why;
   if (!encoder_.Finish(why)) {
     error_ = "cannot record " + path_ + ": " + why;
+    return false;
+  }
+  uint64_t size = 0;
+  if (!file_.Direct() && (!file_.WrittenSize(size) || size == 0)) {
+    error_ = "cannot record " + path_ + ": ffmpeg wrote nothing";
     return false;
   }
   return file_.Commit(error_);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/host/frame_sink.h"
-#include "platform/host/output_file.h"
+#include "platform/host/output/output_file.h"
 #include "platform/host/record/displayed_frame.h"
 #include "platform/host/record/piped_child.h"
 
@@ -31,9 +31,9 @@ class VideoRecorder : public FrameSink {
 
   const VideoFormat& format_;
   std::string path_;
-  // Holds the temporary name (and shows the folder is writable) for ffmpeg to write into;
-  // renamed into place only when ffmpeg has succeeded. Declared first, so that it is removed
-  // only after a running ffmpeg has been stopped.
+  // What ffmpeg writes into, through a descriptor it is given; renamed into place only when
+  // ffmpeg has succeeded. Declared first, so that it is removed only after a running ffmpeg has
+  // been stopped.
   OutputFile file_;
   PipedChild encoder_;
   std::array<uint8_t, kFrameRgbBytes> rgb_;
