@@ -24,6 +24,12 @@ constexpr char kEndsAtOnce[] = "#!/bin/sh\nexit 1\n";
 constexpr char kFailsAtTheEnd[] =
     "#!/bin/sh\n/bin/cat >/dev/null\nfor a; do out=$a; done\n"
     "echo partial >\"${out#file:}\"\nexit 1\n";
+// Stand-ins for an ffmpeg that says it succeeded: one that writes nothing, one that reports the
+// error a full disk gives at the very end.
+constexpr char kWritesNothing[] = "#!/bin/sh\n/bin/cat >/dev/null\nexit 0\n";
+constexpr char kTrailerFails[] =
+    "#!/bin/sh\n/bin/cat >/dev/null\nfor a; do out=$a; done\necho partial >\"${out#file:}\"\n"
+    "echo \"Error writing trailer of $out: No space left on device\" >&2\nexit 0\n";
 
 struct ErrorCase {
   const char* name;
@@ -74,6 +80,9 @@ TEST(RecordingErrors, ReportedWithNoFileLeft) {
       {"ffmpeg ends at once", "show.mp4", "bin", kEndsAtOnce, 4, "ffmpeg failed (exit status 1)"},
       {"ffmpeg fails at the end", "show.webm", "bin", kFailsAtTheEnd, 4,
        "ffmpeg failed (exit status 1)"},
+      {"ffmpeg writes nothing", "show.mp4", "bin", kWritesNothing, 4, "ffmpeg wrote nothing"},
+      {"ffmpeg reports an error", "show.mkv", "bin", kTrailerFails, 4,
+       "Error writing trailer of show.mkv: No space left on device"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,6 +98,31 @@ TEST(RecordingErrors, ReportedWithNoFileLeft) {
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(FolderNames(folder), before);
+  }
+}
+
+// A real ffmpeg on a disk that fills: on a tiny file system of its own in a private mount
+// namespace, every format fails with exit 4 and leaves nothing there, whether ffmpeg exits 0
+// or not. The script lists what is left on it before the namespace goes.
+TEST(RecordingErrors, AFullDiskKeepsNoRecording) {
+  if (system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no private mount namespaces";
+  if (system("command -v ffmpeg >/dev/null") != 0) GTEST_SKIP() << "no ffmpeg";
+  constexpr char kScript[] =
+      "mount -t tmpfs -o size=16k none small && \"$1\" --headless --max-retraces 70 --record "
+      "\"$2\" "
+      "2>/dev/null; code=$?; ls -A small >left; exit $code";
+  for (const char* name : {"small/show.mp4", "small/show.mkv", "small/show.webm"}) {
+    SCOPED_TRACE(name);
+    TempFolder folder;
+    folder.Write("KORVELIN.PAL", RandomBytes(768, 1, 63));
+    folder.Write("KORVELIN.BIN", RandomBytes(64000, 2));
+    std::filesystem::create_directory(folder.File("small"));
+    ProgramResult result = RunProgram("/usr/bin/unshare", folder.Path(),
+                                      {"-m", "sh", "-c", kScript, "sh", KORVELIN_BINARY, name});
+    EXPECT_EQ(result.exitCode, 4) << result.err;
+    ASSERT_TRUE(std::filesystem::exists(folder.File("left")));
+    std::vector<uint8_t> left = folder.Read("left");
+    EXPECT_EQ(std::string(left.begin(), left.end()), "");
   }
 }
 

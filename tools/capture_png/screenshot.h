@@ -11,6 +11,10 @@
 // The picture of a record's screen and DAC, width x width*3/4, RGB.
 std::vector<uint8_t> ScaledPicture(const uint8_t* screen, const uint8_t* dac, int width);
 
+// The number of records in the capture at capturePath; false with the reason when it cannot be
+// read or is not a capture.
+bool CountCaptureRecords(const std::string& capturePath, uint64_t& records, std::string& error);
+
 // Reads record n (from 1) of the capture at capturePath and writes it to pngPath.
 bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width,
                      const std::string& pngPath, std::string& error);

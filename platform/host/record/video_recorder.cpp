@@ -12,6 +12,21 @@ void Append(std::vector<std::string>& args, std::initializer_list<std::string> m
   args.insert(args.end(), more);
 }
 
+// ffmpeg's name for the output, which its messages use.
+std::string OutputUrl() {
+  return "file:/dev/fd/" + std::to_string(kChildOutputFd);
+}
+
+// ffmpeg's messages with the output's own name for the descriptor it was given.
+std::string WithPath(std::string message, const std::string& path) {
+  const std::string url = OutputUrl();
+  for (size_t at = message.find(url); at != std::string::npos; at = message.find(url, at)) {
+    message.replace(at, url.size(), path);
+    at += path.size();
+  }
+  return message;
+}
+
 }  // namespace
 
 std::vector<std::string> VideoRecorder::Arguments() const {
@@ -26,7 +41,7 @@ std::vector<std::string> VideoRecorder::Arguments() const {
   for (const char* const* option = format_.codecOptions; *option != nullptr; ++option) {
     args.push_back(*option);
   }
-  Append(args, {"-f", format_.muxer, "-y", "file:/dev/fd/" + std::to_string(kChildOutputFd)});
+  Append(args, {"-f", format_.muxer, "-y", OutputUrl()});
   return args;
 }
 
@@ -60,7 +75,7 @@ bool VideoRecorder::Frame(const Vga& vga) {
 bool VideoRecorder::Finish() {
   std::string why;
   if (!encoder_.Finish(why)) {
-    error_ = "cannot record " + path_ + ": " + why;
+    error_ = "cannot record " + path_ + ": " + WithPath(why, path_);
     return false;
   }
   uint64_t size = 0;
