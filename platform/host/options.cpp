@@ -123,11 +123,15 @@ const char* UsageText() {
          "  --help              show this text\n"
          "  --version           show the version\n"
          "\n"
-         "Exit codes: 0 the show ended; 1 a data file could not be opened; 2 bad use, no display\n"
-         "for the window, or a headless show waits for a key that no --key-at gives; 3 stopped by\n"
-         "--max-retraces; 4 an output file could not be written; 130 the window was closed a\n"
-         "second time before the show had ended (the first close ends it through its closing\n"
-         "sequence), or a headless run with --capture or --record was interrupted by SIGINT or\n"
-         "SIGTERM. Outputs are complete or absent: they are removed when a run fails or is\n"
-         "ended early, and kept when --max-retraces stops it.\n";
+         "A headless run needs --key-at or --max-retraces.\n"
+         "\n"
+         "Exit codes: 0 the show ended; 1 a data file could not be opened; 2 bad use (also two\n"
+         "outputs naming one file, or an output naming a data file), no display for the window,\n"
+         "or a headless show waits for a key that no --key-at gives; 3 stopped by\n"
+         "--max-retraces; 4 an output file or standard output could not be written; 130 the\n"
+         "window was closed a second time before the show had ended (the first close ends it\n"
+         "through its closing sequence), or a headless run with --capture or --record was\n"
+         "interrupted by SIGINT, SIGTERM, SIGHUP or SIGQUIT. Outputs are complete or absent:\n"
+         "they are removed when a run fails or is ended early, and kept when --max-retraces\n"
+         "stops it. A device, a FIFO or standard output is written to directly.\n";
 }

@@ -127,7 +127,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 
 const char* UsageText() {
   return "Usage: korvelin-convert [OPTION]... PICTURE\n"
-         "Converts a PNG, JPEG, BMP, GIF or TGA picture into KORVELIN.BIN (320x200 colour\n"
+         "Converts a PNG, JPEG, GIF or WebP picture into KORVELIN.BIN (320x200 colour\n"
          "indices) and KORVELIN.PAL (256 colours of 6 bits), the files the KORVELIN show\n"
          "loads. Colour 0 is black.\n"
          "\n"
@@ -143,7 +143,8 @@ const char* UsageText() {
          "  --version           show the version\n"
          "\n"
          "Exit codes: 0 done; 1 the picture cannot be read or an output cannot be written\n"
-         "(nothing is written then); 2 bad use.\n";
+         "(nothing is written then: the two files are replaced both or neither), or this text\n"
+         "cannot be written; 2 bad use.\n";
 }
 
 }  // namespace convert
