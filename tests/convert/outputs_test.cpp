@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <iterator>
+
 #include "tests/convert/convert_fixture.h"
 #include "tests/support/special_files.h"
 
@@ -36,19 +38,20 @@ TEST(ConvertOutputs, APaletteThatCannotBeReplacedKeepsTheOldPair) {
   EXPECT_EQ(ReadBytes(folder.File("KORVELIN.PAL")), kOldPal);
 }
 
-// With both spellings in the folder the show opens the exact upper-case name, so that is the
-// one replaced, whichever was made first.
-TEST(ConvertOutputs, TheExactNameIsReplacedWhenBothSpellingsAreThere) {
-  for (bool upperFirst : {true, false}) {
-    SCOPED_TRACE(upperFirst);
-    Folder folder;
-    WritePicture(folder);
-    const char* order[2][2] = {{"KORVELIN.BIN", "korvelin.bin"}, {"korvelin.bin", "KORVELIN.BIN"}};
-    for (const char* name : order[upperFirst ? 0 : 1]) WriteBytes(folder.File(name), kOldBin);
-    RunResult run = RunConvert(folder.Path(), {"--force", "in.png"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(ReadBytes(folder.File("KORVELIN.BIN")), kOldBin);
-    EXPECT_EQ(ReadBytes(folder.File("korvelin.bin")), kOldBin);
+// With several spellings in the folder the show opens the exact upper-case name, so that is
+// the one replaced, whatever order the folder lists them in (the exact one is made first, as
+// some file systems list the newest first).
+TEST(ConvertOutputs, TheExactNameIsReplacedWhenOtherSpellingsAreThere) {
+  const char* spellings[] = {"KORVELIN.BIN", "korvelin.bin", "Korvelin.bin",
+                             "korvelin.BIN", "KORVELIN.bin", "KorVelin.Bin"};
+  Folder folder;
+  WritePicture(folder);
+  for (const char* name : spellings) WriteBytes(folder.File(name), kOldBin);
+  RunResult run = RunConvert(folder.Path(), {"--force", "in.png"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(ReadBytes(folder.File("KORVELIN.BIN")), kOldBin);
+  for (size_t i = 1; i < std::size(spellings); ++i) {
+    EXPECT_EQ(ReadBytes(folder.File(spellings[i])), kOldBin) << spellings[i];
   }
 }
 

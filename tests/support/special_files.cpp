@@ -6,8 +6,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <chrono>
-
 namespace {
 
 bool HasType(const std::string& path, mode_t type) {
@@ -41,33 +39,34 @@ bool IsLink(const std::string& path) {
   return HasType(path, S_IFLNK);
 }
 
+// The test holds a write end of its own until the writer has ended, so that the reader never
+// waits in open and sees the end of the data only once that end is closed too: a FIFO that the
+// program never opened, or replaced, gives empty bytes rather than a test that hangs.
 FifoReader::FifoReader(const std::string& path) : path_(path) {
   mkfifo(path.c_str(), 0666);
-  reader_ = std::thread([this] {
-    int fd = open(path_.c_str(), O_RDONLY);
-    if (fd < 0) {
-      finished_ = true;
-      return;
-    }
+  int reading = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (reading < 0) return;
+  keeper_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  fcntl(reading, F_SETFL, 0);
+  reader_ = std::thread([this, reading] {
     char buffer[65536];
     ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) bytes_.append(buffer, size_t(got));
-    close(fd);
-    finished_ = true;
+    while ((got = read(reading, buffer, sizeof buffer)) > 0) bytes_.append(buffer, size_t(got));
+    close(reading);
   });
 }
 
-FifoReader::~FifoReader() {
-  // A writer that never came: open the other end, once the reader waits, so that it returns.
-  while (reader_.joinable() && !finished_) {
-    int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) close(fd);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+void FifoReader::Finish() {
+  if (keeper_ >= 0) close(keeper_);
+  keeper_ = -1;
   if (reader_.joinable()) reader_.join();
 }
 
+FifoReader::~FifoReader() {
+  Finish();
+}
+
 const std::string& FifoReader::Bytes() {
-  if (reader_.joinable()) reader_.join();
+  Finish();
   return bytes_;
 }

@@ -2,7 +2,6 @@
 // so that output tests never touch the machine's own /dev.
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <thread>
 
@@ -22,12 +21,14 @@ class FifoReader {
   ~FifoReader();
   FifoReader(const FifoReader&) = delete;
   FifoReader& operator=(const FifoReader&) = delete;
-  // Waits for the writer to close and gives all it wrote.
+  // All that was written; call once the writer has ended. Empty when no writer ever opened
+  // the FIFO.
   const std::string& Bytes();
 
  private:
+  void Finish();
   std::string path_;
   std::string bytes_;
-  std::atomic<bool> finished_{false};
+  int keeper_ = -1;
   std::thread reader_;
 };
