@@ -21,7 +21,8 @@ void WritePicture(const Folder& folder) {
 // KORVELIN.PAL made a mount point of its own in a private mount namespace, so that it cannot
 // be renamed or replaced while KORVELIN.BIN can: the old pair stays whole.
 TEST(ConvertOutputs, APaletteThatCannotBeReplacedKeepsTheOldPair) {
-  if (system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no private mount namespaces";
+  if (system("/usr/bin/unshare -m true 2>/dev/null") != 0)
+    GTEST_SKIP() << "no private mount namespaces";
   Folder folder;
   WritePicture(folder);
   WriteBytes(folder.File("KORVELIN.BIN"), kOldBin);

@@ -105,7 +105,8 @@ TEST(RecordingErrors, ReportedWithNoFileLeft) {
 // namespace, every format fails with exit 4 and leaves nothing there, whether ffmpeg exits 0
 // or not. The script lists what is left on it before the namespace goes.
 TEST(RecordingErrors, AFullDiskKeepsNoRecording) {
-  if (system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no private mount namespaces";
+  if (system("/usr/bin/unshare -m true 2>/dev/null") != 0)
+    GTEST_SKIP() << "no private mount namespaces";
   if (system("command -v ffmpeg >/dev/null") != 0) GTEST_SKIP() << "no ffmpeg";
   constexpr char kScript[] =
       "mount -t tmpfs -o size=16k none small && \"$1\" --headless --max-retraces 70 --record "

@@ -66,7 +66,7 @@ bool VideoRecorder::Frame(const Vga& vga) {
   // Usually ffmpeg has ended, and its exit status says more than the broken pipe.
   std::string ended;
   encoder_.Finish(ended);
-  error_ = "cannot record " + path_ + ": " + (ended.empty() ? why : ended);
+  error_ = "cannot record " + path_ + ": " + WithPath(ended.empty() ? why : ended, path_);
   return false;
 }
 
