@@ -26,6 +26,8 @@ constexpr char kFailsAtTheEnd[] =
     "echo partial >\"${out#file:}\"\nexit 1\n";
 // Stand-ins for an ffmpeg that says it succeeded: one that writes nothing, one that reports the
 // error a full disk gives at the very end.
+constexpr char kWritesJunk[] =
+    "#!/bin/sh\n/bin/cat >/dev/null\nfor a; do out=$a; done\necho junk >\"${out#file:}\"\nexit 0\n";
 constexpr char kWritesNothing[] = "#!/bin/sh\n/bin/cat >/dev/null\nexit 0\n";
 constexpr char kTrailerFails[] =
     "#!/bin/sh\n/bin/cat >/dev/null\nfor a; do out=$a; done\necho partial >\"${out#file:}\"\n"
@@ -36,6 +38,7 @@ struct ErrorCase {
   const char* record;      // the --record name, relative to the folder
   const char* path;        // PATH for the run, or null for the test's own
   const char* fakeFfmpeg;  // script installed as bin/ffmpeg, or null
+  bool needsFfprobe;       // the real ffprobe is linked into bin, or the case is skipped
   int exitCode;
   const char* message;
 };
@@ -72,17 +75,21 @@ class ScopedPath {
 
 TEST(RecordingErrors, ReportedWithNoFileLeft) {
   const ErrorCase cases[] = {
-      {"unknown kind", "show.avi", nullptr, nullptr, 2, "the name must end in .gif"},
-      {"no extension", "gif", nullptr, nullptr, 2, "the name must end in .gif"},
-      {"gif in a missing folder", "nowhere/show.gif", nullptr, nullptr, 4, "cannot write"},
-      {"mp4 in a missing folder", "nowhere/show.mp4", nullptr, nullptr, 4, "cannot write"},
-      {"no ffmpeg on PATH", "show.mp4", "", nullptr, 4, "the ffmpeg program was not found"},
-      {"ffmpeg ends at once", "show.mp4", "bin", kEndsAtOnce, 4, "ffmpeg failed (exit status 1)"},
-      {"ffmpeg fails at the end", "show.webm", "bin", kFailsAtTheEnd, 4,
+      {"unknown kind", "show.avi", nullptr, nullptr, false, 2, "the name must end in .gif"},
+      {"no extension", "gif", nullptr, nullptr, false, 2, "the name must end in .gif"},
+      {"gif in a missing folder", "nowhere/show.gif", nullptr, nullptr, false, 4, "cannot write"},
+      {"mp4 in a missing folder", "nowhere/show.mp4", nullptr, nullptr, false, 4, "cannot write"},
+      {"no ffmpeg on PATH", "show.mp4", "", nullptr, false, 4, "the ffmpeg program was not found"},
+      {"ffmpeg ends at once", "show.mp4", "bin", kEndsAtOnce, false, 4,
        "ffmpeg failed (exit status 1)"},
-      {"ffmpeg writes nothing", "show.mp4", "bin", kWritesNothing, 4, "ffmpeg wrote nothing"},
-      {"ffmpeg reports an error", "show.mkv", "bin", kTrailerFails, 4,
+      {"ffmpeg fails at the end", "show.webm", "bin", kFailsAtTheEnd, false, 4,
+       "ffmpeg failed (exit status 1)"},
+      {"ffmpeg writes nothing", "show.mp4", "bin", kWritesNothing, false, 4,
+       "ffmpeg wrote nothing"},
+      {"ffmpeg reports an error", "show.mkv", "bin", kTrailerFails, false, 4,
        "Error writing trailer of show.mkv: No space left on device"},
+      {"ffmpeg writes what is not a video", "show.mp4", "bin", kWritesJunk, true, 4,
+       "the file ffmpeg made is not a video"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,6 +97,11 @@ TEST(RecordingErrors, ReportedWithNoFileLeft) {
     folder.Write("KORVELIN.PAL", RandomBytes(768, 1, 63));
     folder.Write("KORVELIN.BIN", RandomBytes(64000, 2));
     if (c.fakeFfmpeg != nullptr) InstallFakeFfmpeg(folder, c.fakeFfmpeg);
+    if (c.needsFfprobe) {
+      // Without ffprobe there is no check to test.
+      if (access("/usr/bin/ffprobe", X_OK) != 0) continue;
+      ASSERT_EQ(symlink("/usr/bin/ffprobe", folder.File("bin/ffprobe").c_str()), 0);
+    }
     std::set<std::string> before = FolderNames(folder);
     std::string path = c.path != nullptr && *c.path != 0 ? folder.File(c.path) : "";
     ScopedPath scoped(c.path == nullptr ? nullptr : path.c_str());

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr char kEncoder[] = "ffmpeg";
+constexpr char kProbe[] = "ffprobe";
 constexpr char kOutputScale[] = "scale=1280:960:flags=neighbor,setsar=1";
 
 void Append(std::vector<std::string>& args, std::initializer_list<std::string> more) {
@@ -70,8 +71,18 @@ bool VideoRecorder::Frame(const Vga& vga) {
   return false;
 }
 
+// ffprobe, where it is installed, must open the finished file without an error.
+bool VideoRecorder::ProbeFinished(std::string& why) const {
+  PipedChild probe;
+  probe.PassDescriptor(file_.Descriptor());
+  bool notFound = false;
+  if (!probe.Start({kProbe, "-v", "error", OutputUrl()}, why, notFound)) return notFound;
+  return probe.Finish(why);
+}
+
 // ffmpeg can exit 0 after failing to write the end of the file (a full disk, for one): only an
-// exit 0 with no error said and a file that is not empty count as a recording.
+// exit 0 with no error said and a file that is not empty, which ffprobe can open when it is
+// there, count as a recording.
 bool VideoRecorder::Finish() {
   std::string why;
   if (!encoder_.Finish(why)) {
@@ -81,6 +92,11 @@ bool VideoRecorder::Finish() {
   uint64_t size = 0;
   if (!file_.Direct() && (!file_.WrittenSize(size) || size == 0)) {
     error_ = "cannot record " + path_ + ": ffmpeg wrote nothing";
+    return false;
+  }
+  if (!file_.Direct() && !ProbeFinished(why)) {
+    error_ = "cannot record " + path_ + ": the file ffmpeg made is not a video (" +
+             WithPath(why, path_) + ")";
     return false;
   }
   return file_.Commit(error_);

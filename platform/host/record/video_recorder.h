@@ -28,6 +28,7 @@ class VideoRecorder : public FrameSink {
 
  private:
   std::vector<std::string> Arguments() const;
+  bool ProbeFinished(std::string& why) const;
 
   const VideoFormat& format_;
   std::string path_;
