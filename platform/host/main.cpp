@@ -4,7 +4,9 @@
 #include "platform/host/headless/headless.h"
 #include "platform/host/machine/pc.h"
 #include "platform/host/options.h"
+#include "platform/host/output/standard_output.h"
 #include "platform/host/record/recorder.h"
+#include "platform/host/run_checks.h"
 #include "platform/host/session/capture.h"
 #include "platform/host/session/exit_codes.h"
 #include "platform/host/session/show_session.h"
@@ -45,6 +47,15 @@ int OpenFrameSinks(const Options& options, FrameSinks& sinks) {
   return 0;
 }
 
+// The exit code once standard output is flushed: a lost write of the usage or the closing text
+// is a failed output, unless the run has already failed otherwise.
+int WithStandardOutput(int code) {
+  std::string error;
+  if (output::StandardOutputWritten(error)) return code;
+  fprintf(stderr, "korvelin: %s\n", error.c_str());
+  return code == 0 || code == 1 || code == kExitStopped ? kExitOutputFailed : code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,20 +67,24 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     fputs(UsageText(), stdout);
-    return 0;
+    return WithStandardOutput(0);
   }
   if (options.version) {
     printf("korvelin %s\n", KORVELIN_VERSION);
-    return 0;
+    return WithStandardOutput(0);
   }
   ShowFiles files;
   if (int failed = ChooseShowFiles(options, files)) return failed;
+  if (!CheckRun(options, files.folder, error)) {
+    fprintf(stderr, "korvelin: %s\n", error.c_str());
+    return kExitBadUse;
+  }
   FrameSinks sinks;
   if (int failed = OpenFrameSinks(options, sinks)) return failed;
   bool hasOutputs = !sinks.empty();
   Pc pc(RunShow, files.folder);
   PutOnDrive(files, pc.drive());
   ShowSession session(pc, {options.keyAt, options.maxRetraces}, std::move(sinks));
-  if (!options.headless) return RunWindow(session, options);
-  return RunHeadless(session, options.record, hasOutputs);
+  if (!options.headless) return WithStandardOutput(RunWindow(session, options));
+  return WithStandardOutput(RunHeadless(session, options.record, hasOutputs));
 }

@@ -1,8 +1,11 @@
 // Temporary folders, picture files and a child process for the converter's tests.
 #include "tests/convert/convert_fixture.h"
 
+#include <gif_lib.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
+#include <webp/encode.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -81,6 +84,49 @@ bool WriteBmp(const std::string& path, const convert::RgbaImage& image) {
 
 bool WriteTga(const std::string& path, const convert::RgbaImage& image) {
   return stbi_write_tga(path.c_str(), image.width, image.height, 4, image.pixels.data()) != 0;
+}
+
+bool WriteWebp(const std::string& path, const convert::RgbaImage& image) {
+  uint8_t* encoded = nullptr;
+  size_t size = WebPEncodeLosslessRGBA(image.pixels.data(), image.width, image.height,
+                                       image.width * 4, &encoded);
+  if (size == 0) return false;
+  WriteBytes(path, std::vector<uint8_t>(encoded, encoded + size));
+  WebPFree(encoded);
+  return true;
+}
+
+bool WriteGif(const std::string& path, const convert::RgbaImage& image, bool interlaced) {
+  std::vector<Rgb> colours;
+  std::vector<GifPixelType> indices;
+  for (size_t i = 0; i < image.pixels.size(); i += 4) {
+    Rgb colour = {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+    size_t index = 0;
+    while (index < colours.size() && memcmp(&colours[index], &colour, 3) != 0) ++index;
+    if (index == colours.size()) colours.push_back(colour);
+    if (index > 255) return false;
+    indices.push_back(GifPixelType(index));
+  }
+  ColorMapObject* map = GifMakeMapObject(256, nullptr);
+  for (size_t i = 0; i < colours.size(); ++i) {
+    map->Colors[i] = {colours[i].r, colours[i].g, colours[i].b};
+  }
+  int error = 0;
+  GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+  bool ok = gif != nullptr &&
+            EGifPutScreenDesc(gif, image.width, image.height, 8, 0, map) == GIF_OK &&
+            EGifPutImageDesc(gif, 0, 0, image.width, image.height, interlaced, nullptr) == GIF_OK;
+  // An interlaced image's rows go into the file pass by pass.
+  const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+  for (int pass = 0; ok && pass < (interlaced ? 4 : 1); ++pass) {
+    int start = interlaced ? starts[pass] : 0, step = interlaced ? steps[pass] : 1;
+    for (int y = start; ok && y < image.height; y += step) {
+      ok = EGifPutLine(gif, &indices[size_t(y) * size_t(image.width)], image.width) == GIF_OK;
+    }
+  }
+  if (gif != nullptr) ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+  GifFreeMapObject(map);
+  return ok;
 }
 
 std::vector<uint8_t> OnePixelGif(Rgb colour) {

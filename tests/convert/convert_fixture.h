@@ -41,11 +41,15 @@ convert::RgbaImage Solid(int width, int height, Rgb colour);
 // Fills the rectangle with an opaque colour.
 void FillRect(convert::RgbaImage& image, int x, int y, int width, int height, Rgb colour);
 
-// Encodes with stb_image_write; false when encoding fails.
+// Encodes with stb_image_write; false when encoding fails. BMP and TGA are formats the converter
+// refuses.
 bool WritePng(const std::string& path, const convert::RgbaImage& image);
 bool WriteJpeg(const std::string& path, const convert::RgbaImage& image);
 bool WriteBmp(const std::string& path, const convert::RgbaImage& image);
 bool WriteTga(const std::string& path, const convert::RgbaImage& image);
+// Encoded with libwebp, lossless; with giflib, one colour table of at most 256 colours.
+bool WriteWebp(const std::string& path, const convert::RgbaImage& image);
+bool WriteGif(const std::string& path, const convert::RgbaImage& image, bool interlaced);
 // A 1×1 GIF of the colour, built by hand: stb_image_write has no GIF encoder.
 std::vector<uint8_t> OnePixelGif(Rgb colour);
 

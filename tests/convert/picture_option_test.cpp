@@ -81,6 +81,18 @@ TEST(PictureOption, APhotoThatCannotBeReadStopsBeforeTheShow) {
   EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"broken.png"});
 }
 
+TEST(PictureOption, AnOutputOverThePhotoIsBadUse) {
+  Folder folder;
+  ASSERT_TRUE(WritePng(folder.File("photo.png"), Photo()));
+  std::vector<uint8_t> photo = ReadBytes(folder.File("photo.png"));
+  ProgramResult result = RunProgram(KORVELIN_BINARY, folder.Path(),
+                                    {"--headless", "--key-at", "0", "--picture", "photo.png",
+                                     "--capture", folder.File("photo.png")});
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_NE(result.err.find("would replace the picture"), std::string::npos) << result.err;
+  EXPECT_TRUE(ReadBytes(folder.File("photo.png")) == photo);
+}
+
 TEST(PictureOption, SettingsWithoutAPhotoAreBadUse) {
   Folder folder;
   for (std::vector<std::string> args :

@@ -12,16 +12,12 @@
 #include "palette/palette.h"
 #include "platform/host/machine/pc.h"
 #include "show/show.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
 const std::string& Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/korvelin-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) abort();
-    return std::string(pattern);
-  }();
-  return folder;
+  return FuzzFolder("data");
 }
 
 void WriteOrRemove(const std::string& name, bool present, const uint8_t* data, size_t size) {

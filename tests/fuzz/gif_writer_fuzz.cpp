@@ -11,15 +11,12 @@
 #include "platform/host/record/frame_times.h"
 #include "platform/host/record/gif_recorder.h"
 #include "tests/fuzz/display_steps.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
 const std::string& GifPath() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/korvelin-fuzz-gif-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) abort();
-    return std::string(pattern) + "/show.gif";
-  }();
+  static const std::string path = FuzzFolder("gif") + "/show.gif";
   return path;
 }
 

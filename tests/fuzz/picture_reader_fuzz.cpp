@@ -8,16 +8,13 @@
 #include <fstream>
 #include <string>
 
+#include "tests/fuzz/fuzz_folder.h"
 #include "tools/convert/read_picture.h"
 
 namespace {
 
 const std::string& PicturePath() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/korvelin-fuzz-picture-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) abort();
-    return std::string(pattern) + "/picture";
-  }();
+  static const std::string path = FuzzFolder("picture") + "/picture";
   return path;
 }
 

@@ -14,15 +14,12 @@
 #include "platform/host/record/frame_times.h"
 #include "platform/host/record/webp_recorder.h"
 #include "tests/fuzz/display_steps.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
 const std::string& WebpPath() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/korvelin-fuzz-webp-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) abort();
-    return std::string(pattern) + "/show.webp";
-  }();
+  static const std::string path = FuzzFolder("webp") + "/show.webp";
   return path;
 }
 

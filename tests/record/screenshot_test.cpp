@@ -1,16 +1,19 @@
 // korvelin-shot: a retrace of a capture as a PNG at the 4:3 shape, every screen pixel's middle
-// in its exact colour, and a clear error with no file for a retrace the capture lacks.
+// in its exact colour, a clear error with no file for a retrace the capture lacks or a name
+// that clashes, and devices and FIFOs written directly.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "tests/record/recording_decode.h"
 #include "tests/support/capture_file.h"
 #include "tests/support/run_program.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -75,4 +78,54 @@ TEST_F(Screenshot, RefusesARetraceTheCaptureLacks) {
   for (const char* name : {"late.png", "zero.png", "bin.png"}) {
     EXPECT_FALSE(std::filesystem::exists(folder_.File(name))) << name;
   }
+}
+
+namespace {
+
+std::vector<std::string> NamesIn(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// A late bad request, a picture over the capture or the same picture twice: refused before any
+// picture is written, and the capture stays as it was.
+TEST_F(Screenshot, ChecksEveryRequestBeforeWritingAny) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> shots;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"a retrace past the end after a good one",
+       {"400=" + folder_.File("a.png"), "553=" + folder_.File("late.png")},
+       4},
+      {"the capture itself", {"1=" + folder_.File("c.raw")}, 2},
+      {"one picture twice", {"1=" + folder_.File("x.png"), "2=" + folder_.Path() + "/./x.png"}, 2},
+  };
+  std::vector<std::string> before = NamesIn(folder_);
+  std::vector<uint8_t> capture = folder_.Read("c.raw");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {folder_.File("c.raw")};
+    args.insert(args.end(), c.shots.begin(), c.shots.end());
+    EXPECT_EQ(RunShot(args), c.exitCode);
+    EXPECT_EQ(NamesIn(folder_), before);
+    EXPECT_EQ(folder_.Read("c.raw"), capture);
+  }
+}
+
+TEST_F(Screenshot, WritesToADeviceOrAFifoDirectly) {
+  FifoReader fifo(folder_.File("pipe"));
+  EXPECT_EQ(RunShot({folder_.File("c.raw"), "400=" + folder_.File("pipe")}), 0);
+  EXPECT_EQ(fifo.Bytes().substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_TRUE(IsFifo(folder_.File("pipe")));
+  if (!MakeCharacterDevice(folder_.File("null"), 1, 3)) GTEST_SKIP() << "no device nodes here";
+  EXPECT_EQ(RunShot({folder_.File("c.raw"), "400=" + folder_.File("null")}), 0);
+  EXPECT_TRUE(IsCharacterDevice(folder_.File("null")));
 }

@@ -115,12 +115,26 @@ TEST(Startup, AMissingOrUnopenableFileClosesInTextModeAndFails) {
   }
 }
 
+// Without a key a headless run never ends on its own: with neither a key nor a limit it is bad
+// use before anything is written, and a show that waits for a key none gives stops.
 TEST(Startup, WithoutAKeyAHeadlessRunStopsInsteadOfHanging) {
-  Show show;
-  ProgramResult result = show.Run({"--headless"});
-  EXPECT_EQ(result.exitCode, 2);
-  EXPECT_NE(result.err.find("waits for a key"), std::string::npos) << result.err;
-  EXPECT_EQ(result.out, "");
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--headless"}, "needs --key-at N or --max-retraces N"},
+      {{"--headless", "--max-retraces", "100000"}, "waits for a key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Show show;
+    ProgramResult result = show.Run(c.args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(std::filesystem::exists(show.folder.File("capture.raw")));
+  }
 }
 
 TEST(Startup, ShortLongAndLowerCaseFilesLoadWhatTheyHold) {

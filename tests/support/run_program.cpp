@@ -21,7 +21,17 @@ std::string Slurp(const std::string& path) {
 
 ProgramResult RunProgram(const std::string& binary, const std::string& folder,
                          const std::vector<std::string>& args) {
-  std::string outPath = folder + ".stdout", errPath = folder + ".stderr";
+  std::string outPath = folder + ".stdout";
+  ProgramResult result = RunProgramWithOutput(binary, folder, args, outPath);
+  result.out = Slurp(outPath);
+  unlink(outPath.c_str());
+  return result;
+}
+
+ProgramResult RunProgramWithOutput(const std::string& binary, const std::string& folder,
+                                   const std::vector<std::string>& args,
+                                   const std::string& outPath) {
+  std::string errPath = folder + ".stderr";
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(binary.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -29,7 +39,7 @@ ProgramResult RunProgram(const std::string& binary, const std::string& folder,
   pid_t child = fork();
   if (child == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0600);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int in = open("/dev/null", O_RDONLY);
     dup2(out, 1);
@@ -42,9 +52,7 @@ ProgramResult RunProgram(const std::string& binary, const std::string& folder,
   waitpid(child, &status, 0);
   ProgramResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = Slurp(outPath);
   result.err = Slurp(errPath);
-  unlink(outPath.c_str());
   unlink(errPath.c_str());
   return result;
 }

@@ -14,6 +14,10 @@ struct ProgramResult {
 // the folder, so that they never show among its files.
 ProgramResult RunProgram(const std::string& binary, const std::string& folder,
                          const std::vector<std::string>& args);
+// The same with standard output going to outPath (a device, say); out is then left empty.
+ProgramResult RunProgramWithOutput(const std::string& binary, const std::string& folder,
+                                   const std::vector<std::string>& args,
+                                   const std::string& outPath);
 
 // The built korvelin.
 ProgramResult RunKorvelin(const std::string& folder, const std::vector<std::string>& args);

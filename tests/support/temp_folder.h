@@ -13,6 +13,7 @@ class TempFolder {
   const std::string& Path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+  std::vector<uint8_t> Read(const std::string& name) const;
 
  private:
   std::string path_;

@@ -97,7 +97,8 @@ TEST_F(WindowOnXvfb, ShowsThePictureAt4To3AfterTheFadeInAndAKeyEndsIt) {
   ExpectEndedThroughClosingSequence();
 }
 
-enum class Ending { kCloseButton, kSigterm, kSigint };
+// SIGHUP stands for the terminal closing; SIGQUIT takes the same path.
+enum class Ending { kCloseButton, kSigterm, kSigint, kSighup };
 
 class WindowEnding : public WindowOnXvfb, public testing::WithParamInterface<Ending> {};
 
@@ -114,11 +115,14 @@ TEST_P(WindowEnding, EndsTheShowThroughItsClosingSequence) {
     case Ending::kSigint:
       kill(show_->Pid(), SIGINT);
       break;
+    case Ending::kSighup:
+      kill(show_->Pid(), SIGHUP);
+      break;
   }
   ExpectEndedThroughClosingSequence();
 }
 
-constexpr const char* kEndingNames[] = {"CloseButton", "Sigterm", "Sigint"};
+constexpr const char* kEndingNames[] = {"CloseButton", "Sigterm", "Sigint", "Sighup"};
 
 std::string EndingName(const testing::TestParamInfo<Ending>& info) {
   return kEndingNames[static_cast<int>(info.param)];
@@ -129,7 +133,8 @@ void PrintTo(Ending ending, std::ostream* out) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WindowEnding,
-                         testing::Values(Ending::kCloseButton, Ending::kSigterm, Ending::kSigint),
+                         testing::Values(Ending::kCloseButton, Ending::kSigterm, Ending::kSigint,
+                                         Ending::kSighup),
                          EndingName);
 
 TEST_F(WindowOnXvfb, ClosingTwiceEndsAtOnceWithoutTheClosingText) {

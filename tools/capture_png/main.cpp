@@ -1,24 +1,72 @@
 // korvelin-shot: screenshots of the show from a raw capture.
 #include <stdio.h>
 
+#include "platform/host/output/held_signals.h"
+#include "platform/host/output/paths.h"
+#include "platform/host/output/standard_output.h"
 #include "tools/capture_png/screenshot.h"
 #include "tools/capture_png/shot_options.h"
+
+namespace {
+
+constexpr int kExitBadUse = 2;
+constexpr int kExitFailed = 4;
+
+int Fail(const std::string& message, int code) {
+  fprintf(stderr, "korvelin-shot: %s\n", message.c_str());
+  return code;
+}
+
+// No picture may be written over the capture or over another picture of the same run.
+bool CheckNamesApart(const ShotOptions& options, std::string& error) {
+  for (size_t i = 0; i < options.shots.size(); ++i) {
+    const std::string& png = options.shots[i].png;
+    if (output::SameFile(png, options.capture)) {
+      error = png + " is the capture itself";
+      return false;
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (output::SameFile(png, options.shots[j].png)) {
+        error = png + " is named twice";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Every retrace asked for is in the capture, so that a bad request never comes after some
+// pictures have been written.
+bool CheckRetraces(const ShotOptions& options, std::string& error) {
+  uint64_t records = 0;
+  if (!CountCaptureRecords(options.capture, records, error)) return false;
+  for (const ShotRequest& shot : options.shots) {
+    if (shot.retrace > records) {
+      error = options.capture + " has retraces 1 to " + std::to_string(records) + ", not " +
+              std::to_string(shot.retrace);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   ShotOptions options;
   std::string error;
-  if (!ParseShotOptions(argc, argv, options, error)) {
-    fprintf(stderr, "korvelin-shot: %s\n", error.c_str());
-    return 2;
-  }
+  if (!ParseShotOptions(argc, argv, options, error)) return Fail(error, kExitBadUse);
   if (options.help) {
     fputs(ShotUsageText(), stdout);
-    return 0;
+    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitFailed);
   }
+  if (!CheckNamesApart(options, error)) return Fail(error, kExitBadUse);
+  if (!CheckRetraces(options, error)) return Fail(error, kExitFailed);
+  // A signal waits until the picture being written is whole or removed.
+  SignalsHeldBack held;
   for (const ShotRequest& shot : options.shots) {
     if (!WriteScreenshot(options.capture, shot.retrace, options.width, shot.png, error)) {
-      fprintf(stderr, "korvelin-shot: %s\n", error.c_str());
-      return 4;
+      return Fail(error, kExitFailed);
     }
   }
   return 0;

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "platform/host/machine/displayed_frame.h"
-#include "platform/host/output_file.h"
+#include "platform/host/output/output_file.h"
 #include "platform/host/session/capture.h"
 
 namespace {
@@ -89,19 +89,36 @@ std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width) {
   return picture;
 }
 
-bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width,
-                     const std::string& pngPath, std::string& error) {
-  std::unique_ptr<FILE, int (*)(FILE*)> capture(fopen(capturePath.c_str(), "rb"), fclose);
+namespace {
+
+using CaptureStream = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+CaptureStream OpenCapture(const std::string& capturePath, uint64_t& records, std::string& error) {
+  CaptureStream capture(fopen(capturePath.c_str(), "rb"), fclose);
   if (capture == nullptr) {
     error = "cannot read " + capturePath + ": " + strerror(errno);
-    return false;
+    return capture;
   }
   off_t size = fseeko(capture.get(), 0, SEEK_END) == 0 ? ftello(capture.get()) : -1;
   if (size < 0 || size % static_cast<off_t>(kCaptureRecordBytes) != 0) {
     error = capturePath + " is not a capture (not a whole number of records)";
-    return false;
+    return CaptureStream(nullptr, fclose);
   }
-  uint64_t records = static_cast<uint64_t>(size) / kCaptureRecordBytes;
+  records = static_cast<uint64_t>(size) / kCaptureRecordBytes;
+  return capture;
+}
+
+}  // namespace
+
+bool CountCaptureRecords(const std::string& capturePath, uint64_t& records, std::string& error) {
+  return OpenCapture(capturePath, records, error) != nullptr;
+}
+
+bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width,
+                     const std::string& pngPath, std::string& error) {
+  uint64_t records = 0;
+  CaptureStream capture = OpenCapture(capturePath, records, error);
+  if (capture == nullptr) return false;
   if (retrace == 0 || retrace > records) {
     error = capturePath + " has retraces 1 to " + std::to_string(records) + ", not " +
             std::to_string(retrace);

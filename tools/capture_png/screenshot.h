@@ -15,6 +15,10 @@ std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width);
 // The frame a capture record (kCaptureRecordBytes) holds.
 DisplayedFrame RecordedFrame(const uint8_t* record);
 
+// The number of records in the capture at capturePath; false with the reason when it cannot be
+// read or is not a capture.
+bool CountCaptureRecords(const std::string& capturePath, uint64_t& records, std::string& error);
+
 // Reads record n (from 1) of the capture at capturePath and writes it to pngPath.
 bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width,
                      const std::string& pngPath, std::string& error);

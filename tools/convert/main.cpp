@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/output/paths.h"
+#include "platform/host/output/standard_output.h"
 #include "tools/convert/convert.h"
 #include "tools/convert/options.h"
 #include "tools/convert/output_files.h"
@@ -53,9 +55,9 @@ Outputs PlanOutputs(const convert::Options& options) {
 // A preview written over the picture or over one of the show's files would destroy it.
 bool PreviewClashes(const Outputs& outputs, const std::string& input) {
   const std::string& preview = outputs.preview.path;
-  return !preview.empty() && (convert::SameExistingFile(preview, input) ||
-                              convert::SameDosName(preview, outputs.picture.path) ||
-                              convert::SameDosName(preview, outputs.palette.path));
+  return !preview.empty() &&
+         (output::SameFile(preview, input) || output::SameDosName(preview, outputs.picture.path) ||
+          output::SameDosName(preview, outputs.palette.path));
 }
 
 }  // namespace
@@ -66,11 +68,11 @@ int main(int argc, char** argv) {
   if (!convert::ParseOptions(argc, argv, options, error)) return Fail(error, kExitBadUse);
   if (options.help) {
     fputs(convert::UsageText(), stdout);
-    return 0;
+    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitFailed);
   }
   if (options.version) {
     printf("korvelin-convert %s\n", KORVELIN_VERSION);
-    return 0;
+    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitFailed);
   }
   // The quick checks first: the picture's header, the folder, files in the way.
   if (!convert::ProbePicture(options.input, error)) return Fail(error, kExitFailed);

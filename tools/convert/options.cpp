@@ -79,7 +79,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 
 const char* UsageText() {
   return "Usage: korvelin-convert [OPTION]... PICTURE\n"
-         "Converts a PNG, JPEG, BMP, GIF or TGA picture into KORVELIN.BIN (320x200 colour\n"
+         "Converts a PNG, JPEG, GIF or WebP picture into KORVELIN.BIN (320x200 colour\n"
          "indices) and KORVELIN.PAL (256 colours of 6 bits), the files the KORVELIN show\n"
          "loads. Colour 0 is black.\n"
          "\n"
@@ -95,7 +95,8 @@ const char* UsageText() {
          "  --version           show the version\n"
          "\n"
          "Exit codes: 0 done; 1 the picture cannot be read, an output already exists (without\n"
-         "--force) or cannot be written (nothing is written then); 2 bad use.\n";
+         "--force) or cannot be written (nothing is written then: the two files are replaced\n"
+         "both or neither), or this text cannot be written; 2 bad use.\n";
 }
 
 }  // namespace convert

@@ -15,28 +15,21 @@ struct PlannedFile {
   std::vector<uint8_t> bytes;
 };
 
-// The name under which folder holds name, matched without regard to case as DOS does, or name
-// itself when there is none. The show on the emulated PC finds its files the same way, so an
-// existing "korvelin.bin" is the file that a new KORVELIN.BIN must replace.
+// The name under which folder holds name as the show finds it: the exact name when it is there,
+// else one matched without regard to case as DOS does, else name itself. So an existing
+// "korvelin.bin" is the file that a new KORVELIN.BIN must replace, unless KORVELIN.BIN is there.
 std::string SpellingInFolder(const std::string& folder, const std::string& name);
 
 // False with a one-line reason when folder is not a folder that exists.
 bool CheckFolder(const std::string& folder, std::string& error);
 
-// Whether two paths name the same place in the same folder, their names compared without
-// regard to case, as DOS names are.
-bool SameDosName(const std::string& a, const std::string& b);
-
-// Whether two paths lead to one existing file.
-bool SameExistingFile(const std::string& a, const std::string& b);
-
 // A one-line complaint about the first planned path that exists, or empty when none does.
 std::string FirstExisting(const std::vector<PlannedFile>& files);
 
-// Writes every file and places them in the order given; with overwrite false an existing target is
-// never replaced, even one that appears while the converter runs, and the targets already placed
-// are taken back. Ctrl-C and the like wait until all files are in place, so that they leave no
-// temporaries behind.
+// Writes every file and places them in the order given, all or none: with overwrite false an
+// existing target is never replaced, even one that appears while the converter runs; with it the
+// old files are first moved aside and put back if any new one cannot be placed. Ctrl-C and the
+// like wait until all files are in place, so that they leave no temporaries behind.
 bool WriteAll(const std::vector<PlannedFile>& files, bool overwrite, std::string& error);
 
 }  // namespace convert

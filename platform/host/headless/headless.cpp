@@ -1,26 +1,13 @@
-// The headless loop: step the session until it ends, stopping cleanly on SIGINT or SIGTERM.
+// The headless loop: step the session until it ends, stopping cleanly on a stop signal.
 #include "platform/host/headless/headless.h"
 
-#include <signal.h>
 #include <stdio.h>
 
 #include "platform/host/headless/progress_line.h"
+#include "platform/host/headless/stop_signals.h"
 #include "platform/host/session/exit_codes.h"
 
 namespace {
-
-// Set by SIGINT or SIGTERM; the loop stops at the next event, so that outputs are removed
-// rather than left half-written.
-volatile sig_atomic_t interrupted = 0;
-
-void CatchInterrupts() {
-  struct sigaction action = {};
-  action.sa_handler = [](int) { interrupted = 1; };
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
 
 int Fail(ProgressLine& progress, const std::string& message, int code) {
   progress.Clear();
@@ -53,10 +40,10 @@ int RunHeadless(ShowSession& session, const std::string& recording, bool hasOutp
   ProgressLine progress(recording,
                         recording.empty() ? nullptr : ProgressLine::TerminalOrNull(stderr));
   if (!recording.empty()) ClearBeforeConsole(session.pc(), progress);
-  if (hasOutputs) CatchInterrupts();
+  if (hasOutputs) CatchStopSignals();
   for (;;) {
     SessionEvent event = session.Step();
-    if (interrupted) {
+    if (StopRequested()) {
       return Fail(
           progress,
           "interrupted; no output was kept, at retrace " + std::to_string(session.Retraces()),

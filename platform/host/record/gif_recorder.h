@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/host/machine/displayed_frame.h"
-#include "platform/host/output_file.h"
+#include "platform/host/output/output_file.h"
 #include "platform/host/record/changed_rectangle.h"
 #include "platform/host/record/shown_picture.h"
 #include "platform/host/session/frame_sink.h"

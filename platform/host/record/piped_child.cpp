@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,10 +34,22 @@ std::string ExitStatusText(int status) {
   return "status " + std::to_string(status);
 }
 
+// The first line of text, without its end, cut to a length that fits a message.
+std::string FirstLine(const std::string& text) {
+  constexpr size_t kLongest = 300;
+  size_t start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos) return "";
+  size_t end = text.find_first_of("\r\n", start);
+  std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+  if (line.size() > kLongest) line = line.substr(0, kLongest) + "...";
+  return line;
+}
+
 }  // namespace
 
 PipedChild::~PipedChild() {
   ClosePipe();
+  if (errors_ >= 0) close(errors_);
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   int status;
@@ -59,9 +72,20 @@ bool PipedChild::Start(const std::vector<std::string>& argv, std::string& error,
     error = std::string("cannot make a pipe: ") + strerror(errno);
     return false;
   }
+  errors_ = memfd_create("child-errors", MFD_CLOEXEC);
+  if (errors_ < 0) {
+    error = std::string("cannot keep the errors of ") + name_ + ": " + strerror(errno);
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  // Above the numbers the child's own descriptors take, so that no dup2 below overwrites it.
+  int passed = passed_ >= 0 ? fcntl(passed_, F_DUPFD_CLOEXEC, 10) : -1;
   SpawnSetup setup;
   posix_spawn_file_actions_adddup2(&setup.actions, fds[0], STDIN_FILENO);
   posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&setup.actions, errors_, STDERR_FILENO);
+  if (passed >= 0) posix_spawn_file_actions_adddup2(&setup.actions, passed, kChildOutputFd);
   // The child gets the ordinary SIGPIPE and an empty signal mask, whatever ours are.
   sigset_t defaults, empty;
   sigemptyset(&defaults);
@@ -80,6 +104,7 @@ bool PipedChild::Start(const std::vector<std::string>& argv, std::string& error,
   int failure =
       posix_spawnp(&pid_, args[0], &setup.actions, &setup.attributes, args.data(), environ);
   close(fds[0]);
+  if (passed >= 0) close(passed);
   if (failure != 0) {
     pid_ = -1;
     close(fds[1]);
@@ -125,7 +150,17 @@ bool PipedChild::Finish(std::string& error) {
     error = "cannot wait for " + name_ + ": " + strerror(errno);
     return false;
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  error = name_ + " failed (" + ExitStatusText(status) + ")";
+  std::string said = ErrorsSaid();
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && said.empty()) return true;
+  error = name_ + (said.empty() ? " failed (" + ExitStatusText(status) + ")"
+                                : " reported an error (" + ExitStatusText(status) + "): " + said);
   return false;
+}
+
+std::string PipedChild::ErrorsSaid() const {
+  if (errors_ < 0) return "";
+  std::string text(4096, '\0');
+  ssize_t got = pread(errors_, text.data(), text.size(), 0);
+  text.resize(got > 0 ? size_t(got) : 0);
+  return FirstLine(text);
 }

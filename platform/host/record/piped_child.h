@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The descriptor number under which the child finds the one passed to it.
+constexpr int kChildOutputFd = 3;
+
 class PipedChild {
  public:
   PipedChild() = default;
@@ -15,17 +18,24 @@ class PipedChild {
   // A child still running is stopped and waited for.
   ~PipedChild();
 
+  // The child gets fd as its descriptor kChildOutputFd; call before Start.
+  void PassDescriptor(int fd) { passed_ = fd; }
   // Starts argv[0], found on PATH, with argv as its arguments and its standard output
-  // discarded. notFound is set when no such program exists.
+  // discarded; its standard error is kept, and anything it says there makes Finish fail.
+  // notFound is set when no such program exists.
   bool Start(const std::vector<std::string>& argv, std::string& error, bool& notFound);
   // False when the child has closed its end (it ended or failed) or the write failed.
   bool Write(const void* data, size_t size, std::string& error);
-  // Closes the pipe and waits; true when the child exited with status 0.
+  // Closes the pipe and waits; true when the child exited with status 0 and said nothing on
+  // its standard error.
   bool Finish(std::string& error);
 
  private:
   void ClosePipe();
+  std::string ErrorsSaid() const;
   pid_t pid_ = -1;
   int pipe_ = -1;
+  int passed_ = -1;
+  int errors_ = -1;  // an anonymous file holding the child's standard error
   std::string name_;
 };

@@ -6,10 +6,26 @@
 namespace {
 
 constexpr char kEncoder[] = "ffmpeg";
+constexpr char kProbe[] = "ffprobe";
 constexpr char kOutputScale[] = "scale=1280:960:flags=neighbor,setsar=1";
 
 void Append(std::vector<std::string>& args, std::initializer_list<std::string> more) {
   args.insert(args.end(), more);
+}
+
+// ffmpeg's name for the output, which its messages use.
+std::string OutputUrl() {
+  return "file:/dev/fd/" + std::to_string(kChildOutputFd);
+}
+
+// ffmpeg's messages with the output's own name for the descriptor it was given.
+std::string WithPath(std::string message, const std::string& path) {
+  const std::string url = OutputUrl();
+  for (size_t at = message.find(url); at != std::string::npos; at = message.find(url, at)) {
+    message.replace(at, url.size(), path);
+    at += path.size();
+  }
+  return message;
 }
 
 }  // namespace
@@ -21,18 +37,19 @@ std::vector<std::string> VideoRecorder::Arguments() const {
   // In: raw RGB frames on standard input at the retrace rate.
   Append(args, {"-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", size});
   Append(args, {"-framerate", rate, "-i", "pipe:0", "-vf", kOutputScale});
-  // Out: the format's encoder and container into the temporary file. "file:" keeps a name that
-  // starts with "-" or looks like a URL an ordinary file name.
+  // Out: the format's encoder and container into the output we opened, which ffmpeg finds as
+  // its descriptor kChildOutputFd; it never opens a path of its own.
   for (const char* const* option = format_.codecOptions; *option != nullptr; ++option) {
     args.push_back(*option);
   }
-  Append(args, {"-f", format_.muxer, "-y", "file:" + file_.TemporaryPath()});
+  Append(args, {"-f", format_.muxer, "-y", OutputUrl()});
   return args;
 }
 
 bool VideoRecorder::Open(const std::string& path) {
   path_ = path;
   if (!file_.Open(path, error_)) return false;
+  encoder_.PassDescriptor(file_.Descriptor());
   bool notFound = false;
   std::string why;
   if (encoder_.Start(Arguments(), why, notFound)) return true;
@@ -50,14 +67,36 @@ bool VideoRecorder::Frame(const DisplayedFrame& frame) {
   // Usually ffmpeg has ended, and its exit status says more than the broken pipe.
   std::string ended;
   encoder_.Finish(ended);
-  error_ = "cannot record " + path_ + ": " + (ended.empty() ? why : ended);
+  error_ = "cannot record " + path_ + ": " + WithPath(ended.empty() ? why : ended, path_);
   return false;
 }
 
+// ffprobe, where it is installed, must open the finished file without an error.
+bool VideoRecorder::ProbeFinished(std::string& why) const {
+  PipedChild probe;
+  probe.PassDescriptor(file_.Descriptor());
+  bool notFound = false;
+  if (!probe.Start({kProbe, "-v", "error", OutputUrl()}, why, notFound)) return notFound;
+  return probe.Finish(why);
+}
+
+// ffmpeg can exit 0 after failing to write the end of the file (a full disk, for one): only an
+// exit 0 with no error said and a file that is not empty, which ffprobe can open when it is
+// there, count as a recording.
 bool VideoRecorder::Finish() {
   std::string why;
   if (!encoder_.Finish(why)) {
-    error_ = "cannot record " + path_ + ": " + why;
+    error_ = "cannot record " + path_ + ": " + WithPath(why, path_);
+    return false;
+  }
+  uint64_t size = 0;
+  if (!file_.Direct() && (!file_.WrittenSize(size) || size == 0)) {
+    error_ = "cannot record " + path_ + ": ffmpeg wrote nothing";
+    return false;
+  }
+  if (!file_.Direct() && !ProbeFinished(why)) {
+    error_ = "cannot record " + path_ + ": the file ffmpeg made is not a video (" +
+             WithPath(why, path_) + ")";
     return false;
   }
   return file_.Commit(error_);

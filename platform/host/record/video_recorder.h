@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/host/machine/displayed_frame.h"
-#include "platform/host/output_file.h"
+#include "platform/host/output/output_file.h"
 #include "platform/host/record/piped_child.h"
 #include "platform/host/session/frame_sink.h"
 
@@ -28,12 +28,13 @@ class VideoRecorder : public FrameSink {
 
  private:
   std::vector<std::string> Arguments() const;
+  bool ProbeFinished(std::string& why) const;
 
   const VideoFormat& format_;
   std::string path_;
-  // Holds the temporary name (and shows the folder is writable) for ffmpeg to write into;
-  // renamed into place only when ffmpeg has succeeded. Declared first, so that it is removed
-  // only after a running ffmpeg has been stopped.
+  // What ffmpeg writes into, through a descriptor it is given; renamed into place only when
+  // ffmpeg has succeeded. Declared first, so that it is removed only after a running ffmpeg has
+  // been stopped.
   OutputFile file_;
   PipedChild encoder_;
   std::array<uint8_t, 3 * kScreenBytes> rgb_;

@@ -2,7 +2,7 @@
 // mode) and the 768 bytes of the DAC, with no header.
 #pragma once
 
-#include "platform/host/output_file.h"
+#include "platform/host/output/output_file.h"
 #include "platform/host/session/frame_sink.h"
 
 constexpr size_t kCaptureRecordBytes = 1 + kScreenBytes + 3 * kDacColours;

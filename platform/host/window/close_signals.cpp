@@ -5,13 +5,15 @@
 
 #include <atomic>
 
+#include "platform/host/output/held_signals.h"
+
 namespace {
 
 std::atomic<int> pending{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-constexpr int kSignals[] = {SIGINT, SIGTERM};
-struct sigaction previous[2];
+constexpr size_t kSignalCount = sizeof kStopSignals / sizeof kStopSignals[0];
+struct sigaction previous[kSignalCount];
 
 void CountSignal(int) {
   pending.fetch_add(1, std::memory_order_relaxed);
@@ -23,11 +25,11 @@ void InstallCloseSignals() {
   struct sigaction action = {};
   action.sa_handler = CountSignal;
   sigemptyset(&action.sa_mask);
-  for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &action, &previous[i]);
+  for (size_t i = 0; i < kSignalCount; ++i) sigaction(kStopSignals[i], &action, &previous[i]);
 }
 
 void RestoreCloseSignals() {
-  for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &previous[i], nullptr);
+  for (size_t i = 0; i < kSignalCount; ++i) sigaction(kStopSignals[i], &previous[i], nullptr);
 }
 
 int TakeCloseSignals() {

@@ -48,8 +48,8 @@ SdlWindow::~SdlWindow() {
 }
 
 bool SdlWindow::Open(const WindowSettings& settings, std::string& error) {
-  // The program counts SIGINT and SIGTERM itself, and the close button alone is a close
-  // request: SDL would otherwise turn each of them into a quit event as well.
+  // The program counts SIGINT, SIGTERM, SIGHUP and SIGQUIT itself, and the close button alone is a
+  // close request: SDL would otherwise turn each of them into a quit event as well.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
