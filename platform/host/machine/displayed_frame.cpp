@@ -43,6 +43,17 @@ void FrameToRgb(const DisplayedFrame& frame, uint8_t* rgb) {
   }
 }
 
+void FrameToRgba(const DisplayedFrame& frame, uint8_t* rgba) {
+  FrameColours colours = DisplayedColours(frame);
+  for (int i = 0; i < kScreenBytes; ++i) {
+    const Rgb& colour = colours[frame.indices[i]];
+    rgba[4 * i] = colour.red;
+    rgba[4 * i + 1] = colour.green;
+    rgba[4 * i + 2] = colour.blue;
+    rgba[4 * i + 3] = 0xFF;
+  }
+}
+
 void FrameToArgb(const DisplayedFrame& frame, uint32_t* pixels) {
   std::array<uint32_t, kDacColours> argb = DisplayedArgb(frame);
   for (int i = 0; i < kScreenBytes; ++i) pixels[i] = argb[frame.indices[i]];

@@ -158,15 +158,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_record() {
 // What the page shows, as red, green, blue, alpha bytes for a canvas.
 EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_colours() {
   if (!show) return nullptr;
-  const DisplayedFrame& frame = *show->shown;
-  FrameColours colours = DisplayedColours(frame);
-  for (int i = 0; i < kScreenBytes; ++i) {
-    const Rgb& colour = colours[frame.indices[i]];
-    rgba[4 * i] = colour.red;
-    rgba[4 * i + 1] = colour.green;
-    rgba[4 * i + 2] = colour.blue;
-    rgba[4 * i + 3] = 0xFF;
-  }
+  FrameToRgba(*show->shown, rgba.data());
   return rgba.data();
 }
 
