@@ -31,17 +31,18 @@ class WindowOnXvfb : public testing::Test {
     folder_.Write("KORVELIN.BIN", std::vector<uint8_t>(64000, 1));
   }
 
-  Window StartShow(const std::vector<std::string>& args = {"--scale", "2"}) {
-    show_.emplace(folder_.Path(), display_.Name(), args);
+  Window StartShow(const std::vector<std::string>& args = {"--scale", "2"},
+                   const std::vector<std::string>& environment = {}) {
+    show_.emplace(folder_.Path(), display_.Name(), args, environment);
     Window window = WaitForWindow(display_.X(), "KORVELIN", kStartSeconds);
-    EXPECT_NE(window, 0u) << "no window; the program said: " << show_->Err();
+    EXPECT_NE(window, 0u) << "no window; the program said: ";
     return window;
   }
 
   void ExpectEndedThroughClosingSequence() {
     std::optional<int> code = show_->WaitForExit(kEndSeconds);
     ASSERT_TRUE(code.has_value()) << "the show did not end";
-    EXPECT_EQ(*code, 0) << show_->Err();
+    EXPECT_EQ(*code, 0);
     EXPECT_EQ(show_->Out(), ClosingOutput());
   }
 
@@ -50,15 +51,37 @@ class WindowOnXvfb : public testing::Test {
   std::optional<RunningKorvelin> show_;
 };
 
-// Screenshots of the window at the size given until the picture's middle shows the palette's
-// own colour: the fade-in is over.
-RgbImage ShotAfterFadeIn(::Display* x, Window window, int width, int height) {
+struct PictureRect {
+  int x, y, width, height;
+};
+
+// Pixels of the shot that are neither the picture's colour inside the rectangle nor black
+// outside it, leaving out the rows and columns next to its edges, where the two may blend.
+int WrongPixels(const RgbImage& shot, PictureRect picture) {
+  auto near = [](int at, int edge) { return at == edge - 1 || at == edge; };
+  int wrong = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      bool inPicture = x >= picture.x && x < picture.x + picture.width && y >= picture.y &&
+                       y < picture.y + picture.height;
+      bool onEdge = near(x, picture.x) || near(x, picture.x + picture.width) ||
+                    near(y, picture.y) || near(y, picture.y + picture.height);
+      if (!onEdge && shot.At(x, y) != (inPicture ? kShown : 0u)) ++wrong;
+    }
+  }
+  return wrong;
+}
+
+// Screenshots of the window at the size given until it shows the picture in its place in the
+// palette's own colour (the fade-in is over, the new size drawn), or a slow machine's margin has
+// passed.
+RgbImage ShotShowing(::Display* x, Window window, int width, int height, PictureRect picture) {
   RgbImage shot;
   for (int tries = 0; tries < 300; ++tries) {
     shot = Screenshot(x, window);
     if (shot.width != width || shot.height != height) {
       ResizeWindow(x, window, width, height);  // again, if the window was not set up yet
-    } else if (shot.At(width / 2, height / 2) == kShown) {
+    } else if (WrongPixels(shot, picture) == 0) {
       break;
     }
     usleep(50000);
@@ -66,8 +89,14 @@ RgbImage ShotAfterFadeIn(::Display* x, Window window, int width, int height) {
   return shot;
 }
 
-TEST_F(WindowOnXvfb, ShowsThePictureAt4To3AfterTheFadeInAndAKeyEndsIt) {
-  Window window = StartShow();
+// Both ways of drawing: into the window's own pixels, as the window picks where OpenGL is
+// Mesa on the processor (as here), and through OpenGL, as it picks with a graphics card.
+class WindowDrawing : public WindowOnXvfb, public testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowDrawing, ShowsThePictureAt4To3AfterTheFadeInAndAKeyEndsIt) {
+  std::vector<std::string> environment;
+  if (*GetParam() != '\0') environment.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam());
+  Window window = StartShow({"--scale", "2"}, environment);
   ASSERT_NE(window, 0u);
   // Modifier keys alone and Alt+Enter (full screen and back) are no keystrokes.
   ASSERT_EQ(Xdotool(display_.Name(), {"windowfocus", std::to_string(window), "key", "shift", "ctrl",
@@ -75,26 +104,30 @@ TEST_F(WindowOnXvfb, ShowsThePictureAt4To3AfterTheFadeInAndAKeyEndsIt) {
             0);
   // A window wider than 4:3: the picture keeps its shape, 800x600 between 100-pixel borders.
   ResizeWindow(display_.X(), window, 1000, 600);
-  RgbImage shot = ShotAfterFadeIn(display_.X(), window, 1000, 600);
+  RgbImage shot = ShotShowing(display_.X(), window, 1000, 600, {100, 0, 800, 600});
   ASSERT_EQ(shot.width, 1000);
   ASSERT_EQ(shot.height, 600);
-  int wrong = 0;
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      bool inPicture = x >= 100 && x < 900;
-      bool onEdge = x == 99 || x == 100 || x == 899 || x == 900;
-      if (!onEdge && shot.At(x, y) != (inPicture ? kShown : 0u)) ++wrong;
-    }
-  }
-  EXPECT_EQ(wrong, 0) << "pixel at the middle: " << std::hex << shot.At(500, 300);
+  EXPECT_EQ(WrongPixels(shot, {100, 0, 800, 600}), 0)
+      << "pixel at the middle: " << std::hex << shot.At(500, 300);
   // Past the first keyboard check, and no fade-out has begun.
   usleep(500000);
   EXPECT_EQ(Screenshot(display_.X(), window).At(500, 300), kShown);
   EXPECT_FALSE(show_->WaitForExit(0).has_value());
+  // Taller than 4:3 while the display stands still: drawn again at the new size, 800x600
+  // between borders of 50 above and below.
+  ResizeWindow(display_.X(), window, 800, 700);
+  shot = ShotShowing(display_.X(), window, 800, 700, {0, 50, 800, 600});
+  EXPECT_EQ(WrongPixels(shot, {0, 50, 800, 600}), 0)
+      << "pixel at the top: " << std::hex << shot.At(400, 10);
 
   ASSERT_EQ(Xdotool(display_.Name(), {"windowfocus", std::to_string(window), "key", "space"}), 0);
   ExpectEndedThroughClosingSequence();
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, WindowDrawing, testing::Values("", "opengl"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(*info.param != '\0' ? "OpenGl" : "WindowPixels");
+                         });
 
 enum class Ending { kCloseButton, kSigterm, kSigint };
 
@@ -142,7 +175,7 @@ TEST_F(WindowOnXvfb, ClosingTwiceEndsAtOnceWithoutTheClosingText) {
   ASSERT_TRUE(code.has_value()) << "still running after the second close";
   EXPECT_EQ(*code, 130);
   EXPECT_EQ(show_->Out(), "");
-  EXPECT_NE(show_->Err().find("closed a second time"), std::string::npos) << show_->Err();
+  EXPECT_NE(show_->Err().find("closed a second time"), std::string::npos);
 }
 
 TEST(WindowWithoutDisplay, SaysToUseHeadlessAndExits2) {

@@ -122,11 +122,13 @@ bool VirtualDisplay::Start(std::string& error) {
 }
 
 RunningKorvelin::RunningKorvelin(const std::string& folder, const std::string& display,
-                                 const std::vector<std::string>& args)
+                                 const std::vector<std::string>& args,
+                                 const std::vector<std::string>& environment)
     : folder_(folder) {
   std::vector<std::string> argStrings = {KORVELIN_BINARY};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<std::string> envStrings = EnvironmentFor(display);
+  envStrings.insert(envStrings.end(), environment.begin(), environment.end());
   std::vector<char*> argv = Pointers(argStrings), envp = Pointers(envStrings);
   std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
   pid_ = fork();

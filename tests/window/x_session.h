@@ -34,11 +34,13 @@ struct RgbImage {
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-// The program, started in folder on display, with its output in files in that folder.
+// The program, started in folder on display, with its output in files in that folder;
+// environment holds NAME=VALUE settings of its own.
 class RunningKorvelin {
  public:
   RunningKorvelin(const std::string& folder, const std::string& display,
-                  const std::vector<std::string>& args);
+                  const std::vector<std::string>& args,
+                  const std::vector<std::string>& environment = {});
   ~RunningKorvelin();  // kills a program that is still running
   pid_t Pid() const { return pid_; }
   // Waits up to the time given; the exit code, or none when it is still running.
