@@ -7,6 +7,83 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+#if defined(__SSE2__)
+inline __m128i Load(const uint32_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+inline void Store(uint32_t* at, __m128i pixels) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pixels);
+}
+#endif
+
+// Each pixel of a picture row `factor` times; four pixels a step where the processor has SSE2.
+void WidenWhole(const uint32_t* line, uint32_t* out, int factor) {
+#if defined(__SSE2__)
+  switch (factor) {
+    case 1:
+      memcpy(out, line, 4 * kScreenWidth);
+      return;
+    case 2:
+      for (int x = 0; x < kScreenWidth; x += 4, out += 8) {
+        __m128i four = Load(line + x);
+        Store(out, _mm_unpacklo_epi32(four, four));
+        Store(out + 4, _mm_unpackhi_epi32(four, four));
+      }
+      return;
+    case 3:
+      for (int x = 0; x < kScreenWidth; x += 4, out += 12) {
+        __m128i four = Load(line + x);
+        Store(out, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 0, 0)));
+        Store(out + 4, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 1, 1)));
+        Store(out + 8, _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 2)));
+      }
+      return;
+    case 4:
+      for (int x = 0; x < kScreenWidth; x += 4, out += 16) {
+        __m128i four = Load(line + x);
+        Store(out, _mm_shuffle_epi32(four, _MM_SHUFFLE(0, 0, 0, 0)));
+        Store(out + 4, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 1, 1, 1)));
+        Store(out + 8, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 2, 2)));
+        Store(out + 12, _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 3)));
+      }
+      return;
+    default:
+      break;
+  }
+#endif
+  for (int x = 0; x < kScreenWidth; ++x) out = std::fill_n(out, factor, line[x]);
+}
+
+// Two rows of pixels blended: BlendPixels on each pixel, four at a time where there is SSE2.
+void BlendRows(const uint32_t* upper, const uint32_t* lower, uint32_t weight, uint32_t* out,
+               int pixels) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - weight));
+  const __m128i take = _mm_set1_epi16(static_cast<short>(weight));
+  auto mix = [&](__m128i a, __m128i b) {
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take));
+    return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+  };
+  for (; x + 4 <= pixels; x += 4) {
+    __m128i a = Load(upper + x), b = Load(lower + x);
+    __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    Store(out + x, _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; x < pixels; ++x) out[x] = BlendPixels(upper[x], lower[x], weight);
+}
+
+}  // namespace
+
 PictureSample SamplePicture(int i, int outputs, int pictureSize, int prescale) {
   // The centre of output pixel i, in pixels of the enlargement: (i + 0.5) * enlarged / outputs
   // - 0.5, kept as a fraction over 2 * outputs.
@@ -43,6 +120,12 @@ void FramePainter::Plan(const PixelTarget& target) {
       columns_.push_back({static_cast<uint16_t>(s.from), 1, static_cast<uint16_t>(s.weight)});
     }
   }
+  // A whole-number width: every run plain and as long as the others.
+  wholeFactor_ = layout_.width % kScreenWidth == 0 ? layout_.width / kScreenWidth : 0;
+  for (const ColumnRun& run : columns_) {
+    if (run.weight != 0 || run.count != wholeFactor_) wholeFactor_ = 0;
+  }
+  for (WidenedSlot& slot : slots_) slot.pixels.assign(static_cast<size_t>(layout_.width), 0);
 }
 
 bool FramePainter::FindChangedRows(const uint8_t* indices, const PixelColours& colours) {
@@ -56,23 +139,34 @@ bool FramePainter::FindChangedRows(const uint8_t* indices, const PixelColours& c
   return any;
 }
 
-const uint32_t* FramePainter::ColourRow(int row, const uint8_t* indices,
-                                        const PixelColours& colours) {
-  uint32_t* line = colourRows_.data() + static_cast<size_t>(row) * kScreenWidth;
-  if (convertedAt_[row] != frameNumber_) {
+const FramePainter::WidenedSlot& FramePainter::WidenedRow(int row, const uint8_t* indices,
+                                                          const PixelColours& colours) {
+  // Output rows go down the picture and use at most two neighbouring picture rows at a time:
+  // one slot for the even rows, one for the odd.
+  WidenedSlot& slot = slots_[row & 1];
+  if (slot.row != row) {
     const uint8_t* source = indices + static_cast<size_t>(row) * kScreenWidth;
-    for (int x = 0; x < kScreenWidth; ++x) line[x] = colours[source[x]];
-    convertedAt_[row] = frameNumber_;
+    for (int x = 0; x < kScreenWidth; ++x) slot.colours[x] = colours[source[x]];
+    Widen(slot.colours.data(), slot.pixels.data());
+    slot.row = row;
   }
-  return line;
+  return slot;
 }
 
 void FramePainter::Widen(const uint32_t* line, uint32_t* out) const {
+  if (wholeFactor_ != 0) return WidenWhole(line, out, wholeFactor_);
+  const uint32_t* end = out + layout_.width;
   for (const ColumnRun& run : columns_) {
-    if (run.weight == 0) {
-      out = std::fill_n(out, run.count, line[run.from]);
-    } else {
+    if (run.weight != 0) {
       *out++ = BlendPixels(line[run.from], line[run.from + 1], run.weight);
+#if defined(__SSE2__)
+    } else if (run.count <= 4 && out + 4 <= end) {
+      // Four at once; what lands past the run is written again by the runs after it.
+      Store(out, _mm_set1_epi32(static_cast<int>(line[run.from])));
+      out += run.count;
+#endif
+    } else {
+      out = std::fill_n(out, run.count, line[run.from]);
     }
   }
 }
@@ -80,14 +174,19 @@ void FramePainter::Widen(const uint32_t* line, uint32_t* out) const {
 void FramePainter::DrawRow(int y, const uint8_t* indices, const PixelColours& colours,
                            uint32_t* out) {
   Sample s = rows_[y];
+  const WidenedSlot& upper = WidenedRow(s.from, indices, colours);
   if (s.weight == 0) {
-    Widen(ColourRow(s.from, indices, colours), out);
+    memcpy(out, upper.pixels.data(), 4 * static_cast<size_t>(layout_.width));
     return;
   }
-  const uint32_t* upper = ColourRow(s.from, indices, colours);
-  const uint32_t* lower = ColourRow(s.from + 1, indices, colours);
-  for (int x = 0; x < kScreenWidth; ++x) blended_[x] = BlendPixels(upper[x], lower[x], s.weight);
-  Widen(blended_.data(), out);
+  const WidenedSlot& lower = WidenedRow(s.from + 1, indices, colours);
+  if (wholeFactor_ != 0) {
+    // Whole-number widening is cheap: blend the narrow rows, then widen.
+    BlendRows(upper.colours.data(), lower.colours.data(), s.weight, blended_.data(), kScreenWidth);
+    WidenWhole(blended_.data(), out, wholeFactor_);
+  } else {
+    BlendRows(upper.pixels.data(), lower.pixels.data(), s.weight, out, layout_.width);
+  }
 }
 
 void FramePainter::AddDamage(int y) {
@@ -123,24 +222,12 @@ const std::vector<PaintedRect>& FramePainter::Paint(const uint8_t* indices,
   } else if (!FindChangedRows(indices, colours)) {
     return damage_;
   }
-  if (++frameNumber_ == 0) {  // after 2^32 frames: no row may look converted already
-    convertedAt_.fill(0);
-    frameNumber_ = 1;
-  }
-  int previous = -1;  // the output row drawn last, to copy from when the next one is the same
+  for (WidenedSlot& slot : slots_) slot.row = -1;  // widened for an earlier frame
   for (int y = 0; y < layout_.height; ++y) {
     Sample s = rows_[y];
     if (!changed_[s.from] && !(s.weight != 0 && changed_[s.from + 1])) continue;
     uint8_t* rowStart = target.pixels + static_cast<size_t>(layout_.y + y) * target.pitch;
-    auto* out = reinterpret_cast<uint32_t*>(rowStart) + layout_.x;
-    bool repeat = previous == y - 1 && y > 0 && s.weight == 0 && rows_[y - 1].weight == 0 &&
-                  rows_[y - 1].from == s.from;
-    if (repeat) {
-      memcpy(out, reinterpret_cast<const uint8_t*>(out) - target.pitch, 4 * size_t(layout_.width));
-    } else {
-      DrawRow(y, indices, colours, out);
-    }
-    previous = y;
+    DrawRow(y, indices, colours, reinterpret_cast<uint32_t*>(rowStart) + layout_.x);
     if (!whole) AddDamage(y);
   }
   if (whole) damage_.push_back({0, 0, target.width, target.height});

@@ -54,11 +54,19 @@ class FramePainter {
     uint16_t from, count, weight;
   };
 
+  // A picture row in colour, and widened to the picture's width in the target, kept while it
+  // is used.
+  struct WidenedSlot {
+    std::array<uint32_t, kScreenWidth> colours;
+    std::vector<uint32_t> pixels;
+    int row = -1;  // none
+  };
+
   void Plan(const PixelTarget& target);
   bool FindChangedRows(const uint8_t* indices, const PixelColours& colours);
-  const uint32_t* ColourRow(int row, const uint8_t* indices, const PixelColours& colours);
-  void DrawRow(int y, const uint8_t* indices, const PixelColours& colours, uint32_t* out);
+  const WidenedSlot& WidenedRow(int row, const uint8_t* indices, const PixelColours& colours);
   void Widen(const uint32_t* line, uint32_t* out) const;
+  void DrawRow(int y, const uint8_t* indices, const PixelColours& colours, uint32_t* out);
   void AddDamage(int y);
 
   bool valid_ = false;
@@ -66,14 +74,12 @@ class FramePainter {
   ViewLayout layout_;
   std::vector<Sample> rows_;  // one per row of the picture's place in the target
   std::vector<ColumnRun> columns_;
+  int wholeFactor_ = 0;  // the run length when every run is plain and as long; 0 otherwise
   std::array<uint8_t, kScreenBytes> shownIndices_{};
   PixelColours shownColours_{};
   std::array<bool, kScreenHeight> changed_{};
-  // The picture's rows in colour, converted once per frame and only where needed.
-  std::array<uint32_t, kScreenBytes> colourRows_{};
-  std::array<uint32_t, kScreenHeight> convertedAt_{};
-  uint32_t frameNumber_ = 0;
   std::array<uint32_t, kScreenWidth> blended_{};
+  WidenedSlot slots_[2];
   std::vector<PaintedRect> damage_;
 };
 
