@@ -60,6 +60,16 @@ void WidenWhole(const uint32_t* line, uint32_t* out, int factor) {
   for (int x = 0; x < kScreenWidth; ++x) out = std::fill_n(out, factor, line[x]);
 }
 
+// A picture row's indices in colour, eight at a time: one load of the indices for eight
+// lookups, so that the stores cannot make the compiler read the indices again.
+void LookUpColours(const uint8_t* indices, const PixelColours& colours, uint32_t* out) {
+  for (int x = 0; x < kScreenWidth; x += 8) {
+    uint64_t eight;
+    memcpy(&eight, indices + x, 8);
+    for (int i = 0; i < 8; ++i) out[x + i] = colours[eight >> (8 * i) & 0xFF];
+  }
+}
+
 // Two rows of pixels blended: BlendPixels on each pixel, four at a time where there is SSE2.
 void BlendRows(const uint32_t* upper, const uint32_t* lower, uint32_t weight, uint32_t* out,
                int pixels) {
@@ -146,8 +156,9 @@ const FramePainter::WidenedSlot& FramePainter::WidenedRow(int row, const uint8_t
   WidenedSlot& slot = slots_[row & 1];
   if (slot.row != row) {
     const uint8_t* source = indices + static_cast<size_t>(row) * kScreenWidth;
-    for (int x = 0; x < kScreenWidth; ++x) slot.colours[x] = colours[source[x]];
-    Widen(slot.colours.data(), slot.pixels.data());
+    LookUpColours(source, colours, slot.colours.data());
+    // A whole-number width widens from the colours alone, straight into the target.
+    if (wholeFactor_ == 0) Widen(slot.colours.data(), slot.pixels.data());
     slot.row = row;
   }
   return slot;
@@ -172,19 +183,29 @@ void FramePainter::Widen(const uint32_t* line, uint32_t* out) const {
 }
 
 void FramePainter::DrawRow(int y, const uint8_t* indices, const PixelColours& colours,
-                           uint32_t* out) {
+                           uint32_t* out, int pitch) {
   Sample s = rows_[y];
   const WidenedSlot& upper = WidenedRow(s.from, indices, colours);
-  if (s.weight == 0) {
-    memcpy(out, upper.pixels.data(), 4 * static_cast<size_t>(layout_.width));
-    return;
-  }
-  const WidenedSlot& lower = WidenedRow(s.from + 1, indices, colours);
+  size_t bytes = 4 * static_cast<size_t>(layout_.width);
   if (wholeFactor_ != 0) {
-    // Whole-number widening is cheap: blend the narrow rows, then widen.
+    if (s.weight == 0) {
+      // The row above, when it shows the same picture row, was drawn this frame too.
+      bool sameAbove = y > 0 && rows_[y - 1].from == s.from && rows_[y - 1].weight == 0;
+      if (sameAbove) {
+        memcpy(out, reinterpret_cast<const uint8_t*>(out) - pitch, bytes);
+      } else {
+        WidenWhole(upper.colours.data(), out, wholeFactor_);
+      }
+      return;
+    }
+    // Blending the narrow rows, then widening, is cheaper than blending wide ones.
+    const WidenedSlot& lower = WidenedRow(s.from + 1, indices, colours);
     BlendRows(upper.colours.data(), lower.colours.data(), s.weight, blended_.data(), kScreenWidth);
     WidenWhole(blended_.data(), out, wholeFactor_);
+  } else if (s.weight == 0) {
+    memcpy(out, upper.pixels.data(), bytes);
   } else {
+    const WidenedSlot& lower = WidenedRow(s.from + 1, indices, colours);
     BlendRows(upper.pixels.data(), lower.pixels.data(), s.weight, out, layout_.width);
   }
 }
@@ -227,7 +248,7 @@ const std::vector<PaintedRect>& FramePainter::Paint(const uint8_t* indices,
     Sample s = rows_[y];
     if (!changed_[s.from] && !(s.weight != 0 && changed_[s.from + 1])) continue;
     uint8_t* rowStart = target.pixels + static_cast<size_t>(layout_.y + y) * target.pitch;
-    DrawRow(y, indices, colours, reinterpret_cast<uint32_t*>(rowStart) + layout_.x);
+    DrawRow(y, indices, colours, reinterpret_cast<uint32_t*>(rowStart) + layout_.x, target.pitch);
     if (!whole) AddDamage(y);
   }
   if (whole) damage_.push_back({0, 0, target.width, target.height});

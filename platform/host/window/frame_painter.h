@@ -66,7 +66,8 @@ class FramePainter {
   bool FindChangedRows(const uint8_t* indices, const PixelColours& colours);
   const WidenedSlot& WidenedRow(int row, const uint8_t* indices, const PixelColours& colours);
   void Widen(const uint32_t* line, uint32_t* out) const;
-  void DrawRow(int y, const uint8_t* indices, const PixelColours& colours, uint32_t* out);
+  void DrawRow(int y, const uint8_t* indices, const PixelColours& colours, uint32_t* out,
+               int pitch);
   void AddDamage(int y);
 
   bool valid_ = false;
