@@ -171,7 +171,7 @@ void FramePainter::Widen(const uint32_t* line, uint32_t* out) const {
     if (run.weight != 0) {
       *out++ = BlendPixels(line[run.from], line[run.from + 1], run.weight);
 #if defined(__SSE2__)
-    } else if (run.count <= 4 && out + 4 <= end) {
+    } else if (run.count <= 4 && end - out >= 4) {
       // Four at once; what lands past the run is written again by the runs after it.
       Store(out, _mm_set1_epi32(static_cast<int>(line[run.from])));
       out += run.count;
