@@ -43,8 +43,8 @@ void Paint(benchmark::State& state) {
     if (change == kPicture) {
       memcpy(indices.data(), frames.indices[n & 1].data(), kScreenBytes);
     } else if (change == kTwentyRows) {
-      memcpy(indices.data() + 90 * kScreenWidth,
-             frames.indices[n & 1].data() + 90 * kScreenWidth, 20 * kScreenWidth);
+      memcpy(indices.data() + 90 * kScreenWidth, frames.indices[n & 1].data() + 90 * kScreenWidth,
+             20 * kScreenWidth);
     }
     benchmark::DoNotOptimize(painter.Paint(indices.data(), colours, target).size());
     benchmark::ClobberMemory();

@@ -32,7 +32,7 @@ using PixelColours = std::array<uint32_t, kDacColours>;
 
 class FramePainter {
  public:
-  // Draws the frame's indices in the colours given and returns the parts of the target that
+  // Draws a frame's 64000 indices in the colours given and returns the parts of the target that
   // changed: the whole target when it is new or its size changed (borders included), the rows
   // of the picture whose indices changed when the colours stayed the same, the whole picture
   // when they did not, and nothing for a frame identical to the last one drawn.
