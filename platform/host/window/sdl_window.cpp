@@ -103,7 +103,12 @@ std::unique_ptr<WindowView> SdlWindow::OpenView() {
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   // The window's pixels go straight to the display, not through a renderer of SDL's own.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return SurfaceView::Create(window_);
+  std::unique_ptr<WindowView> view = SurfaceView::Create(window_);
+  if (view != nullptr || pixelsAsked) return view;
+  // No pixels to draw into: any renderer SDL can make, at whatever cost.
+  renderer = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer == nullptr) return nullptr;
+  return RendererView::Create(renderer);
 }
 
 void SdlWindow::Present(const DisplayedFrame& frame) {
