@@ -22,7 +22,7 @@ class WindowOnXvfb : public testing::Test {
   void SetUp() override {
     if (!VirtualDisplay::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
     std::string error;
-    ASSERT_TRUE(display_.Start(error)) << error;
+    ASSERT_TRUE(display_.Start(error, Depth())) << error;
     std::vector<uint8_t> palette(768, 0);
     palette[3] = kRed;
     palette[4] = kGreen;
@@ -30,6 +30,8 @@ class WindowOnXvfb : public testing::Test {
     folder_.Write("KORVELIN.PAL", palette);
     folder_.Write("KORVELIN.BIN", std::vector<uint8_t>(64000, 1));
   }
+
+  virtual int Depth() const { return 24; }
 
   Window StartShow(const std::vector<std::string>& args = {"--scale", "2"},
                    const std::vector<std::string>& environment = {}) {
@@ -57,7 +59,7 @@ struct PictureRect {
 
 // Pixels of the shot that are neither the picture's colour inside the rectangle nor black
 // outside it, leaving out the rows and columns next to its edges, where the two may blend.
-int WrongPixels(const RgbImage& shot, PictureRect picture) {
+int WrongPixels(const RgbImage& shot, PictureRect picture, uint32_t colour = kShown) {
   auto near = [](int at, int edge) { return at == edge - 1 || at == edge; };
   int wrong = 0;
   for (int y = 0; y < shot.height; ++y) {
@@ -66,7 +68,7 @@ int WrongPixels(const RgbImage& shot, PictureRect picture) {
                        y < picture.y + picture.height;
       bool onEdge = near(x, picture.x) || near(x, picture.x + picture.width) ||
                     near(y, picture.y) || near(y, picture.y + picture.height);
-      if (!onEdge && shot.At(x, y) != (inPicture ? kShown : 0u)) ++wrong;
+      if (!onEdge && shot.At(x, y) != (inPicture ? colour : 0u)) ++wrong;
     }
   }
   return wrong;
@@ -75,13 +77,14 @@ int WrongPixels(const RgbImage& shot, PictureRect picture) {
 // Screenshots of the window at the size given until it shows the picture in its place in the
 // palette's own colour (the fade-in is over, the new size drawn), or a slow machine's margin has
 // passed.
-RgbImage ShotShowing(::Display* x, Window window, int width, int height, PictureRect picture) {
+RgbImage ShotShowing(::Display* x, Window window, int width, int height, PictureRect picture,
+                     uint32_t colour = kShown) {
   RgbImage shot;
   for (int tries = 0; tries < 300; ++tries) {
     shot = Screenshot(x, window);
     if (shot.width != width || shot.height != height) {
       ResizeWindow(x, window, width, height);  // again, if the window was not set up yet
-    } else if (WrongPixels(shot, picture) == 0) {
+    } else if (WrongPixels(shot, picture, colour) == 0) {
       break;
     }
     usleep(50000);
@@ -128,6 +131,31 @@ INSTANTIATE_TEST_SUITE_P(Paths, WindowDrawing, testing::Values("", "opengl"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(*info.param != '\0' ? "OpenGl" : "WindowPixels");
                          });
+
+// A 16-bit display (5, 6 and 5 bits of red, green and blue): the window's pixels are not 8 bits
+// a channel, so the picture is drawn beside them and converted by SDL.
+class WindowOn16BitDisplay : public WindowOnXvfb {
+ protected:
+  int Depth() const override { return 16; }
+};
+
+constexpr uint32_t In16Bits(uint8_t value, int bits) {
+  return uint32_t{static_cast<uint8_t>(value >> (8 - bits))} * 255 / ((1u << bits) - 1);
+}
+constexpr uint32_t kShownIn16Bits = In16Bits(DacTo8Bit(kRed), 5) << 16 |
+                                    In16Bits(DacTo8Bit(kGreen), 6) << 8 |
+                                    In16Bits(DacTo8Bit(kBlue), 5);
+
+TEST_F(WindowOn16BitDisplay, ShowsThePictureAt4To3InTheColoursItHas) {
+  Window window = StartShow();
+  ASSERT_NE(window, 0u);
+  ResizeWindow(display_.X(), window, 1000, 600);
+  RgbImage shot = ShotShowing(display_.X(), window, 1000, 600, {100, 0, 800, 600}, kShownIn16Bits);
+  EXPECT_EQ(WrongPixels(shot, {100, 0, 800, 600}, kShownIn16Bits), 0)
+      << "pixel at the middle: " << std::hex << shot.At(500, 300);
+  kill(show_->Pid(), SIGTERM);
+  ExpectEndedThroughClosingSequence();
+}
 
 enum class Ending { kCloseButton, kSigterm, kSigint };
 

@@ -17,8 +17,9 @@ class VirtualDisplay {
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
   static bool XvfbInstalled();
-  // Starts Xvfb on a display number it picks itself; false with a message when it fails.
-  bool Start(std::string& error);
+  // Starts Xvfb on a display number it picks itself, with the colour depth given (24 or 16
+  // bits a pixel); false with a message when it fails.
+  bool Start(std::string& error, int depth = 24);
   const std::string& Name() const { return name_; }
   ::Display* X() const { return x_; }
 
@@ -30,7 +31,7 @@ class VirtualDisplay {
 
 struct RgbImage {
   int width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // 0xRRGGBB, rows top first
+  std::vector<uint32_t> pixels;  // 0xRRGGBB, rows top first, each channel widened to 8 bits
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
