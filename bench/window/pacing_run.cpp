@@ -89,9 +89,9 @@ int main(int argc, char** argv) {
 
   double shown = static_cast<double>(counting.last - start) / 1e9;
   printf(
-      "renderer %-9s %4d x %-4d  %7.3f retraces/s  CPU %5.1f%% of wall  missed %4lld  "
+      "%-13s %4d x %-4d  %7.3f retraces/s  CPU %5.1f%% of wall  missed %4lld  "
       "late mean %6.3f ms, worst %6.3f ms\n",
-      window.RendererName().c_str(), 320 * scale, 240 * scale, counting.presents / shown,
+      window.DrawingName().c_str(), 320 * scale, 240 * scale, counting.presents / shown,
       100 * cpu / wall, static_cast<long long>(pacer.LastRetrace()) - counting.presents,
       clock.totalLate / std::max(clock.sleeps, 1) / 1e6,
       static_cast<double>(clock.worstLate) / 1e6);

@@ -23,7 +23,7 @@ class WindowOnXvfb : public testing::Test {
   void SetUp() override {
     if (!VirtualDisplay::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
     std::string error;
-    ASSERT_TRUE(display_.Start(error)) << error;
+    ASSERT_TRUE(display_.Start(error, Depth())) << error;
     std::vector<uint8_t> palette(768, 0);
     palette[3] = kRed;
     palette[4] = kGreen;
@@ -32,17 +32,20 @@ class WindowOnXvfb : public testing::Test {
     folder_.Write("KORVELIN.BIN", std::vector<uint8_t>(64000, 1));
   }
 
-  Window StartShow(const std::vector<std::string>& args = {"--scale", "2"}) {
-    show_.emplace(folder_.Path(), display_.Name(), args);
+  virtual int Depth() const { return 24; }
+
+  Window StartShow(const std::vector<std::string>& args = {"--scale", "2"},
+                   const std::vector<std::string>& environment = {}) {
+    show_.emplace(folder_.Path(), display_.Name(), args, environment);
     Window window = WaitForWindow(display_.X(), "KORVELIN", kStartSeconds);
-    EXPECT_NE(window, 0u) << "no window; the program said: " << show_->Err();
+    EXPECT_NE(window, 0u) << "no window; the program said: ";
     return window;
   }
 
   void ExpectEndedThroughClosingSequence() {
     std::optional<int> code = show_->WaitForExit(kEndSeconds);
     ASSERT_TRUE(code.has_value()) << "the show did not end";
-    EXPECT_EQ(*code, 0) << show_->Err();
+    EXPECT_EQ(*code, 0);
     EXPECT_EQ(show_->Out(), ClosingOutput());
   }
 
@@ -51,15 +54,38 @@ class WindowOnXvfb : public testing::Test {
   std::optional<RunningKorvelin> show_;
 };
 
-// Screenshots of the window at the size given until the picture's middle shows the palette's
-// own colour: the fade-in is over.
-RgbImage ShotAfterFadeIn(::Display* x, Window window, int width, int height) {
+struct PictureRect {
+  int x, y, width, height;
+};
+
+// Pixels of the shot that are neither the picture's colour inside the rectangle nor black
+// outside it, leaving out the rows and columns next to its edges, where the two may blend.
+int WrongPixels(const RgbImage& shot, PictureRect picture, uint32_t colour = kShown) {
+  auto near = [](int at, int edge) { return at == edge - 1 || at == edge; };
+  int wrong = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      bool inPicture = x >= picture.x && x < picture.x + picture.width && y >= picture.y &&
+                       y < picture.y + picture.height;
+      bool onEdge = near(x, picture.x) || near(x, picture.x + picture.width) ||
+                    near(y, picture.y) || near(y, picture.y + picture.height);
+      if (!onEdge && shot.At(x, y) != (inPicture ? colour : 0u)) ++wrong;
+    }
+  }
+  return wrong;
+}
+
+// Screenshots of the window at the size given until it shows the picture in its place in the
+// palette's own colour (the fade-in is over, the new size drawn), or a slow machine's margin has
+// passed.
+RgbImage ShotShowing(::Display* x, Window window, int width, int height, PictureRect picture,
+                     uint32_t colour = kShown) {
   RgbImage shot;
   for (int tries = 0; tries < 300; ++tries) {
     shot = Screenshot(x, window);
     if (shot.width != width || shot.height != height) {
       ResizeWindow(x, window, width, height);  // again, if the window was not set up yet
-    } else if (shot.At(width / 2, height / 2) == kShown) {
+    } else if (WrongPixels(shot, picture, colour) == 0) {
       break;
     }
     usleep(50000);
@@ -67,8 +93,14 @@ RgbImage ShotAfterFadeIn(::Display* x, Window window, int width, int height) {
   return shot;
 }
 
-TEST_F(WindowOnXvfb, ShowsThePictureAt4To3AfterTheFadeInAndAKeyEndsIt) {
-  Window window = StartShow();
+// Both ways of drawing: into the window's own pixels, as the window picks where OpenGL is
+// Mesa on the processor (as here), and through OpenGL, as it picks with a graphics card.
+class WindowDrawing : public WindowOnXvfb, public testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowDrawing, ShowsThePictureAt4To3AfterTheFadeInAndAKeyEndsIt) {
+  std::vector<std::string> environment;
+  if (*GetParam() != '\0') environment.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam());
+  Window window = StartShow({"--scale", "2"}, environment);
   ASSERT_NE(window, 0u);
   // Modifier keys alone and Alt+Enter (full screen and back) are no keystrokes.
   ASSERT_EQ(Xdotool(display_.Name(), {"windowfocus", std::to_string(window), "key", "shift", "ctrl",
@@ -76,24 +108,53 @@ TEST_F(WindowOnXvfb, ShowsThePictureAt4To3AfterTheFadeInAndAKeyEndsIt) {
             0);
   // A window wider than 4:3: the picture keeps its shape, 800x600 between 100-pixel borders.
   ResizeWindow(display_.X(), window, 1000, 600);
-  RgbImage shot = ShotAfterFadeIn(display_.X(), window, 1000, 600);
+  RgbImage shot = ShotShowing(display_.X(), window, 1000, 600, {100, 0, 800, 600});
   ASSERT_EQ(shot.width, 1000);
   ASSERT_EQ(shot.height, 600);
-  int wrong = 0;
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      bool inPicture = x >= 100 && x < 900;
-      bool onEdge = x == 99 || x == 100 || x == 899 || x == 900;
-      if (!onEdge && shot.At(x, y) != (inPicture ? kShown : 0u)) ++wrong;
-    }
-  }
-  EXPECT_EQ(wrong, 0) << "pixel at the middle: " << std::hex << shot.At(500, 300);
+  EXPECT_EQ(WrongPixels(shot, {100, 0, 800, 600}), 0)
+      << "pixel at the middle: " << std::hex << shot.At(500, 300);
   // Past the first keyboard check, and no fade-out has begun.
   usleep(500000);
   EXPECT_EQ(Screenshot(display_.X(), window).At(500, 300), kShown);
   EXPECT_FALSE(show_->WaitForExit(0).has_value());
+  // Taller than 4:3 while the display stands still: drawn again at the new size, 800x600
+  // between borders of 50 above and below.
+  ResizeWindow(display_.X(), window, 800, 700);
+  shot = ShotShowing(display_.X(), window, 800, 700, {0, 50, 800, 600});
+  EXPECT_EQ(WrongPixels(shot, {0, 50, 800, 600}), 0)
+      << "pixel at the top: " << std::hex << shot.At(400, 10);
 
   ASSERT_EQ(Xdotool(display_.Name(), {"windowfocus", std::to_string(window), "key", "space"}), 0);
+  ExpectEndedThroughClosingSequence();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, WindowDrawing, testing::Values("", "opengl"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(*info.param != '\0' ? "OpenGl" : "WindowPixels");
+                         });
+
+// A 16-bit display (5, 6 and 5 bits of red, green and blue): the window's pixels are not 8 bits
+// a channel, so the picture is drawn beside them and converted by SDL.
+class WindowOn16BitDisplay : public WindowOnXvfb {
+ protected:
+  int Depth() const override { return 16; }
+};
+
+constexpr uint32_t In16Bits(uint8_t value, int bits) {
+  return uint32_t{static_cast<uint8_t>(value >> (8 - bits))} * 255 / ((1u << bits) - 1);
+}
+constexpr uint32_t kShownIn16Bits = In16Bits(DacTo8Bit(kRed), 5) << 16 |
+                                    In16Bits(DacTo8Bit(kGreen), 6) << 8 |
+                                    In16Bits(DacTo8Bit(kBlue), 5);
+
+TEST_F(WindowOn16BitDisplay, ShowsThePictureAt4To3InTheColoursItHas) {
+  Window window = StartShow();
+  ASSERT_NE(window, 0u);
+  ResizeWindow(display_.X(), window, 1000, 600);
+  RgbImage shot = ShotShowing(display_.X(), window, 1000, 600, {100, 0, 800, 600}, kShownIn16Bits);
+  EXPECT_EQ(WrongPixels(shot, {100, 0, 800, 600}, kShownIn16Bits), 0)
+      << "pixel at the middle: " << std::hex << shot.At(500, 300);
+  kill(show_->Pid(), SIGTERM);
   ExpectEndedThroughClosingSequence();
 }
 
@@ -148,7 +209,7 @@ TEST_F(WindowOnXvfb, ClosingTwiceEndsAtOnceWithoutTheClosingText) {
   ASSERT_TRUE(code.has_value()) << "still running after the second close";
   EXPECT_EQ(*code, 130);
   EXPECT_EQ(show_->Out(), "");
-  EXPECT_NE(show_->Err().find("closed a second time"), std::string::npos) << show_->Err();
+  EXPECT_NE(show_->Err().find("closed a second time"), std::string::npos);
 }
 
 TEST(WindowWithoutDisplay, SaysToUseHeadlessAndExits2) {

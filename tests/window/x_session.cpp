@@ -62,6 +62,20 @@ void SleepSeconds(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+// One channel of a pixel, at the place its mask gives, widened to 8 bits as v * 255 / max.
+uint32_t Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while ((mask >> shift & 1) == 0) ++shift;
+  unsigned long most = mask >> shift;
+  return static_cast<uint32_t>((pixel & mask) >> shift) * 255 / static_cast<uint32_t>(most);
+}
+
+uint32_t ToRgb(unsigned long pixel, const XImage* image) {
+  return Channel(pixel, image->red_mask) << 16 | Channel(pixel, image->green_mask) << 8 |
+         Channel(pixel, image->blue_mask);
+}
+
 int WaitStatusToCode(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
@@ -80,14 +94,14 @@ VirtualDisplay::~VirtualDisplay() {
   }
 }
 
-bool VirtualDisplay::Start(std::string& error) {
+bool VirtualDisplay::Start(std::string& error, int depth) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) {
     error = "pipe failed";
     return false;
   }
   std::vector<std::string> args = {kXvfb,       "-displayfd", std::to_string(pipeFds[1]),
-                                   "-screen",   "0",          "1280x1024x24",
+                                   "-screen",   "0",          "1280x1024x" + std::to_string(depth),
                                    "-nolisten", "tcp",        "-noreset"};
   std::vector<char*> argv = Pointers(args);
   server_ = fork();
@@ -122,11 +136,13 @@ bool VirtualDisplay::Start(std::string& error) {
 }
 
 RunningKorvelin::RunningKorvelin(const std::string& folder, const std::string& display,
-                                 const std::vector<std::string>& args)
+                                 const std::vector<std::string>& args,
+                                 const std::vector<std::string>& environment)
     : folder_(folder) {
   std::vector<std::string> argStrings = {KORVELIN_BINARY};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<std::string> envStrings = EnvironmentFor(display);
+  envStrings.insert(envStrings.end(), environment.begin(), environment.end());
   std::vector<char*> argv = Pointers(argStrings), envp = Pointers(envStrings);
   std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
   pid_ = fork();
@@ -218,8 +234,7 @@ RgbImage Screenshot(::Display* x, Window window) {
   image.pixels.resize(static_cast<size_t>(image.width) * image.height);
   for (int y = 0; y < image.height; ++y) {
     for (int x0 = 0; x0 < image.width; ++x0) {
-      image.pixels[static_cast<size_t>(y) * image.width + x0] =
-          static_cast<uint32_t>(XGetPixel(shot, x0, y) & 0xFFFFFF);
+      image.pixels[static_cast<size_t>(y) * image.width + x0] = ToRgb(XGetPixel(shot, x0, y), shot);
     }
   }
   XDestroyImage(shot);

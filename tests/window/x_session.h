@@ -17,8 +17,9 @@ class VirtualDisplay {
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
   static bool XvfbInstalled();
-  // Starts Xvfb on a display number it picks itself; false with a message when it fails.
-  bool Start(std::string& error);
+  // Starts Xvfb on a display number it picks itself, with the colour depth given (24 or 16
+  // bits a pixel); false with a message when it fails.
+  bool Start(std::string& error, int depth = 24);
   const std::string& Name() const { return name_; }
   ::Display* X() const { return x_; }
 
@@ -30,15 +31,17 @@ class VirtualDisplay {
 
 struct RgbImage {
   int width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // 0xRRGGBB, rows top first
+  std::vector<uint32_t> pixels;  // 0xRRGGBB, rows top first, each channel widened to 8 bits
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-// The program, started in folder on display, with its output in files in that folder.
+// The program, started in folder on display, with its output in files in that folder;
+// environment holds NAME=VALUE settings of its own.
 class RunningKorvelin {
  public:
   RunningKorvelin(const std::string& folder, const std::string& display,
-                  const std::vector<std::string>& args);
+                  const std::vector<std::string>& args,
+                  const std::vector<std::string>& environment = {});
   ~RunningKorvelin();  // kills a program that is still running
   pid_t Pid() const { return pid_; }
   // Waits up to the time given; the exit code, or none when it is still running.

@@ -8,7 +8,10 @@
 #include <algorithm>
 
 #include "platform/host/window/close_signals.h"
+#include "platform/host/window/draw_path.h"
 #include "platform/host/window/key_input.h"
+#include "platform/host/window/renderer_view.h"
+#include "platform/host/window/surface_view.h"
 #include "platform/platform.h"
 
 namespace {
@@ -16,30 +19,19 @@ namespace {
 constexpr int kMaxAutomaticScale = 4;
 constexpr int kAspectHeight = 240;  // 320x200 shown at 4:3
 
-// Whether the renderer's OpenGL is rasterised by the processor (Mesa's llvmpipe and softpipe,
-// as on a machine without a graphics card or under a virtual display): that costs several
-// times the processor time of SDL's own software renderer for the same picture.
-bool OpenGlOnTheProcessor(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || strncmp(info.name, "opengl", 6) != 0) {
-    return false;
-  }
+// The OpenGL renderer string of the renderer just made (whose context is current), or null.
+const char* GlRendererString() {
   constexpr unsigned kGlRenderer = 0x1F01;
   using GetString = const unsigned char* (*)(unsigned);
   auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
-  if (name == nullptr) return false;
-  const char* text = reinterpret_cast<const char*>(name);
-  return strstr(text, "llvmpipe") != nullptr || strstr(text, "softpipe") != nullptr ||
-         strstr(text, "Software Rasterizer") != nullptr;
+  return reinterpret_cast<const char*>(name);
 }
 
 }  // namespace
 
 SdlWindow::~SdlWindow() {
-  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-  if (frame_ != nullptr) SDL_DestroyTexture(frame_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  view_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (videoStarted_) {
     RestoreCloseSignals();
@@ -83,28 +75,12 @@ bool SdlWindow::Open(const WindowSettings& settings, std::string& error) {
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("KORVELIN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kAspectHeight * scale, flags);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ != nullptr && getenv("SDL_RENDER_DRIVER") == nullptr &&
-      OpenGlOnTheProcessor(renderer_)) {
-    SDL_DestroyRenderer(renderer_);
-    // The window's pixels go straight to the display, not through OpenGL once more.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  }
-  if (renderer_ != nullptr) {
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               kScreenWidth, kScreenHeight);
-  }
-  if (frame_ == nullptr) {
+  if (window_ != nullptr) view_ = OpenView();
+  if (view_ == nullptr) {
     error = std::string("cannot open a window (") + SDL_GetError() +
             "); run with --headless to run the show without a window";
     return false;
   }
-  SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
-  SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
-  pixels_.fill(0xFF000000u);  // black until the first retrace
-  SDL_UpdateTexture(frame_, nullptr, pixels_.data(), kScreenWidth * sizeof(uint32_t));
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kAspectHeight);
   SDL_ShowWindow(window_);
   return true;
@@ -118,50 +94,35 @@ int SdlWindow::InitialScale(int requested) const {
   return std::clamp(fits, 1, kMaxAutomaticScale);
 }
 
-bool SdlWindow::PreparePrescaled(const ViewLayout& layout) {
-  if (!SDL_RenderTargetSupported(renderer_)) return false;
-  int width = kScreenWidth * layout.prescaleX, height = kScreenHeight * layout.prescaleY;
-  if (prescaled_ != nullptr && width == prescaledWidth_ && height == prescaledHeight_) return true;
-  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-  prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                 width, height);
-  if (prescaled_ == nullptr) return false;
-  SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
-  SDL_SetTextureBlendMode(prescaled_, SDL_BLENDMODE_NONE);
-  prescaledWidth_ = width;
-  prescaledHeight_ = height;
-  return true;
+std::unique_ptr<WindowView> SdlWindow::OpenView() {
+  const char* requested = getenv("SDL_RENDER_DRIVER");
+  bool pixelsAsked = requested != nullptr && strcmp(requested, "software") == 0;
+  SDL_Renderer* renderer = pixelsAsked ? nullptr : SDL_CreateRenderer(window_, -1, 0);
+  SDL_RendererInfo info;
+  const char* name = nullptr;
+  if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) name = info.name;
+  const char* gl =
+      name != nullptr && strncmp(name, "opengl", 6) == 0 ? GlRendererString() : nullptr;
+  if (ChooseDrawPath(requested, name, gl) == DrawPath::kRenderer) {
+    return RendererView::Create(renderer);
+  }
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  // The window's pixels go straight to the display, not through a renderer of SDL's own.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  std::unique_ptr<WindowView> view = SurfaceView::Create(window_);
+  if (view != nullptr || pixelsAsked) return view;
+  // No pixels to draw into: any renderer SDL can make, at whatever cost.
+  renderer = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer == nullptr) return nullptr;
+  return RendererView::Create(renderer);
 }
 
 void SdlWindow::Present(const DisplayedFrame& frame) {
-  FrameToArgb(frame, pixels_.data());
-  SDL_UpdateTexture(frame_, nullptr, pixels_.data(), kScreenWidth * sizeof(uint32_t));
-  Refresh();
+  view_->Present(frame);
 }
 
-void SdlWindow::Refresh() {
-  int outputWidth = 0, outputHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  ViewLayout layout = FitPicture(outputWidth, outputHeight);
-  SDL_Rect target = {layout.x, layout.y, layout.width, layout.height};
-
-  // Without render targets the picture is drawn nearest-neighbour straight to its place.
-  SDL_Texture* source = frame_;
-  if (PreparePrescaled(layout) && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
-    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    source = prescaled_;
-  }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, source, nullptr, &target);
-  SDL_RenderPresent(renderer_);
-}
-
-std::string SdlWindow::RendererName() const {
-  SDL_RendererInfo info;
-  if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
-  return info.name;
+std::string SdlWindow::DrawingName() const {
+  return view_ != nullptr ? view_->Name() : "none";
 }
 
 void SdlWindow::HandleKey(const SDL_KeyboardEvent& key, WindowInput& input) {
@@ -179,15 +140,32 @@ void SdlWindow::HandleKey(const SDL_KeyboardEvent& key, WindowInput& input) {
   }
 }
 
+void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& window, WindowInput& input) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      ++input.closeRequests;
+      break;
+    // What was shown may be lost or of another size: all of it again with the next retrace.
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      view_->Invalidate();
+      break;
+    default:
+      break;
+  }
+}
+
 WindowInput SdlWindow::Poll() {
   WindowInput input;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0) HandleKey(event.key, input);
     if (event.type == SDL_QUIT) ++input.closeRequests;
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
-      ++input.closeRequests;
-    }
+    if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window, input);
   }
   input.closeRequests += TakeCloseSignals();
   return input;

@@ -1,14 +1,14 @@
-// The SDL2 window: the emulated display drawn into a texture at every retrace and shown at the
-// 4:3 shape, sharp, centred between black borders; key presses, Alt+Enter and the close button.
+// The SDL2 window: the emulated display shown at every retrace that changed it, at the 4:3
+// shape, sharp, centred between black borders; key presses, Alt+Enter and the close button.
 #pragma once
 
 #include <SDL.h>
 
-#include <array>
+#include <memory>
 #include <string>
 
-#include "platform/host/window/view_layout.h"
 #include "platform/host/window/window_loop.h"
+#include "platform/host/window/window_view.h"
 
 struct WindowSettings {
   int scale = 0;  // initial size 320N x 240N; 0 picks the largest up to 4 that fits the desktop
@@ -26,20 +26,17 @@ class SdlWindow : public WindowSurface {
   bool Open(const WindowSettings& settings, std::string& error);
   void Present(const DisplayedFrame& frame) override;
   WindowInput Poll() override;
-  // The renderer SDL chose, e.g. "opengl" or "software".
-  std::string RendererName() const;
+  // How it draws: "window pixels", or the renderer's name ("opengl").
+  std::string DrawingName() const;
 
  private:
   int InitialScale(int requested) const;
-  void Refresh();
-  bool PreparePrescaled(const ViewLayout& layout);
+  // An OpenGL renderer on a graphics card, else the window's own pixels.
+  std::unique_ptr<WindowView> OpenView();
   void HandleKey(const SDL_KeyboardEvent& key, WindowInput& input);
+  void HandleWindowEvent(const SDL_WindowEvent& window, WindowInput& input);
 
   bool videoStarted_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* frame_ = nullptr;      // 320x200, drawn with nearest-neighbour
-  SDL_Texture* prescaled_ = nullptr;  // whole-number enlargement, drawn smooth to the final size
-  int prescaledWidth_ = 0, prescaledHeight_ = 0;
-  std::array<uint32_t, kScreenBytes> pixels_{};  // 0xFFRRGGBB, rows top first
+  std::unique_ptr<WindowView> view_;
 };
