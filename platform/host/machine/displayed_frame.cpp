@@ -33,25 +33,29 @@ std::array<uint32_t, kDacColours> DisplayedArgb(const DisplayedFrame& frame) {
   return argb;
 }
 
-void FrameToRgb(const DisplayedFrame& frame, uint8_t* rgb) {
+namespace {
+
+// Red, green, blue bytes per pixel, and an opaque alpha after them when there are four.
+template <int kChannels>
+void PackBytes(const DisplayedFrame& frame, uint8_t* out) {
   FrameColours colours = DisplayedColours(frame);
-  for (int i = 0; i < kScreenBytes; ++i) {
+  for (int i = 0; i < kScreenBytes; ++i, out += kChannels) {
     const Rgb& colour = colours[frame.indices[i]];
-    rgb[3 * i] = colour.red;
-    rgb[3 * i + 1] = colour.green;
-    rgb[3 * i + 2] = colour.blue;
+    out[0] = colour.red;
+    out[1] = colour.green;
+    out[2] = colour.blue;
+    if constexpr (kChannels == 4) out[3] = 0xFF;
   }
 }
 
+}  // namespace
+
+void FrameToRgb(const DisplayedFrame& frame, uint8_t* rgb) {
+  PackBytes<3>(frame, rgb);
+}
+
 void FrameToRgba(const DisplayedFrame& frame, uint8_t* rgba) {
-  FrameColours colours = DisplayedColours(frame);
-  for (int i = 0; i < kScreenBytes; ++i) {
-    const Rgb& colour = colours[frame.indices[i]];
-    rgba[4 * i] = colour.red;
-    rgba[4 * i + 1] = colour.green;
-    rgba[4 * i + 2] = colour.blue;
-    rgba[4 * i + 3] = 0xFF;
-  }
+  PackBytes<4>(frame, rgba);
 }
 
 void FrameToArgb(const DisplayedFrame& frame, uint32_t* pixels) {
