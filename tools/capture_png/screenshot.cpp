@@ -12,7 +12,7 @@
 
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/output/output_file.h"
-#include "platform/host/session/capture.h"
+#include "platform/host/session/capture_record.h"
 
 namespace {
 
@@ -55,14 +55,6 @@ void PutBytes(void* context, void* data, int size) {
 }
 
 }  // namespace
-
-DisplayedFrame RecordedFrame(const uint8_t* record) {
-  DisplayedFrame frame;
-  frame.mode = record[0];
-  memcpy(frame.indices.data(), record + 1, frame.indices.size());
-  memcpy(frame.dac.data(), record + 1 + frame.indices.size(), frame.dac.size());
-  return frame;
-}
 
 std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width) {
   int height = width * 3 / 4;
@@ -131,7 +123,7 @@ bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width
     error = "cannot read " + capturePath;
     return false;
   }
-  std::vector<uint8_t> picture = ScaledPicture(RecordedFrame(record.data()), width);
+  std::vector<uint8_t> picture = ScaledPicture(UnpackCaptureRecord(record.data()), width);
   PngOutput out;
   if (!out.file.Open(pngPath, error)) return false;
   int height = width * 3 / 4;

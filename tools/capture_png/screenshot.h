@@ -12,8 +12,6 @@
 
 // The picture of a record's screen and DAC, width x width*3/4, RGB.
 std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width);
-// The frame a capture record (kCaptureRecordBytes) holds.
-DisplayedFrame RecordedFrame(const uint8_t* record);
 
 // The number of records in the capture at capturePath; false with the reason when it cannot be
 // read or is not a capture.

@@ -6,9 +6,8 @@ bool CaptureWriter::Open(const std::string& path) {
 }
 
 bool CaptureWriter::Frame(const DisplayedFrame& frame) {
-  return file_.Write(&frame.mode, 1, error_) &&
-         file_.Write(frame.indices.data(), frame.indices.size(), error_) &&
-         file_.Write(frame.dac.data(), frame.dac.size(), error_);
+  PackCaptureRecord(frame, record_.data());
+  return file_.Write(record_.data(), record_.size(), error_);
 }
 
 bool CaptureWriter::Finish() {

@@ -1,11 +1,11 @@
-// The raw capture: per retrace, 1 byte video mode, the 64000 bytes of Screen (zeros in text
-// mode) and the 768 bytes of the DAC, with no header.
+// The raw capture: a capture record per retrace, with no header.
 #pragma once
 
-#include "platform/host/output/output_file.h"
-#include "platform/host/session/frame_sink.h"
+#include <array>
 
-constexpr size_t kCaptureRecordBytes = 1 + kScreenBytes + 3 * kDacColours;
+#include "platform/host/output/output_file.h"
+#include "platform/host/session/capture_record.h"
+#include "platform/host/session/frame_sink.h"
 
 class CaptureWriter : public FrameSink {
  public:
@@ -15,4 +15,5 @@ class CaptureWriter : public FrameSink {
 
  private:
   OutputFile file_;
+  std::array<uint8_t, kCaptureRecordBytes> record_;
 };

@@ -10,6 +10,7 @@
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/machine/pc.h"
 #include "platform/host/machine/vga.h"
+#include "platform/host/session/capture_record.h"
 #include "platform/host/session/exit_codes.h"
 #include "platform/host/session/show_session.h"
 #include "show/show.h"
@@ -25,8 +26,6 @@ enum class WebState : int { kRunning, kWaiting, kStopped, kEnded };
 
 // The page writes the show's files into this folder of Emscripten's memory file system.
 constexpr char kDriveFolder[] = "/show";
-// A record as --capture writes it: mode, screen, DAC.
-constexpr size_t kRecordBytes = 1 + kScreenBytes + sizeof(DacColours);
 
 struct WebShow {
   explicit WebShow(SessionSettings settings) : session(pc, std::move(settings), {}) {
@@ -47,7 +46,7 @@ struct WebShow {
 };
 
 std::unique_ptr<WebShow> show;
-std::array<uint8_t, kRecordBytes> record;
+std::array<uint8_t, kCaptureRecordBytes> record;
 std::array<uint8_t, 4 * kScreenBytes> rgba;
 
 // A retrace count from the page: a whole number from 0 to 2^53, which a double holds exactly;
@@ -148,10 +147,7 @@ EMSCRIPTEN_KEEPALIVE int korvelin_text_mode() {
 // The last retrace's display as --capture records it.
 EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_record() {
   if (!show) return nullptr;
-  const DisplayedFrame& frame = show->retraceFrame;
-  record[0] = frame.mode;
-  std::copy(frame.indices.begin(), frame.indices.end(), record.begin() + 1);
-  std::copy(frame.dac.begin(), frame.dac.end(), record.begin() + 1 + kScreenBytes);
+  PackCaptureRecord(show->retraceFrame, record.data());
   return record.data();
 }
 
