@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kShowRetraces = 1436;
-constexpr double kShowSeconds = kShowRetraces / 70.086;
+constexpr double kShowSeconds = kShowRetraces * 1000.0 / kRetracesPerKilosecond;
 constexpr const char* kNames[] = {"show.gif", "show.webp", "show.mp4", "show.webm", "show.mkv"};
 
 template <size_t N>

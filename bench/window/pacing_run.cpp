@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   pc.SetConsole([](ConsoleStream, std::string_view) {});
   MeasuringClock clock;
   CountingWindow counting(window, clock);
-  ShowSession session(pc, {{}, static_cast<uint64_t>(std::lround(seconds * 70.086))}, {});
+  ShowSession session(
+      pc, {{}, static_cast<uint64_t>(std::lround(seconds * kRetracesPerKilosecond / 1000.0))}, {});
 
   double cpuBefore = CpuSeconds();
   RetracePacer pacer(clock);
