@@ -5,6 +5,7 @@
 #include "platform/host/machine/pc.h"
 #include "platform/host/options.h"
 #include "platform/host/output/standard_output.h"
+#include "platform/host/output/stop_signals.h"
 #include "platform/host/record/recorder.h"
 #include "platform/host/run_checks.h"
 #include "platform/host/session/capture.h"
@@ -47,18 +48,52 @@ int OpenFrameSinks(const Options& options, FrameSinks& sinks) {
   return 0;
 }
 
+bool AnyToStandardOutput(const FrameSinks& sinks) {
+  for (const auto& sink : sinks) {
+    if (sink->Output() != nullptr && sink->Output()->StandardOutput()) return true;
+  }
+  return false;
+}
+
+bool Succeeded(int code) {
+  return code == 0 || code == 1 || code == kExitStopped;
+}
+
 // The exit code once standard output is flushed: a lost write of the usage or the closing text
 // is a failed output, unless the run has already failed otherwise.
 int WithStandardOutput(int code) {
   std::string error;
   if (output::StandardOutputWritten(error)) return code;
   fprintf(stderr, "korvelin: %s\n", error.c_str());
-  return code == 0 || code == 1 || code == kExitStopped ? kExitOutputFailed : code;
+  return Succeeded(code) ? kExitOutputFailed : code;
+}
+
+// The last step of a run: its files are placed, all together, only when the run succeeded,
+// standard output took everything and no stop signal has come that the front end has not
+// already answered; otherwise none is. The exit code says which.
+int Conclude(ShowSession& session, int code) {
+  code = WithStandardOutput(code);
+  if (!Succeeded(code) || !session.HasOutputsToPlace()) {
+    session.DropOutputs();
+    return code;
+  }
+  if (stop::Take() > 0) {
+    session.DropOutputs();
+    fprintf(stderr, "korvelin: interrupted; no output was kept\n");
+    return kExitInterrupted;
+  }
+  std::string error;
+  if (!session.PlaceOutputs(error)) {
+    fprintf(stderr, "korvelin: %s\n", error.c_str());
+    return kExitOutputFailed;
+  }
+  return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  stop::StartProgram();
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {
@@ -84,7 +119,21 @@ int main(int argc, char** argv) {
   bool hasOutputs = !sinks.empty();
   Pc pc(RunShow, files.folder);
   PutOnDrive(files, pc.drive());
+  // An output on standard output comes whole, the show's own text after it.
+  std::string heldText;
+  bool holdText = AnyToStandardOutput(sinks);
+  if (holdText) {
+    pc.SetConsole([&heldText](ConsoleStream stream, std::string_view text) {
+      if (stream == ConsoleStream::kOut) {
+        heldText.append(text);
+      } else {
+        fwrite(text.data(), 1, text.size(), stderr);
+      }
+    });
+  }
   ShowSession session(pc, {options.keyAt, options.maxRetraces}, std::move(sinks));
-  if (!options.headless) return WithStandardOutput(RunWindow(session, options));
-  return WithStandardOutput(RunHeadless(session, options.record, hasOutputs));
+  int code = options.headless ? RunHeadless(session, options.record, hasOutputs, !holdText)
+                              : RunWindow(session, options);
+  fwrite(heldText.data(), 1, heldText.size(), stdout);
+  return Conclude(session, code);
 }

@@ -44,7 +44,7 @@ std::vector<Tap> SharpBilinearTaps(int source, int output) {
 }
 
 struct PngOutput {
-  OutputFile file;
+  OutputFile& file;
   std::string error;
 };
 
@@ -107,7 +107,7 @@ bool CountCaptureRecords(const std::string& capturePath, uint64_t& records, std:
 }
 
 bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width,
-                     const std::string& pngPath, std::string& error) {
+                     const std::string& pngPath, OutputFile& png, std::string& error) {
   uint64_t records = 0;
   CaptureStream capture = OpenCapture(capturePath, records, error);
   if (capture == nullptr) return false;
@@ -124,14 +124,14 @@ bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width
     return false;
   }
   std::vector<uint8_t> picture = ScaledPicture(UnpackCaptureRecord(record.data()), width);
-  PngOutput out;
+  PngOutput out{png, {}};
   if (!out.file.Open(pngPath, error)) return false;
   int height = width * 3 / 4;
   if (stbi_write_png_to_func(PutBytes, &out, width, height, 3, picture.data(), 3 * width) == 0 &&
       out.error.empty()) {
     out.error = "cannot make the PNG picture for " + pngPath;
   }
-  if (out.error.empty() && out.file.Commit(out.error)) return true;
+  if (out.error.empty() && out.file.Close(out.error)) return true;
   error = out.error;
   return false;
 }

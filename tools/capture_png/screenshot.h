@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/machine/displayed_frame.h"
+#include "platform/host/output/output_file.h"
 
 // The picture of a record's screen and DAC, width x width*3/4, RGB.
 std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width);
@@ -17,6 +18,7 @@ std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width);
 // read or is not a capture.
 bool CountCaptureRecords(const std::string& capturePath, uint64_t& records, std::string& error);
 
-// Reads record n (from 1) of the capture at capturePath and writes it to pngPath.
+// Reads record n (from 1) of the capture at capturePath and writes it to png, opened on pngPath
+// and closed, not yet in place.
 bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width,
-                     const std::string& pngPath, std::string& error);
+                     const std::string& pngPath, OutputFile& png, std::string& error);

@@ -6,6 +6,7 @@
 
 #include "platform/host/output/paths.h"
 #include "platform/host/output/standard_output.h"
+#include "platform/host/output/stop_signals.h"
 #include "tools/convert/convert.h"
 #include "tools/convert/options.h"
 #include "tools/convert/output_files.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitBadUse = 2;
+constexpr int kExitInterrupted = 130;
 
 int Fail(const std::string& message, int code) {
   fprintf(stderr, "korvelin-convert: %s\n", message.c_str());
@@ -60,9 +62,18 @@ bool PreviewClashes(const Outputs& outputs, const std::string& input) {
           output::SameDosName(preview, outputs.palette.path));
 }
 
+// A stop signal is answered between the steps of a conversion, none of which takes long.
+bool Interrupted() {
+  if (!stop::Requested()) return false;
+  fprintf(stderr, "korvelin-convert: interrupted; nothing was written\n");
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before libimagequant starts its threads, which inherit the blocked stop signals.
+  stop::StartProgram();
   convert::Options options;
   std::string error;
   if (!convert::ParseOptions(argc, argv, options, error)) return Fail(error, kExitBadUse);
@@ -88,17 +99,20 @@ int main(int argc, char** argv) {
       return Fail(existing, kExitFailed);
     }
   }
+  if (Interrupted()) return kExitInterrupted;
   convert::IndexedScreen screen;
   if (!convert::ConvertFile(options.input, options.fit, options.dither, screen, error)) {
-    return Fail(error, kExitFailed);
+    return Interrupted() ? kExitInterrupted : Fail(error, kExitFailed);
   }
+  if (Interrupted()) return kExitInterrupted;
   outputs.picture.bytes.assign(screen.indices.begin(), screen.indices.end());
   outputs.palette.bytes.assign(screen.palette.begin(), screen.palette.end());
   if (!options.preview.empty() && !convert::EncodePreview(screen, outputs.preview.bytes)) {
     return Fail("cannot encode the preview " + options.preview, kExitFailed);
   }
   if (!convert::WriteAll(outputs.InPlacingOrder(), options.force, error)) {
-    return Fail(error, kExitFailed);
+    // Nothing was placed, whatever the reason; a stop signal's is the one to give.
+    return Interrupted() ? kExitInterrupted : Fail(error, kExitFailed);
   }
   return 0;
 }

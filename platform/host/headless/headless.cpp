@@ -4,7 +4,7 @@
 #include <stdio.h>
 
 #include "platform/host/headless/progress_line.h"
-#include "platform/host/headless/stop_signals.h"
+#include "platform/host/output/stop_signals.h"
 #include "platform/host/session/exit_codes.h"
 
 namespace {
@@ -35,19 +35,19 @@ int Ended(ProgressLine& progress, const ShowSession& session) {
 
 }  // namespace
 
-int RunHeadless(ShowSession& session, const std::string& recording, bool hasOutputs) {
+int RunHeadless(ShowSession& session, const std::string& recording, bool hasOutputs,
+                bool ownConsole) {
   // A recording can take minutes; a terminal shows how far it has got.
   ProgressLine progress(recording,
                         recording.empty() ? nullptr : ProgressLine::TerminalOrNull(stderr));
-  if (!recording.empty()) ClearBeforeConsole(session.pc(), progress);
-  if (hasOutputs) CatchStopSignals();
+  if (!recording.empty() && ownConsole) ClearBeforeConsole(session.pc(), progress);
   for (;;) {
     SessionEvent event = session.Step();
-    if (StopRequested()) {
-      return Fail(
-          progress,
-          "interrupted; no output was kept, at retrace " + std::to_string(session.Retraces()),
-          kExitInterrupted);
+    if (stop::Requested()) {
+      return Fail(progress,
+                  std::string("interrupted") + (hasOutputs ? "; no output was kept" : "") +
+                      ", at retrace " + std::to_string(session.Retraces()),
+                  kExitInterrupted);
     }
     switch (event) {
       case SessionEvent::kFrame:

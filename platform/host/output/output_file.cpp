@@ -6,14 +6,18 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/host/output/paths.h"
+#include "platform/host/output/placing.h"
+#include "platform/host/output/stop_signals.h"
 
 namespace {
 
@@ -46,9 +50,18 @@ std::string TemporaryName(const std::string& target) {
   return output::FolderOf(target) + "/." + name + "." + RandomLetters() + kTemporaryEnd;
 }
 
-bool WriteFully(int fd, const uint8_t* data, size_t size) {
+// Every byte, waiting for a slow reader as long as no stop signal arrives. A pipe that we share
+// with others (standard output) is written a pipe buffer at a time once poll says there is room,
+// so that no write blocks where a signal could not end it.
+bool WriteFully(int fd, const uint8_t* data, size_t size, bool sharedPipe) {
   while (size > 0) {
-    ssize_t written = write(fd, data, size);
+    size_t piece = sharedPipe ? std::min<size_t>(size, PIPE_BUF) : size;
+    if (sharedPipe && !stop::Wait(fd, POLLOUT)) return false;
+    ssize_t written = write(fd, data, piece);
+    if (written < 0 && errno == EAGAIN) {
+      if (!stop::Wait(fd, POLLOUT)) return false;
+      continue;
+    }
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       if (written == 0) errno = EIO;
@@ -58,6 +71,18 @@ bool WriteFully(int fd, const uint8_t* data, size_t size) {
     size -= size_t(written);
   }
   return true;
+}
+
+// A FIFO opened for writing blocks until a reader comes: opened without blocking instead, and
+// tried again until one does or a stop signal arrives.
+int OpenWaitingForReader(const char* path) {
+  constexpr int kRetryMs = 20;
+  for (;;) {
+    int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0 || errno != ENXIO) return fd;
+    bool timedOut = false;
+    if (!stop::Wait(-1, 0, kRetryMs, &timedOut)) return -1;
+  }
 }
 
 bool SameAsStandardOutput(const struct stat& info) {
@@ -113,8 +138,9 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
 
 bool OutputFile::OpenDirect(const std::string& path, bool standardOutput, std::string& error) {
   direct_ = true;
-  fd_ = standardOutput ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
-                       : open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  // Our own descriptor of a device or a FIFO never blocks; standard output's is shared with
+  // whoever started us, so its mode stays as it is.
+  fd_ = standardOutput ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0) : OpenWaitingForReader(path.c_str());
   if (fd_ < 0) return Fail(error);
   struct stat info;
   if (fstat(fd_, &info) != 0) return Fail(error);
@@ -122,9 +148,8 @@ bool OutputFile::OpenDirect(const std::string& path, bool standardOutput, std::s
     error = Complaint(path, "it changed while it was being opened");
     return false;
   }
-  // A reader that goes away is a failed write to report, not a signal that ends the program
-  // with other outputs still to remove.
-  signal(SIGPIPE, SIG_IGN);
+  standardOutput_ = standardOutput;
+  sharedPipe_ = standardOutput && S_ISFIFO(info.st_mode);
   return true;
 }
 
@@ -132,16 +157,30 @@ bool OutputFile::OpenTemporary(std::string& error) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporary_ = TemporaryName(target_);
     fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return true;
+    if (fd_ >= 0) {
+      KeepModeOfTarget();
+      return true;
+    }
     if (errno != EEXIST) break;
   }
   temporary_.clear();
   return Fail(error);
 }
 
+// A file that replaces another keeps its permissions, and its owner and group where we may set
+// them (the owner first: a change of owner clears the set-ID bits).
+void OutputFile::KeepModeOfTarget() {
+  struct stat old;
+  if (stat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  if (fchown(fd_, old.st_uid, old.st_gid) != 0 && fchown(fd_, uid_t(-1), old.st_gid) != 0) {
+    // Not ours to give away: the new file stays ours, as any new file would be.
+  }
+  fchmod(fd_, old.st_mode & 07777);
+}
+
 bool OutputFile::Flush(std::string& error) {
   if (held_.empty()) return true;
-  bool ok = WriteFully(fd_, held_.data(), held_.size());
+  bool ok = WriteFully(fd_, held_.data(), held_.size(), sharedPipe_);
   held_.clear();
   return ok || Fail(error);
 }
@@ -152,6 +191,9 @@ bool OutputFile::Write(const void* data, size_t size, std::string& error) {
     return false;
   }
   const auto* bytes = static_cast<const uint8_t*>(data);
+  // What goes straight to a reader is written as it comes, in order with anything else the
+  // program writes there.
+  if (direct_) return WriteFully(fd_, bytes, size, sharedPipe_) || Fail(error);
   if (held_.size() + size <= kHeldBytes) {
     held_.insert(held_.end(), bytes, bytes + size);
     return true;
@@ -161,7 +203,7 @@ bool OutputFile::Write(const void* data, size_t size, std::string& error) {
     held_.assign(bytes, bytes + size);
     return true;
   }
-  return WriteFully(fd_, bytes, size) || Fail(error);
+  return WriteFully(fd_, bytes, size, false) || Fail(error);
 }
 
 bool OutputFile::WrittenSize(uint64_t& size) const {
@@ -217,5 +259,5 @@ bool OutputFile::Place(bool replace, std::string& error) {
 }
 
 bool OutputFile::Commit(std::string& error) {
-  return Close(error) && Place(true, error);
+  return Close(error) && output::PlaceTogether({this}, true, error);
 }

@@ -177,5 +177,5 @@ bool GifRecorder::Finish() {
   ok = EGifCloseFile(gif_, &code) == GIF_OK && ok;
   gif_ = nullptr;
   if (!ok) return GifFailed(code);
-  return file_.Commit(error_);
+  return file_.Close(error_);
 }

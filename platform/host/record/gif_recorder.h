@@ -28,6 +28,7 @@ class GifRecorder : public FrameSink {
   bool Open(const std::string& path);
   bool Frame(const DisplayedFrame& frame) override;
   bool Finish() override;
+  OutputFile* Output() override { return &file_; }
 
  private:
   struct MapDeleter {

@@ -16,7 +16,9 @@
 struct VideoFormat {
   const char* extension;            // with the dot
   const char* muxer;                // ffmpeg's name for the container
-  const char* const* codecOptions;  // ends with nullptr
+  const char* const* codecOptions;  // each list ends with nullptr
+  const char* const* fileOptions;   // for a file of our own, which ffmpeg may seek in
+  const char* const* streamOptions;  // for a destination that is written front to back
 };
 
 class VideoRecorder : public FrameSink {
@@ -25,6 +27,7 @@ class VideoRecorder : public FrameSink {
   bool Open(const std::string& path);
   bool Frame(const DisplayedFrame& frame) override;
   bool Finish() override;
+  OutputFile* Output() override { return &file_; }
 
  private:
   std::vector<std::string> Arguments() const;
@@ -38,4 +41,5 @@ class VideoRecorder : public FrameSink {
   OutputFile file_;
   PipedChild encoder_;
   std::array<uint8_t, 3 * kScreenBytes> rgb_;
+  uint64_t frames_ = 0;
 };

@@ -35,6 +35,7 @@ void ShowSession::PushKey(uint16_t keystroke) {
 SessionEvent ShowSession::OnRetrace() {
   if (settings_.maxRetraces && pc_.Retraces() > *settings_.maxRetraces) {
     if (!FinishFrameSinks(sinks_, messages_)) return End(kExitOutputFailed);
+    outputsFinished_ = !sinks_.empty();
     messages_.push_back("stopped: the show had not ended after --max-retraces " +
                         std::to_string(*settings_.maxRetraces));
     return End(kExitStopped);
@@ -51,11 +52,12 @@ SessionEvent ShowSession::OnRetrace() {
 SessionEvent ShowSession::End(int exitCode) {
   ended_ = true;
   exitCode_ = exitCode;
-  sinks_.clear();  // an unfinished output is removed
+  if (!outputsFinished_) sinks_.clear();  // an unfinished output is removed
   return SessionEvent::kEnded;
 }
 
 SessionEvent ShowSession::FinishAndEnd(int exitCode) {
   bool written = FinishFrameSinks(sinks_, messages_);
+  outputsFinished_ = written && !sinks_.empty();
   return End(written ? exitCode : kExitOutputFailed);
 }
