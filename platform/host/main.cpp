@@ -115,7 +115,10 @@ int main(int argc, char** argv) {
     return kExitBadUse;
   }
   FrameSinks sinks;
-  if (int failed = OpenFrameSinks(options, sinks)) return failed;
+  if (int failed = OpenFrameSinks(options, sinks)) {
+    // Waiting for a FIFO's reader, say, when a stop signal came: nothing was written.
+    return stop::Requested() ? kExitInterrupted : failed;
+  }
   bool hasOutputs = !sinks.empty();
   Pc pc(RunShow, files.folder);
   PutOnDrive(files, pc.drive());

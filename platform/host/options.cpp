@@ -25,7 +25,8 @@ constexpr command_line::Option<Options> kOptions[] = {
        if (!ParseCount(v, n)) return false;
        o.keyAt.push_back(n);
        return true;
-     }},
+     },
+     nullptr, true},
     {"--capture", true,
      [](Options& o, const std::string& v) {
        o.capture = v;
@@ -69,10 +70,16 @@ constexpr command_line::Option<Options> kOptions[] = {
      }},
 };
 
+// A name on its own is most likely a picture meant for --picture.
+bool RefuseOperand(Options&, const std::string& arg, std::string& error) {
+  error = "'" + arg + "' is not an option; to show a photo or a folder, use --picture " + arg;
+  return false;
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
-  return command_line::Parse<Options>(argc, argv, kOptions, options, error);
+  return command_line::Parse<Options>(argc, argv, kOptions, options, error, {}, RefuseOperand);
 }
 
 const char* UsageText() {

@@ -1,5 +1,6 @@
 // korvelin-convert: turns a photo or drawing into the show's KORVELIN.BIN and KORVELIN.PAL.
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -54,12 +55,26 @@ Outputs PlanOutputs(const convert::Options& options) {
   return outputs;
 }
 
-// A preview written over the picture or over one of the show's files would destroy it.
+// A preview written over the picture or over one of the show's files, even through a link to one
+// not yet there, would destroy it.
 bool PreviewClashes(const Outputs& outputs, const std::string& input) {
   const std::string& preview = outputs.preview.path;
-  return !preview.empty() &&
-         (output::SameFile(preview, input) || output::SameDosName(preview, outputs.picture.path) ||
-          output::SameDosName(preview, outputs.palette.path));
+  if (preview.empty()) return false;
+  const std::string reached = output::FollowLinks(preview);
+  for (const std::string* path : {&preview, &reached}) {
+    if (output::SameFile(*path, input) || output::SameDosName(*path, outputs.picture.path) ||
+        output::SameDosName(*path, outputs.palette.path) ||
+        output::SameFile(*path, outputs.picture.path) ||
+        output::SameFile(*path, outputs.palette.path)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // A stop signal is answered between the steps of a conversion, none of which takes long.
@@ -89,6 +104,10 @@ int main(int argc, char** argv) {
   if (!convert::ProbePicture(options.input, error)) return Fail(error, kExitFailed);
   if (!convert::CheckFolder(options.outFolder, error)) return Fail(error, kExitFailed);
   Outputs outputs = PlanOutputs(options);
+  if (!options.preview.empty() && IsFolder(options.preview)) {
+    return Fail("--preview " + options.preview + " is a folder; give the name of a PNG file",
+                kExitBadUse);
+  }
   if (PreviewClashes(outputs, options.input)) {
     return Fail("the preview " + options.preview + " would replace the picture or a show file",
                 kExitBadUse);
