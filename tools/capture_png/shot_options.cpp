@@ -79,6 +79,8 @@ const char* ShotUsageText() {
          "  --width W   picture width, a multiple of 4 from 320 to 3840 (default 960)\n"
          "  --help      show this text\n"
          "\n"
-         "Retraces count from 1, as korvelin's --key-at does. Exit codes: 0 done; 2 bad use;\n"
-         "4 a capture could not be read or a picture could not be written.\n";
+         "Retraces count from 1, as korvelin's --key-at does. The pictures are placed together\n"
+         "once all are written, or none is. Exit codes: 0 done; 2 bad use; 4 a capture could\n"
+         "not be read or a picture could not be written; 130 interrupted by SIGINT, SIGTERM,\n"
+         "SIGHUP or SIGQUIT (no picture was placed).\n";
 }
