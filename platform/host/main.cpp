@@ -21,14 +21,21 @@
 
 namespace {
 
+// An output that could not be opened; waiting for a FIFO's reader, say, when a stop signal came.
+int OpenFailed(const std::string& error) {
+  if (stop::Requested()) {
+    fprintf(stderr, "korvelin: interrupted; no output was kept\n");
+    return kExitInterrupted;
+  }
+  fprintf(stderr, "korvelin: %s\n", error.c_str());
+  return kExitOutputFailed;
+}
+
 // The capture and the recording asked for; 0, or the exit code when one cannot be opened.
 int OpenFrameSinks(const Options& options, FrameSinks& sinks) {
   if (!options.capture.empty()) {
     auto capture = std::make_unique<CaptureWriter>();
-    if (!capture->Open(options.capture)) {
-      fprintf(stderr, "korvelin: %s\n", capture->Error().c_str());
-      return kExitOutputFailed;
-    }
+    if (!capture->Open(options.capture)) return OpenFailed(capture->Error());
     sinks.push_back(std::move(capture));
   }
   if (!options.record.empty()) {
@@ -39,10 +46,7 @@ int OpenFrameSinks(const Options& options, FrameSinks& sinks) {
     }
     std::string error;
     std::unique_ptr<FrameSink> recorder = OpenRecorder(options.record, error);
-    if (recorder == nullptr) {
-      fprintf(stderr, "korvelin: %s\n", error.c_str());
-      return kExitOutputFailed;
-    }
+    if (recorder == nullptr) return OpenFailed(error);
     sinks.push_back(std::move(recorder));
   }
   return 0;
@@ -115,10 +119,7 @@ int main(int argc, char** argv) {
     return kExitBadUse;
   }
   FrameSinks sinks;
-  if (int failed = OpenFrameSinks(options, sinks)) {
-    // Waiting for a FIFO's reader, say, when a stop signal came: nothing was written.
-    return stop::Requested() ? kExitInterrupted : failed;
-  }
+  if (int failed = OpenFrameSinks(options, sinks)) return failed;
   bool hasOutputs = !sinks.empty();
   Pc pc(RunShow, files.folder);
   PutOnDrive(files, pc.drive());

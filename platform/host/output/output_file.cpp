@@ -111,11 +111,12 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   path_ = target_ = path;
   struct stat reached;
   bool exists = stat(path.c_str(), &reached) == 0;
+  bool loop = !exists && errno == ELOOP;
   if (exists && SameAsStandardOutput(reached)) return OpenDirect(path, true, error);
   struct stat named;
   if (lstat(path.c_str(), &named) == 0) {
     if (!exists) {
-      error = Complaint(path, "it is a link to nothing");
+      error = Complaint(path, loop ? "it is a loop of links" : "it is a link to nothing");
       return false;
     }
     if (S_ISDIR(reached.st_mode)) {
@@ -168,14 +169,14 @@ bool OutputFile::OpenTemporary(std::string& error) {
 }
 
 // A file that replaces another keeps its permissions, and its owner and group where we may set
-// them (the owner first: a change of owner clears the set-ID bits).
+// them. Not the set-ID and sticky bits: what we write is no program to run as someone else.
 void OutputFile::KeepModeOfTarget() {
   struct stat old;
   if (stat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
   if (fchown(fd_, old.st_uid, old.st_gid) != 0 && fchown(fd_, uid_t(-1), old.st_gid) != 0) {
     // Not ours to give away: the new file stays ours, as any new file would be.
   }
-  fchmod(fd_, old.st_mode & 07777);
+  fchmod(fd_, old.st_mode & 0777);
 }
 
 bool OutputFile::Flush(std::string& error) {

@@ -56,6 +56,19 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &existing) == 0;
 }
 
+// A folder that has appeared where an output goes is never moved or replaced.
+bool NoFolderInTheWay(const std::vector<OutputFile*>& files, std::string& error) {
+  for (OutputFile* file : files) {
+    struct stat existing;
+    if (!file->Direct() && lstat(file->Target().c_str(), &existing) == 0 &&
+        S_ISDIR(existing.st_mode)) {
+      error = "cannot write " + file->Target() + ": a folder of that name is in the way";
+      return false;
+    }
+  }
+  return true;
+}
+
 // Undoes a placing that failed part way: the new files placed go, the old ones come back.
 void PutBack(const std::vector<OutputFile*>& placed, const std::vector<Aside>& asides) {
   for (OutputFile* file : placed) unlink(file->Target().c_str());
@@ -65,6 +78,7 @@ void PutBack(const std::vector<OutputFile*>& placed, const std::vector<Aside>& a
 }  // namespace
 
 bool PlaceTogether(const std::vector<OutputFile*>& files, bool replace, std::string& error) {
+  if (!NoFolderInTheWay(files, error)) return false;
   std::vector<Aside> asides;
   if (replace) {
     for (OutputFile* file : files) {
