@@ -58,7 +58,9 @@ TEST(CommandLine, ParsesOrSaysWhatIsWrong) {
       {{"--picky"}, false, "--picky wants ok"},
       {{"x", "refused"}, true, "refused operand"},
       {{"--many", "a", "--many=b", "--flag", "--flag"}, false, ""},
-      {{"--word", "a", "--word=b"}, false, "option --word is given twice; it takes one value (hint)"},
+      {{"--word", "a", "--word=b"},
+       false,
+       "option --word is given twice; it takes one value (hint)"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = c.args;

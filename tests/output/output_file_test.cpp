@@ -2,8 +2,6 @@
 // and links, planted or asked for.
 #include "platform/host/output/output_file.h"
 
-#include "platform/host/output/placing.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host/output/placing.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 
@@ -95,9 +94,8 @@ TEST(OutputFile, RefusesAFolderAndALinkToNothing) {
   std::filesystem::create_directory(folder.File("sub"));
   ASSERT_EQ(symlink("missing", folder.File("dangling").c_str()), 0);
   ASSERT_EQ(symlink("loop", folder.File("loop").c_str()), 0);
-  const std::pair<const char*, const char*> cases[] = {{"sub", "it is a folder"},
-                                                       {"dangling", "a link to nothing"},
-                                                       {"loop", "a loop of links"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"sub", "it is a folder"}, {"dangling", "a link to nothing"}, {"loop", "a loop of links"}};
   for (const auto& [name, why] : cases) {
     OutputFile file;
     std::string error;

@@ -221,8 +221,7 @@ TEST_F(AllOrNothing, AnyOneOutputFailingPlacesNone) {
        {"out.raw"},
        4},
       {"korvelin, the capture fails",
-       {KORVELIN_BINARY, "--headless", "--key-at", "0", "--capture", "full", "--record",
-        "out.gif"},
+       {KORVELIN_BINARY, "--headless", "--key-at", "0", "--capture", "full", "--record", "out.gif"},
        {"out.gif"},
        4},
       {"korvelin-convert, the preview fails",
@@ -230,8 +229,7 @@ TEST_F(AllOrNothing, AnyOneOutputFailingPlacesNone) {
        {"out/KORVELIN.BIN", "out/KORVELIN.PAL"},
        1},
       {"korvelin-convert, the preview's folder is missing",
-       {KORVELIN_CONVERT_BINARY, "--force", "--out", "out", "--preview", "nosuch/p.png",
-        "in.png"},
+       {KORVELIN_CONVERT_BINARY, "--force", "--out", "out", "--preview", "nosuch/p.png", "in.png"},
        {"out/KORVELIN.BIN", "out/KORVELIN.PAL"},
        1},
       {"korvelin-shot, the second picture fails",
@@ -256,7 +254,7 @@ TEST_F(AllOrNothing, AnyOneOutputFailingPlacesNone) {
 
 TEST_F(AllOrNothing, StandardOutputThatFailsPlacesNothingAndAFileGetsItInOrder) {
   const std::vector<std::string> run = {KORVELIN_BINARY, "--headless", "--key-at", "0",
-                                        "--capture", "out.raw"};
+                                        "--capture",     "out.raw"};
   struct Case {
     const char* name;
     std::vector<std::string> argv;
@@ -268,7 +266,9 @@ TEST_F(AllOrNothing, StandardOutputThatFailsPlacesNothingAndAFileGetsItInOrder) 
       {"a run, a closed descriptor", run, Out::kClosed, 4},
       {"korvelin --help, a closed pipe", {KORVELIN_BINARY, "--help"}, Out::kClosedPipe, 4},
       {"korvelin --version, closed", {KORVELIN_BINARY, "--version"}, Out::kClosed, 4},
-      {"korvelin-shot --help, a closed pipe", {KORVELIN_SHOT_BINARY, "--help"}, Out::kClosedPipe,
+      {"korvelin-shot --help, a closed pipe",
+       {KORVELIN_SHOT_BINARY, "--help"},
+       Out::kClosedPipe,
        4},
       {"korvelin-convert --version, a closed pipe",
        {KORVELIN_CONVERT_BINARY, "--version"},
@@ -341,9 +341,8 @@ TEST_F(AllOrNothing, AStalledReaderOrAStoppedChildIsLeftOnASignal) {
     RunFolder folder;
     mkfifo(folder.folder.File("fifo").c_str(), 0666);
     symlink("fifo", folder.folder.File("fifo.gif").c_str());
-    int reader = c.readerOpensFifo
-                     ? open(folder.folder.File("fifo").c_str(), O_RDONLY | O_NONBLOCK)
-                     : -1;
+    int reader =
+        c.readerOpensFifo ? open(folder.folder.File("fifo").c_str(), O_RDONLY | O_NONBLOCK) : -1;
     pid_t child = Start(folder.folder.Path(), c.argv, Out::kNull, "", c.path);
     // Long enough to be stuck: a FIFO's buffer fills within the first records.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));

@@ -141,7 +141,8 @@ bool OutputFile::OpenDirect(const std::string& path, bool standardOutput, std::s
   direct_ = true;
   // Our own descriptor of a device or a FIFO never blocks; standard output's is shared with
   // whoever started us, so its mode stays as it is.
-  fd_ = standardOutput ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0) : OpenWaitingForReader(path.c_str());
+  fd_ = standardOutput ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
+                       : OpenWaitingForReader(path.c_str());
   if (fd_ < 0) return Fail(error);
   struct stat info;
   if (fstat(fd_, &info) != 0) return Fail(error);

@@ -57,6 +57,6 @@ class OutputFile {
   int fd_ = -1;
   bool direct_ = false;
   bool standardOutput_ = false;
-  bool sharedPipe_ = false;  // standard output, a pipe: written a pipe buffer at a time
+  bool sharedPipe_ = false;    // standard output, a pipe: written a pipe buffer at a time
   std::vector<uint8_t> held_;  // written out in large pieces
 };

@@ -12,10 +12,10 @@ namespace output {
 bool StandardOutputWritten(std::string& error) {
   errno = 0;
   if (fflush(stdout) == 0 && !ferror(stdout)) return true;
-  error = std::string("cannot write standard output: ") +
-          (stop::StandardOutputWasClosed() ? "it is closed"
-           : errno != 0                    ? strerror(errno)
-                                           : "a write failed");
+  error = std::string("cannot write standard output: ") + (stop::StandardOutputWasClosed()
+                                                               ? "it is closed"
+                                                           : errno != 0 ? strerror(errno)
+                                                                        : "a write failed");
   return false;
 }
 

@@ -14,10 +14,10 @@
 
 // A container and the encoder settings that suit it.
 struct VideoFormat {
-  const char* extension;            // with the dot
-  const char* muxer;                // ffmpeg's name for the container
-  const char* const* codecOptions;  // each list ends with nullptr
-  const char* const* fileOptions;   // for a file of our own, which ffmpeg may seek in
+  const char* extension;             // with the dot
+  const char* muxer;                 // ffmpeg's name for the container
+  const char* const* codecOptions;   // each list ends with nullptr
+  const char* const* fileOptions;    // for a file of our own, which ffmpeg may seek in
   const char* const* streamOptions;  // for a destination that is written front to back
 };
 
