@@ -12,6 +12,7 @@
 
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/output/output_file.h"
+#include "platform/host/output/stop_signals.h"
 #include "platform/host/session/capture_record.h"
 
 namespace {
@@ -56,7 +57,8 @@ void PutBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width) {
+std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width, bool (*stopped)()) {
+  constexpr size_t kRowsBetweenAsking = 64;
   int height = width * 3 / 4;
   std::vector<uint8_t> rgb(3 * kScreenBytes);
   FrameToRgb(frame, rgb.data());
@@ -64,7 +66,9 @@ std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width) {
   std::vector<Tap> rows = SharpBilinearTaps(kScreenHeight, height);
   std::vector<uint8_t> picture(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
   uint8_t* out = picture.data();
-  for (const Tap& row : rows) {
+  for (size_t y = 0; y < rows.size(); ++y) {
+    if (stopped != nullptr && y % kRowsBetweenAsking == 0 && stopped()) return {};
+    const Tap& row = rows[y];
     const uint8_t* upper = &rgb[3 * static_cast<size_t>(row.first) * kScreenWidth];
     const uint8_t* lower = &rgb[3 * static_cast<size_t>(row.second) * kScreenWidth];
     for (const Tap& column : columns) {
@@ -123,7 +127,13 @@ bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width
     error = "cannot read " + capturePath;
     return false;
   }
-  std::vector<uint8_t> picture = ScaledPicture(UnpackCaptureRecord(record.data()), width);
+  // A large picture takes most of a second to scale: a stop signal is answered as it goes.
+  std::vector<uint8_t> picture =
+      ScaledPicture(UnpackCaptureRecord(record.data()), width, stop::Requested);
+  if (picture.empty()) {
+    error = "interrupted";
+    return false;
+  }
   PngOutput out{png, {}};
   if (!out.file.Open(pngPath, error)) return false;
   int height = width * 3 / 4;

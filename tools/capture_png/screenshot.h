@@ -11,8 +11,10 @@
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/output/output_file.h"
 
-// The picture of a record's screen and DAC, width x width*3/4, RGB.
-std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width);
+// The picture of a record's screen and DAC, width x width*3/4, RGB. stopped, when given, is
+// asked now and then, and when it says so the picture is given up: empty.
+std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width,
+                                   bool (*stopped)() = nullptr);
 
 // The number of records in the capture at capturePath; false with the reason when it cannot be
 // read or is not a capture.
