@@ -21,7 +21,8 @@ constexpr uint16_t CopyParagraphs(uint16_t times) {
 extern "C" uint16_t WideSegment2, WideSegment3;
 
 // ExpandRun: AX bytes of zoom BX from FS:SI to ES:DI, whole blocks and then the block cut where
-// the count ends; SI ends past the last byte read. Zoom 2 doubles each byte into a word.
+// the count ends; SI ends past the last byte read. Zoom 2 doubles each byte into a word; other
+// zooms count the whole blocks first (at most 960, so the count's sign ends the loop).
 // ExpandPictureToLine (line in AX, picture offset in DX, zoom in CX, as -mregparm=3 passes
 // them): a run that starts at picture offset 63840 (64000 - 160) or before stays inside the
 // copies at every zoom they serve.
@@ -41,15 +42,17 @@ asm(".section .bss.WideSegments, \"aw\", @nobits\n"
     "  stosw\n"
     "  loop 1b\n"
     "  ret\n"
-    "3: movw %ax, %dx\n"
-    "4: cmpw %bx, %dx\n"
-    "  jb 5f\n"
-    "  lodsb %fs:(%si), %al\n"
+    "3: xorw %dx, %dx\n"
+    "  divw %bx\n"
+    "  pushw %dx\n"
+    "  xchgw %ax, %dx\n"
+    "  jmp 5f\n"
+    "4: lodsb %fs:(%si), %al\n"
     "  movw %bx, %cx\n"
     "  rep stosb\n"
-    "  subw %bx, %dx\n"
-    "  jmp 4b\n"
-    "5: movw %dx, %cx\n"
+    "5: decw %dx\n"
+    "  jns 4b\n"
+    "  popw %cx\n"
     "  jcxz 6f\n"
     "  lodsb %fs:(%si), %al\n"
     "  rep stosb\n"
