@@ -20,6 +20,7 @@ uint8_t CharacterOf(const PcKey& key, KeyModifiers modifiers) {
 }  // namespace
 
 const PcKey* KeyByUsage(uint16_t usage) {
+  if (usage == kNoUsage) return nullptr;
   for (const PcKey& key : kPcKeys) {
     if (key.usbUsage == usage) return &key;
   }
@@ -54,7 +55,9 @@ constexpr bool EachKeyOnce() {
     for (const PcKey& b : kPcKeys) {
       if (&a == &b) continue;
       if (!a.browserCode.empty() && a.browserCode == b.browserCode) return false;
-      if (a.usbUsage == b.usbUsage && a.kind != KeyKind::kModifier) return false;
+      if (a.usbUsage == b.usbUsage && a.usbUsage != kNoUsage && a.kind != KeyKind::kModifier) {
+        return false;
+      }
     }
   }
   return true;

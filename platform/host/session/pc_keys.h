@@ -15,11 +15,14 @@ enum class KeyKind : uint8_t {
   kModifier,  // changes other keys or a lock state; the BIOS stores nothing for it alone
 };
 
+// Usage 0 is no key on the USB keyboard page (SDL_SCANCODE_UNKNOWN).
+constexpr uint16_t kNoUsage = 0;
+
 struct PcKey {
   std::string_view browserCode;  // empty: a key that browsers do not name
-  uint16_t usbUsage;             // on the keyboard page; SDL_Scancode has the same values
-  uint8_t scanCode;              // set 1
-  uint8_t plain;                 // the character, 0 for none
+  uint16_t usbUsage;  // on the USB keyboard page, kNoUsage for none; SDL_Scancode's values
+  uint8_t scanCode;   // set 1
+  uint8_t plain;      // the character, 0 for none
   uint8_t shifted;
   uint8_t control;  // with Ctrl held
   KeyKind kind;
@@ -151,9 +154,12 @@ inline constexpr PcKey kPcKeys[] = {
     Key("Delete", 0x4C, 0x53, 0, 0),
     Modifier("MetaLeft", 0xE3, 0x5B),
     Modifier("MetaRight", 0xE7, 0x5C),
-    // Older browsers' names for the Meta keys, and SDL's mode switch (AltGr on some systems).
+    // Older browsers' names for the Meta keys, the Fn keys that some browsers report, and
+    // SDL's mode switch (AltGr on some systems).
     Modifier("OSLeft", 0xE3, 0x5B),
     Modifier("OSRight", 0xE7, 0x5C),
+    Modifier("Fn", kNoUsage, 0x00),
+    Modifier("FnLock", kNoUsage, 0x00),
     Modifier("", 257, 0x00),
 };
 
