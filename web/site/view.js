@@ -1,13 +1,15 @@
-// What the page shows: the machine's frame on a 320x200 canvas, enlarged sharp (a whole-number
+// What the page shows: the machine's frame on a canvas of the screen's size, enlarged sharp (a whole-number
 // nearest-neighbour enlargement that the browser then scales smoothly to the 4:3 box), or the
 // text screen in text mode; and full screen.
-const kWidth = 320;
-const kHeight = 200;
-
 export class View {
-  constructor(document) {
+  // screen: the machine's screen size, { width, height }.
+  constructor(document, { width, height }) {
     this.document = document;
+    this.width = width;
+    this.height = height;
     this.screen = document.getElementById('screen');
+    this.screen.width = width;
+    this.screen.height = height;
     this.screenContext = this.screen.getContext('2d', { alpha: false });
     this.view = document.getElementById('view');
     this.viewContext = this.view.getContext('2d', { alpha: false });
@@ -22,8 +24,8 @@ export class View {
   fitToBox() {
     const box = this.monitor.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
-    const width = kWidth * Math.max(1, Math.floor((box.width * ratio) / kWidth));
-    const height = kHeight * Math.max(1, Math.floor((box.height * ratio) / kHeight));
+    const width = this.width * Math.max(1, Math.floor((box.width * ratio) / this.width));
+    const height = this.height * Math.max(1, Math.floor((box.height * ratio) / this.height));
     if (width !== this.view.width || height !== this.view.height) {
       this.view.width = width;
       this.view.height = height;
@@ -31,12 +33,12 @@ export class View {
     }
   }
 
-  // rgba: 320x200 colours, four bytes a pixel, opaque.
+  // rgba: the screen's colours, four bytes a pixel, opaque.
   showFrame(rgba) {
     if (this.image === null || this.image.data.buffer !== rgba.buffer ||
         this.image.data.byteOffset !== rgba.byteOffset) {
       this.image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length),
-        kWidth, kHeight);
+        this.width, this.height);
     }
     this.screenContext.putImageData(this.image, 0, 0);
     this.enlarge();
