@@ -1,7 +1,7 @@
 // The picture drawn at its final size from precomputed samples: each picture row is turned into
 // colours once, widened by runs of whole pixels with the few blended columns between them, and
 // copied to the output rows it covers; only the rows where two picture rows meet are blended.
-#include "platform/host/window/frame_painter.h"
+#include "platform/host/display/frame_painter.h"
 
 #include <string.h>
 
