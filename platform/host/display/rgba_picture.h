@@ -21,6 +21,8 @@ class RgbaPicture {
   // Draws the frame and returns the parts that changed, as FramePainter::Paint; nothing while
   // there are no pixels.
   const std::vector<PaintedRect>& Paint(const DisplayedFrame& frame);
+  // The pixels were lost (a canvas cleared): the next Paint draws them all.
+  void Invalidate() { painter_.Invalidate(); }
 
   const uint8_t* Pixels() const { return reinterpret_cast<const uint8_t*>(pixels_.get()); }
   int Width() const { return width_; }
