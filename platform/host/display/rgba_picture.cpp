@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "platform/host/display/pixel_colours.h"
+#include "platform/host/display/frame_colours.h"
 
 bool RgbaPicture::Resize(int width, int height) {
   if (width == width_ && height == height_ && pixels_ != nullptr) return true;

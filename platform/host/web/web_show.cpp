@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/host/display/frame_colours.h"
 #include "platform/host/display/rgba_picture.h"
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/machine/pc.h"
