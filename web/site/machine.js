@@ -77,8 +77,25 @@ export class Machine {
     return this.module.HEAPU8.slice(pointer, pointer + this.recordBytes);
   }
 
-  // The frame's colours, four bytes a pixel, rows top first, in the machine's memory until the
-  // next step.
+  // Draws what the page shows at width x height device pixels in the machine's memory: the part
+  // that changed since the last paint as { x, y, width, height }, null when nothing did, or
+  // undefined when that size cannot be drawn. whole: draw all of it (the canvas was cleared).
+  paint(width, height, whole) {
+    const result = this.module._korvelin_paint(width, height, whole ? 1 : 0);
+    if (result < 0) return undefined;
+    if (result === 0) return null;
+    const [x, y, w, h] = this.module.HEAP32.subarray(this.module._korvelin_changed() / 4).slice(0, 4);
+    return { x, y, width: w, height: h };
+  }
+
+  // The painted pixels, four bytes each, as a view of the machine's memory: valid until its next
+  // paint or step, which may move that memory.
+  pixels(width, height) {
+    const pointer = this.module._korvelin_pixels();
+    return new Uint8ClampedArray(this.module.HEAPU8.buffer, pointer, width * height * 4);
+  }
+
+  // The frame's 320x200 colours, four bytes a pixel, in the machine's memory until the next step.
   colours() {
     const pointer = this.module._korvelin_colours();
     return this.module.HEAPU8.subarray(pointer, pointer + this.colourBytes);

@@ -64,7 +64,9 @@ async function main() {
     }),
     siteFiles(),
   ]);
-  const view = new View(document, { width: machine.screenWidth, height: machine.screenHeight });
+  const view = new View(document, machine, message);
+  // Pictures put on the canvas so far, for the benchmark.
+  Object.defineProperty(korvelin, 'draws', { get: () => view.draws });
   let drive = files;
   let firstRetraceShown = false;
 
@@ -78,7 +80,7 @@ async function main() {
     virtual: settings.virtual,
     onFrame: () => {
       update();
-      view.showFrame(machine.colours());
+      view.showFrame();
       view.showText(machine.textMode ? textScreen(written) : null);
       // As on DOS the screen says nothing while the show waits in its closing sequence.
       if (machine.state === 'waiting') message('The show waits for a key.');
