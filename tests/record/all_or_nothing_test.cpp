@@ -104,14 +104,14 @@ pid_t Start(const std::string& folder, const std::vector<std::string>& argv, Out
             const std::string& outFile = "", const char* path = nullptr) {
   int ends[2] = {-1, -1};
   if (out == Out::kClosedPipe && pipe(ends) != 0) return -1;
+  // A signal sent before the program runs waits for it, as the program holds the same signals
+  // from its first step: the runs below try the program, not the fork that starts it.
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, signal);
+  sigprocmask(SIG_BLOCK, &stops, &before);
   pid_t child = fork();
   if (child == 0) {
-    // A signal sent before the program runs waits for it, as the program holds the same
-    // signals from its first step: the runs below try the program, not this fork.
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, signal);
-    sigprocmask(SIG_BLOCK, &stops, nullptr);
     if (chdir(folder.c_str()) != 0) _exit(127);
     int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
@@ -132,6 +132,7 @@ pid_t Start(const std::string& folder, const std::vector<std::string>& argv, Out
     execv(args[0], args.data());
     _exit(127);
   }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   if (ends[0] >= 0) {
     close(ends[0]);
     close(ends[1]);
