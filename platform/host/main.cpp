@@ -77,14 +77,18 @@ int WithStandardOutput(int code) {
 // already answered; otherwise none is. The exit code says which.
 int Conclude(ShowSession& session, int code) {
   code = WithStandardOutput(code);
-  if (!Succeeded(code) || !session.HasOutputsToPlace()) {
-    session.DropOutputs();
-    return code;
-  }
-  if (stop::Take() > 0) {
+  // A stop signal that no front end has answered: it came as the run ended, or it ended a wait
+  // for a slow reader, which then failed.
+  bool interrupted = stop::Take() > 0;
+  if (interrupted && code != kExitInterrupted &&
+      (session.HasOutputsToPlace() || code == kExitOutputFailed)) {
     session.DropOutputs();
     fprintf(stderr, "korvelin: interrupted; no output was kept\n");
     return kExitInterrupted;
+  }
+  if (!Succeeded(code) || !session.HasOutputsToPlace()) {
+    session.DropOutputs();
+    return code;
   }
   std::string error;
   if (!session.PlaceOutputs(error)) {

@@ -1,5 +1,6 @@
-// One signalfd for the stop signals, and a pipe that becomes readable for good once one has been
-// read, so that every waiting thread wakes however many signals there were.
+// One signalfd for the stop signals, and a pipe that is readable while a signal read from it has
+// not been answered, so that every waiting thread wakes however many signals there were. A window
+// answers each as a close request (Take); a signal that nobody has taken ends every wait.
 #include "platform/host/output/stop_signals.h"
 
 #include <errno.h>
@@ -15,9 +16,9 @@ namespace stop {
 namespace {
 
 int signals = -1;              // the signalfd; -1 before StartProgram
-int stopped[2] = {-1, -1};     // written once when the first stop signal is read
+int stopped[2] = {-1, -1};     // readable while a signal read has not been taken
 std::atomic<int> received{0};  // stop signals read so far
-int taken = 0;                 // of those, the ones Take has handed out
+std::atomic<int> taken{0};     // of those, the ones Take has handed out
 bool outputClosed = false;
 
 void ReopenClosedStandardDescriptors() {
@@ -44,12 +45,16 @@ void ReadSignals() {
   signalfd_siginfo info;
   int before = received.load();
   while (read(signals, &info, sizeof info) == sizeof info) received.fetch_add(1);
-  if (before == 0 && received.load() > 0 && stopped[1] >= 0) {
+  if (received.load() > before && stopped[1] >= 0) {
     char byte = 1;
     if (write(stopped[1], &byte, 1) < 0) {
-      // The pipe is empty, so this cannot fail; Requested() answers from the count anyway.
+      // A full pipe is readable already, which is all that matters.
     }
   }
+}
+
+bool Untaken() {
+  return received.load() > taken.load();
 }
 
 }  // namespace
@@ -71,14 +76,16 @@ bool StandardOutputWasClosed() {
 
 bool Requested() {
   ReadSignals();
-  return received.load() > 0;
+  return Untaken();
 }
 
 int Take() {
   ReadSignals();
   int all = received.load();
-  int fresh = all - taken;
-  taken = all;
+  int fresh = all - taken.exchange(all);
+  char bytes[64];
+  while (stopped[0] >= 0 && read(stopped[0], bytes, sizeof bytes) > 0) {
+  }
   return fresh;
 }
 
@@ -90,7 +97,7 @@ bool Wait(pollfd* fds, int count, int timeoutMs, bool* timedOut) {
   pollfd all[kMost + 2] = {{signals, POLLIN, 0}, {stopped[0], POLLIN, 0}};
   for (int i = 0; i < count; ++i) all[2 + i] = fds[i];
   for (;;) {
-    if (received.load() > 0) {
+    if (Untaken()) {
       errno = EINTR;
       return false;
     }
@@ -101,7 +108,8 @@ bool Wait(pollfd* fds, int count, int timeoutMs, bool* timedOut) {
       if (timedOut != nullptr) *timedOut = true;
       return true;
     }
-    if ((all[0].revents | all[1].revents) != 0) {
+    // A signal pending ends the wait; one that the main thread has read, only until taken.
+    if (all[0].revents != 0 || (all[1].revents != 0 && Untaken())) {
       errno = EINTR;
       return false;
     }

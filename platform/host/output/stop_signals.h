@@ -20,10 +20,10 @@ void StartProgram();
 // Whether standard output was closed when the program started.
 bool StandardOutputWasClosed();
 
-// Whether a stop signal has arrived since the start. Main thread only.
+// Whether a stop signal has arrived that Take has not handed out. Main thread only.
 bool Requested();
-// The stop signals that arrived since the last call (a window counts each as a close request).
-// Main thread only.
+// The stop signals that arrived since the last call (a window counts each as a close request);
+// waits no longer end for those. Main thread only.
 int Take();
 
 // Waits until fd is ready for events (poll's POLLIN or POLLOUT); false, with errno EINTR, once a
