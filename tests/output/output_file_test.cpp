@@ -122,6 +122,22 @@ TEST(OutputFile, AReplacedFileKeepsItsPermissions) {
   }
 }
 
+// And its owner and group, where this process may give a file away.
+TEST(OutputFile, AReplacedFileKeepsItsOwner) {
+  constexpr uid_t kSomeoneElse = 4321;
+  TempFolder folder;
+  std::ofstream(folder.File("out")) << "old";
+  if (chown(folder.File("out").c_str(), kSomeoneElse, kSomeoneElse) != 0) {
+    GTEST_SKIP() << "this process may not give a file away (not root)";
+  }
+  std::string error;
+  ASSERT_TRUE(WriteWhole(folder.File("out"), "new", error)) << error;
+  struct stat info;
+  ASSERT_EQ(stat(folder.File("out").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kSomeoneElse);
+  EXPECT_EQ(info.st_gid, kSomeoneElse);
+}
+
 // Several files placed together: when one cannot be placed, the others are taken back and the
 // old files are as they were.
 TEST(OutputFile, PlacedTogetherOrNotAtAll) {
