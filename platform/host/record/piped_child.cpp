@@ -55,6 +55,7 @@ PipedChild::~PipedChild() {
   ClosePipe();
   if (errors_ >= 0) close(errors_);
   if (output_ >= 0) close(output_);
+  if (passedIsOurs_ && passed_ >= 0) close(passed_);
   if (pid_ <= 0) return;
   // Whatever it was doing is not wanted, and a stopped child would not act on SIGTERM.
   kill(pid_, SIGKILL);
