@@ -22,6 +22,8 @@
 namespace {
 
 constexpr size_t kHeldBytes = 256 * 1024;
+// Less for a reader that takes the output as it comes: the size of a pipe's buffer.
+constexpr size_t kHeldDirectBytes = 64 * 1024;
 constexpr int kNameAttempts = 100;
 constexpr char kNameLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t kRandomLetters = 8;
@@ -193,19 +195,19 @@ bool OutputFile::Write(const void* data, size_t size, std::string& error) {
     return false;
   }
   const auto* bytes = static_cast<const uint8_t*>(data);
-  // What goes straight to a reader is written as it comes, in order with anything else the
-  // program writes there.
-  if (direct_) return WriteFully(fd_, bytes, size, sharedPipe_) || Fail(error);
-  if (held_.size() + size <= kHeldBytes) {
+  // Small writes (giflib's are of a few bytes) are gathered into large ones; what is held is
+  // written out at Close, before anything else the program prints on standard output.
+  size_t held = direct_ ? kHeldDirectBytes : kHeldBytes;
+  if (held_.size() + size <= held) {
     held_.insert(held_.end(), bytes, bytes + size);
     return true;
   }
   if (!Flush(error)) return false;
-  if (size < kHeldBytes) {
+  if (size < held) {
     held_.assign(bytes, bytes + size);
     return true;
   }
-  return WriteFully(fd_, bytes, size, false) || Fail(error);
+  return WriteFully(fd_, bytes, size, sharedPipe_) || Fail(error);
 }
 
 bool OutputFile::WrittenSize(uint64_t& size) const {
