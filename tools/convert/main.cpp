@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "picture/codecs/convert.h"
+#include "picture/codecs/read_picture.h"
+#include "picture/picture.h"
 #include "platform/host/output/paths.h"
 #include "platform/host/output/standard_output.h"
-#include "tools/convert/convert.h"
 #include "tools/convert/options.h"
 #include "tools/convert/output_files.h"
-#include "tools/convert/picture.h"
 #include "tools/convert/preview.h"
-#include "tools/convert/read_picture.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitFailed);
   }
   // The quick checks first: the picture's header, the folder, files in the way.
-  if (!convert::ProbePicture(options.input, error)) return Fail(error, kExitFailed);
+  if (!picture::ProbePicture(options.input, error)) return Fail(error, kExitFailed);
   if (!convert::CheckFolder(options.outFolder, error)) return Fail(error, kExitFailed);
   Outputs outputs = PlanOutputs(options);
   if (PreviewClashes(outputs, options.input)) {
@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
       return Fail(existing, kExitFailed);
     }
   }
-  convert::IndexedScreen screen;
-  if (!convert::ConvertFile(options.input, options.fit, options.dither, screen, error)) {
+  picture::IndexedScreen screen;
+  if (!picture::ConvertFile(options.input, options.fit, options.dither, screen, error)) {
     return Fail(error, kExitFailed);
   }
   outputs.picture.bytes.assign(screen.indices.begin(), screen.indices.end());

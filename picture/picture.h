@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-namespace convert {
+namespace picture {
 
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
@@ -45,4 +45,4 @@ constexpr uint8_t ReduceToDac(uint8_t v) {
   return uint8_t((v * 63 + 127) / 255);
 }
 
-}  // namespace convert
+}  // namespace picture

@@ -1,14 +1,14 @@
 // libimagequant builds the palette with black as a fixed colour and posterised to the DAC's
 // 6 bits, so that remapping and dithering see the colours the VGA will really show. Black is
 // then moved to index 0.
-#include "tools/convert/quantise.h"
+#include "picture/codecs/quantise.h"
 
 #include <memory>
 #include <utility>
 
 #include "libimagequant.h"
 
-namespace convert {
+namespace picture {
 
 namespace {
 
@@ -120,4 +120,4 @@ bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, floa
   return true;
 }
 
-}  // namespace convert
+}  // namespace picture
