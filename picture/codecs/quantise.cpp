@@ -58,7 +58,7 @@ bool MoveBlackToZero(liq_palette& palette, std::vector<uint8_t>& indices) {
 
 void StoreScreen(const liq_palette& palette, const std::vector<uint8_t>& indices,
                  const Placement& placement, IndexedScreen& screen) {
-  screen.indices.fill(0);
+  screen.indices.fill(kBlackIndex);
   for (int row = 0; row < placement.height; ++row) {
     const uint8_t* from = &indices[size_t(row) * size_t(placement.width)];
     uint8_t* to = &screen.indices[size_t(placement.y + row) * kScreenWidth + size_t(placement.x)];
