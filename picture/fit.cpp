@@ -1,10 +1,9 @@
-// The placement arithmetic for each fit, and the names of the fits.
+// The placement arithmetic for each fit.
 #include "picture/fit.h"
 
 #include <math.h>
 
 #include <algorithm>
-#include <charconv>
 
 namespace picture {
 
@@ -44,28 +43,6 @@ Placement PlaceOnScreen(int sourceWidth, int sourceHeight, Fit fit) {
   placement.x = (kScreenWidth - placement.width) / 2;
   placement.y = (kScreenHeight - placement.height) / 2;
   return placement;
-}
-
-bool ParseFit(const std::string& text, Fit& fit) {
-  struct Name {
-    const char* text;
-    Fit fit;
-  };
-  constexpr Name kNames[] = {
-      {"cover", Fit::kCover}, {"contain", Fit::kContain}, {"stretch", Fit::kStretch}};
-  for (const Name& name : kNames) {
-    if (text == name.text) {
-      fit = name.fit;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool ParseDither(const std::string& text, float& level) {
-  const char* end = text.data() + text.size();
-  auto [at, status] = std::from_chars(text.data(), end, level);
-  return status == std::errc() && at == end && !text.empty() && level >= 0 && level <= 1;
 }
 
 }  // namespace picture
