@@ -62,7 +62,7 @@ int ChooseShowFiles(const Options& options, ShowFiles& files) {
   std::error_code error;
   bool folder = !options.picture.empty() && fs::is_directory(options.picture, error);
   bool photo = !options.picture.empty() && !folder;
-  if (!photo && (!options.fit.empty() || !options.dither.empty())) {
+  if (!photo && (options.fit || options.dither)) {
     return Fail("--fit and --dither are for a photo given with --picture", kExitBadUse);
   }
   if (options.sample) {
