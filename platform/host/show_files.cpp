@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/host/session/exit_codes.h"
+#include "command_line/exit_codes.h"
 
 // The sample picture's folders relative to the program's own: where an install puts it, then
 // where the build writes it. The build system gives both.
@@ -20,8 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kExitNoPicture = 1;
 
 bool HasShowFiles(const fs::path& folder) {
   std::error_code error;
