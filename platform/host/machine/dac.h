@@ -6,10 +6,7 @@
 
 #include <array>
 
-#include "picture/screen.h"
-
-constexpr int kDacColours = picture::kPaletteColours;
-using DacColours = std::array<uint8_t, 3 * kDacColours>;
+#include "platform/host/frame/displayed_frame.h"
 
 class Dac {
  public:
