@@ -114,8 +114,8 @@ async function main() {
     player.resume();
   };
   const toggleFullscreen = () => view.toggleFullscreen();
-  listenForKeys(document, { keystroke, toggleFullscreen });
-  listenForClicks(element('stage'), { keystroke, toggleFullscreen });
+  listenForKeys(document, machine.keys, { keystroke, toggleFullscreen });
+  listenForClicks(element('stage'), machine.keys, { keystroke, toggleFullscreen });
   listenForFiles(document, element('files'), async (fileList) => {
     korvelin.state = 'loading';  // until the files are read, or refused
     try {

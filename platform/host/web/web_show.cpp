@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include <array>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -23,8 +24,9 @@ EM_JS(void, SendToPage, (int stream, const char* text, size_t length),
 
 namespace {
 
-// As the page names them: window.korvelin.state.
+// As the page names them (window.korvelin.state), in the enum's order.
 enum class WebState : int { kRunning, kWaiting, kStopped, kEnded };
+constexpr const char* kWebStateNames[] = {"running", "waiting", "stopped", "ended"};
 
 // The page writes the show's files into this folder of Emscripten's memory file system.
 constexpr char kDriveFolder[] = "/show";
@@ -132,6 +134,14 @@ EMSCRIPTEN_KEEPALIVE double korvelin_retraces_per_kilosecond() {
 
 EMSCRIPTEN_KEEPALIVE int korvelin_state() {
   return static_cast<int>(show ? show->state : WebState::kEnded);
+}
+
+EMSCRIPTEN_KEEPALIVE int korvelin_state_count() {
+  return static_cast<int>(std::size(kWebStateNames));
+}
+EMSCRIPTEN_KEEPALIVE const char* korvelin_state_name(int state) {
+  if (state < 0 || state >= korvelin_state_count()) return nullptr;
+  return kWebStateNames[state];
 }
 
 // The retrace on screen: a stopped show stays on the last one within the limit.
