@@ -1,15 +1,23 @@
 // The user's input: key presses (each one keystroke, but for modifier keys alone and Alt+Enter,
-// which toggles full screen), a click or a tap on the picture (one keystroke; a double-click
-// toggles full screen instead), and files dropped on the page or chosen.
+// which toggles full screen), clicks and taps on the picture (a first one shows the controls and
+// how to end; a second one soon after is a keystroke; a double-click toggles full screen), and
+// files dropped on the page or chosen. Tab moves through the controls, and a control with the
+// focus takes the keys typed; Escape in full screen leaves it.
 import { biosKeystroke, classifyKey, kClickKeystroke } from './keys.js';
 
 // A click waits this long for a second one, which makes it a double-click.
 const kDoubleClickMs = 300;
 
-export function listenForKeys(document, { keystroke, toggleFullscreen }) {
+export function listenForKeys(document, { keystroke, toggleFullscreen, leaveFullscreen }) {
   document.addEventListener('keydown', (event) => {
+    const onControl = event.target !== document.body && event.target !== document.documentElement;
+    if (event.key === 'Tab' || onControl) return;
     const action = classifyKey(event);
-    if (action === 'none' || event.repeat || event.target.tagName === 'SELECT') return;
+    if (action === 'none' || event.repeat) return;
+    if (event.key === 'Escape' && document.fullscreenElement) {
+      leaveFullscreen();
+      return;
+    }
     // Browser shortcuts (Ctrl or Cmd with a key) keep working; they are keystrokes too.
     if (!event.ctrlKey && !event.metaKey) event.preventDefault();
     if (action === 'fullscreen') toggleFullscreen();
@@ -17,11 +25,24 @@ export function listenForKeys(document, { keystroke, toggleFullscreen }) {
   });
 }
 
-export function listenForClicks(stage, { keystroke, toggleFullscreen }) {
+// firstClick(pointerType) is called for a click that did not end the show; a click within
+// secondClickMs after it is a keystroke.
+export function listenForClicks(stage, { keystroke, toggleFullscreen, firstClick, secondClickMs }) {
   let clickTimer = 0;
+  let armedUntil = -Infinity;
+  let pointerType = 'mouse';
+  stage.addEventListener('pointerdown', (event) => (pointerType = event.pointerType));
   stage.addEventListener('click', () => {
     clearTimeout(clickTimer);
-    clickTimer = setTimeout(() => keystroke(kClickKeystroke), kDoubleClickMs);
+    clickTimer = setTimeout(() => {
+      const now = performance.now();
+      if (now < armedUntil) {
+        armedUntil = -Infinity;
+        keystroke(kClickKeystroke);
+      } else if (firstClick(pointerType)) {
+        armedUntil = now + secondClickMs;
+      }
+    }, kDoubleClickMs);
   });
   stage.addEventListener('dblclick', () => {
     clearTimeout(clickTimer);
@@ -34,6 +55,8 @@ export function listenForFiles(document, chooser, onFiles) {
   chooser.addEventListener('change', () => {
     if (chooser.files.length > 0) onFiles(chooser.files);
     chooser.value = '';
+    // The new picture's show takes the keys.
+    chooser.blur();
   });
   const dragging = (on) => document.body.classList.toggle('dragging', on);
   document.addEventListener('dragover', (event) => {
