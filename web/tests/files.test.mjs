@@ -53,10 +53,13 @@ test('a missing picture gives the closing text, then the line naming the file', 
   const page = await browser.newPage();
   await page.route('**/KORVELIN.BIN', (route) => route.fulfill({ status: 404 }));
   await page.goto(server.url + '?virtual');
-  // The closing sequence waits for a key first, as on DOS.
+  // The closing sequence waits for a key first, as on DOS; the page names the file meanwhile.
   await waitForState(page, ['waiting']);
+  assert.match(await page.locator('#notice').textContent(), /KORVELIN\.BIN is missing/);
+  assert.ok(await page.locator('#notice').isVisible());
   await page.keyboard.press('Space');
   await waitForState(page, ['ended']);
+  assert.equal(await page.locator('#notice').isVisible(), false, 'the closing text names it now');
   const result = await pageResult(page);
   const screen = await page.locator('#text').textContent();
   await page.close();
@@ -119,4 +122,56 @@ test('a dropped photo is converted, offered for download and shown', async () =>
   assert.ok(page.requested.some((url) => url.endsWith('/image-q.mjs')));
   assert.deepEqual(elsewhere, []);
   await page.close();
+});
+
+test('a camera-sized photo converts in a worker while the show plays on', async () => {
+  const page = await openShow(browser, server.url, '', ['running']);
+  // A 4032x3024 JPEG, as a phone's camera makes them, drawn before the watching begins.
+  await page.evaluate(async () => {
+    const canvas = new OffscreenCanvas(4032, 3024);
+    const context = canvas.getContext('2d');
+    const gradient = context.createLinearGradient(0, 0, 4032, 3024);
+    gradient.addColorStop(0, '#f80');
+    gradient.addColorStop(0.5, '#08f');
+    gradient.addColorStop(1, '#8f0');
+    context.fillStyle = gradient;
+    context.fillRect(0, 0, 4032, 3024);
+    for (let i = 0; i < 3000; ++i) {
+      context.fillStyle = `hsl(${i % 360} 80% 50%)`;
+      context.fillRect((i * 7919) % 4032, (i * 104729) % 3024, 60, 40);
+    }
+    const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 });
+    window.cameraPhoto = new File([blob], 'camera.jpg', { type: 'image/jpeg' });
+  });
+  await page.evaluate(() => {
+    window.longestTask = 0;
+    new PerformanceObserver((list) => {
+      for (const task of list.getEntries()) window.longestTask = Math.max(window.longestTask, task.duration);
+    }).observe({ type: 'longtask' });
+    const transfer = new DataTransfer();
+    transfer.items.add(window.cameraPhoto);
+    document.getElementById('stage').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+  const status = page.locator('#photo-status');
+  assert.equal(await status.textContent(), 'Converting camera.jpg…');
+  assert.ok(await status.isVisible());
+  const converting = [];
+  while ((await status.textContent()).startsWith('Converting')) {
+    converting.push((await pageResult(page)).retraces);
+    await page.waitForTimeout(50);
+  }
+  await page.locator('#download-bin').waitFor({ state: 'visible' });
+  const longestTask = await page.evaluate(() => window.longestTask);
+  assert.ok(converting.length >= 2 && converting.at(-1) > converting[0],
+    `the show played on while converting: ${converting}`);
+  assert.ok(longestTask < 200, `the longest task on the page's thread: ${longestTask} ms`);
+  // The bar hides as the show plays; the two files stay in sight.
+  await page.waitForFunction(() => document.getElementById('bar').classList.contains('idle'));
+  assert.ok(await page.locator('#download-pal').isVisible());
+  assert.ok(await page.locator('#download-bin').isVisible());
+  const [pal, bin] = await downloads(page);
+  await page.close();
+  assert.equal(pal.length, 768);
+  assert.equal(bin.length, 64000);
 });

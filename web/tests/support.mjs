@@ -1,6 +1,7 @@
 // What the page's tests share: the built page served on 127.0.0.1, Debian's Chromium driven by
 // playwright-core, and the native program's headless runs to compare with.
 import { spawnSync } from 'node:child_process';
+import { createRequire } from 'node:module';
 import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -72,6 +73,15 @@ export async function openShow(browser, url, query, states = ['ended', 'stopped'
   await page.goto(url + query);
   await waitForState(page, states);
   return page;
+}
+
+// axe-core's findings on the page as it is now that are serious or critical, each as
+// "rule: the elements it found".
+export async function seriousAccessibilityFindings(page) {
+  await page.addScriptTag({ path: createRequire(import.meta.url).resolve('axe-core/axe.min.js') });
+  const results = await page.evaluate(() => window.axe.run(document));
+  return results.violations.filter((found) => ['serious', 'critical'].includes(found.impact))
+    .map((found) => `${found.id}: ${found.nodes.map((node) => node.target.join(' ')).join(', ')}`);
 }
 
 export async function waitForState(page, states, timeout = 60000) {

@@ -1,0 +1,131 @@
+// The page as a first-time visitor meets it: what it says, the keyboard alone, a browser without
+// the Fullscreen API, a phone held upright, and the failures it explains in words.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { join } from 'node:path';
+import {
+  launchBrowser, openShow, pageResult, seriousAccessibilityFindings, serveSite, siteFolder,
+  waitForState,
+} from './support.mjs';
+
+let server, browser;
+before(async () => {
+  server = await serveSite();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const focused = (page) => page.evaluate(() => document.activeElement.id);
+
+test('the keyboard reaches every control while the show plays; Play again restarts it', async () => {
+  const page = await openShow(browser, server.url, '', ['running']);
+  assert.match(await page.title(), /picture show/);
+  assert.match(await page.locator('meta[name=description]').getAttribute('content'), /picture show/);
+  assert.ok(await page.locator('#hint').isVisible(), 'the hint is visible after load');
+  assert.match(await page.locator('#hint').textContent(), /Any key ends it/);
+
+  // Tab goes round the controls, each drawn with its focus (the chooser's on its label), and
+  // the show plays on. After the last control the focus leaves the page, then comes back.
+  const reached = [];
+  for (let tab = 0; tab < 8; ++tab) {
+    await page.keyboard.press('Tab');
+    const { id, outline } = await page.evaluate(() => ({ id: document.activeElement.id,
+      outline: getComputedStyle(document.activeElement.closest('.button') ??
+        document.activeElement).outlineStyle }));
+    if (id === '') continue;
+    assert.equal(outline, 'solid', `${id} shows its focus`);
+    reached.push(id);
+  }
+  for (const id of ['show-bar', 'fullscreen', 'files', 'fit', 'end']) assert.ok(reached.includes(id), `${reached}`);
+  assert.ok(await page.locator('#bar').evaluate((bar) => getComputedStyle(bar).opacity === '1'));
+  await page.keyboard.press('Shift+Tab');
+
+  // A key typed on a control works that control, not the show.
+  await page.focus('#fit');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await page.locator('#fit').inputValue(), 'contain');
+  const playing = (await pageResult(page)).retraces;
+  await page.waitForTimeout(300);
+  const result = await pageResult(page);
+  assert.equal(result.state, 'running');
+  assert.ok(result.retraces > playing, 'the show plays on');
+  assert.deepEqual(await seriousAccessibilityFindings(page), [], 'while it plays');
+
+  // End, from the keyboard; then the focus is on Play again, and Enter starts the show anew.
+  await page.focus('#end');
+  await page.keyboard.press('Enter');
+  await waitForState(page, ['ended']);
+  assert.equal(await focused(page), 'again');
+  assert.deepEqual(await seriousAccessibilityFindings(page), [], 'after the end');
+  const ended = (await pageResult(page)).retraces;
+  await page.keyboard.press('Enter');
+  await waitForState(page, ['running']);
+  const again = await pageResult(page);
+  await page.close();
+  assert.ok(again.retraces < ended, `a new show, at retrace ${again.retraces}`);
+});
+
+test('without the Fullscreen API the button is left out, and nothing fails', async () => {
+  const page = await browser.newPage({ viewport: { width: 390, height: 844 }, hasTouch: true });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.addInitScript(() => {
+    delete Element.prototype.requestFullscreen;
+    Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => undefined });
+  });
+  await page.goto(server.url + '?virtual&stop=2000');
+  await waitForState(page, ['running', 'stopped']);
+  assert.equal(await page.locator('#fullscreen').isVisible(), false);
+  await page.dblclick('#stage');
+  await page.keyboard.press('Alt+Enter');
+  await page.locator('#show-bar').tap();
+  assert.ok(await page.locator('#fit').isVisible(), 'the small control brings the bar back');
+  await page.waitForTimeout(400);
+  assert.notEqual((await pageResult(page)).state, 'ended');
+  await page.close();
+  assert.deepEqual(errors, []);
+});
+
+test('upright on a phone the closing text is at least 14 CSS pixels and fits the width', async () => {
+  const page = await browser.newPage({ viewport: { width: 360, height: 740 } });
+  await page.goto(server.url + '?virtual&keys=0');
+  await waitForState(page, ['ended']);
+  const { size, width, textWidth } = await page.locator('#text').evaluate((text) => ({
+    size: parseFloat(getComputedStyle(text).fontSize), width: innerWidth, textWidth: text.scrollWidth }));
+  await page.close();
+  assert.ok(size >= 14, `${size} px`);
+  assert.ok(size > 15, `as large as the width allows: ${size} px`);
+  assert.ok(textWidth <= width, `${textWidth} of ${width} px`);
+});
+
+// Each way the page cannot start: the words it shows over the screen.
+const kFailures = [
+  { name: 'opened as a file', url: () => pathToFileURL(join(siteFolder, 'index.html')).href,
+    says: /bash scripts\/web.*any static web server/ },
+  { name: 'without its .wasm', missing: 'korvelin.wasm', says: /korvelin\.wasm.*404/ },
+  { name: 'without its loader', missing: 'korvelin.js', says: /korvelin\.js.*404/ },
+  { name: 'with a module missing', missing: 'hint.js', says: /scripts did not load/ },
+];
+
+test('a page that cannot start says why on the page', async () => {
+  for (const failure of kFailures) {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    if (failure.missing) {
+      await page.route(`**/${failure.missing}`, (route) => route.fulfill({ status: 404 }));
+    }
+    await page.goto(failure.url?.() ?? server.url);
+    const notice = page.locator('#notice');
+    await notice.waitFor({ state: 'visible', timeout: 20000 });
+    const text = await notice.textContent();
+    await page.close();
+    assert.match(text, failure.says, failure.name);
+    assert.doesNotMatch(text, /Aborted|ASSERTIONS/, failure.name);
+    assert.deepEqual(errors, [], failure.name);
+  }
+});
