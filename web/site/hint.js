@@ -5,7 +5,8 @@ export const kSecondClickMs = 5000;
 
 const kWelcome = {
   keys: 'KORVELIN, a picture show. Any key ends it; drop or choose a photo to see it here.',
-  touch: 'KORVELIN, a picture show. Tap twice to end it; choose a photo to see it here.',
+  touch: 'KORVELIN, a picture show. A tap shows the controls and how to end it; choose a ' +
+    'photo to see it here.',
 };
 
 export class Hint {
