@@ -1,8 +1,9 @@
 // The user's input: key presses (each one keystroke, but for modifier keys alone and Alt+Enter,
 // which toggles full screen), clicks and taps on the picture (a first one shows the controls and
 // how to end; a second one soon after is a keystroke; a double-click toggles full screen), and
-// files dropped on the page or chosen. Tab moves through the controls, and a control with the
-// focus takes the keys typed; Escape in full screen leaves it.
+// files dropped on the page or chosen. Tab moves through the controls, a control with the focus
+// takes the keys typed, and Escape there gives the keys back to the show; Escape in full screen
+// leaves full screen.
 import { biosKeystroke, classifyKey, kClickKeystroke } from './keys.js';
 
 // A click waits this long for a second one, which makes it a double-click.
@@ -10,14 +11,16 @@ const kDoubleClickMs = 300;
 
 export function listenForKeys(document, { keystroke, toggleFullscreen, leaveFullscreen }) {
   document.addEventListener('keydown', (event) => {
-    const onControl = event.target !== document.body && event.target !== document.documentElement;
-    if (event.key === 'Tab' || onControl) return;
-    const action = classifyKey(event);
-    if (action === 'none' || event.repeat) return;
     if (event.key === 'Escape' && document.fullscreenElement) {
       leaveFullscreen();
       return;
     }
+    const onControl = event.target !== document.body && event.target !== document.documentElement;
+    // Escape on a control gives the keys back to the show.
+    if (onControl && event.key === 'Escape') event.target.blur();
+    if (event.key === 'Tab' || onControl) return;
+    const action = classifyKey(event);
+    if (action === 'none' || event.repeat) return;
     // Browser shortcuts (Ctrl or Cmd with a key) keep working; they are keystrokes too.
     if (!event.ctrlKey && !event.metaKey) event.preventDefault();
     if (action === 'fullscreen') toggleFullscreen();

@@ -184,12 +184,14 @@ async function main() {
     ++choosing;
     update();
     try {
+      let photo = '';
       const { files: chosen, converted } = await chosenFiles(fileList, element('fit').value,
-        (name) => photoStatus(`Converting ${name}…`));
+        (name) => photoStatus(`Converting ${(photo = name)}…`));
       if (chosenNow !== chosenLast) return;
       drive = chosen;
       driveFrom = 'from the files chosen';
-      photoStatus(converted ? 'Converted; its two files, for DOS:' : null, converted);
+      photoStatus(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
+        converted);
       message('');
       play();
     } catch (error) {

@@ -1,9 +1,10 @@
 // The page's own arithmetic, without a browser: where a photo goes on the screen for each fit
-// (the same placements as korvelin-convert's), and key presses as BIOS keystrokes (the same as
-// the native window's).
+// (the same placements as korvelin-convert's), key presses as BIOS keystrokes (the same as the
+// native window's), and which picture file the page says is missing.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { classifyKey, biosKeystroke } from '../site/keys.js';
+import { missingPicture } from '../site/failures.js';
 import { placeOnScreen } from '../site/photo.js';
 
 test('each fit places a photo as the converter does', () => {
@@ -57,4 +58,20 @@ test('modifier keys alone are nothing, Alt+Enter is full screen', () => {
     [{ key: 'a', altKey: true }, 'keystroke'],
   ];
   for (const [event, expected] of cases) assert.equal(classifyKey(event), expected, event.key);
+});
+
+test('the page names the picture files the show will not find, matched as DOS matches names', () => {
+  const drive = (...names) => new Map(names.map((name) => [name, new Uint8Array(1)]));
+  const cases = [
+    [drive('KORVELIN.PAL', 'KORVELIN.BIN'), null],
+    [drive('korvelin.pal', 'Korvelin.Bin'), null],
+    [drive('KORVELIN.PAL'), /^KORVELIN\.BIN is missing here\./],
+    [drive('KORVELIN.BIN', 'KORVELIN.PAL.txt'), /^KORVELIN\.PAL is missing here\./],
+    [drive(), /^KORVELIN\.PAL and KORVELIN\.BIN are missing here\./],
+  ];
+  for (const [files, expected] of cases) {
+    const said = missingPicture(files, 'here');
+    if (expected === null) assert.equal(said, null, [...files.keys()].join());
+    else assert.match(said, expected, [...files.keys()].join());
+  }
 });

@@ -54,6 +54,10 @@ test('the keyboard reaches every control while the show plays; Play again restar
   assert.equal(result.state, 'running');
   assert.ok(result.retraces > playing, 'the show plays on');
   assert.deepEqual(await seriousAccessibilityFindings(page), [], 'while it plays');
+  // Escape gives the keys back to the show.
+  await page.keyboard.press('Escape');
+  assert.equal(await focused(page), '');
+  assert.equal((await pageResult(page)).state, 'running');
 
   // End, from the keyboard; then the focus is on Play again, and Enter starts the show anew.
   await page.focus('#end');
