@@ -1,6 +1,7 @@
 // The page: reads its address, loads the machine and the show's files, plays the show, passes
 // the user's input to it, and exposes window.korvelin for tests and benchmarks.
 import { parseAddress } from './address.js';
+import { Controls } from './controls.js';
 import { missingPicture } from './failures.js';
 import { chosenFiles, siteFiles } from './files.js';
 import { fullscreenAvailable, leaveFullscreen, toggleFullscreen } from './fullscreen.js';
@@ -10,8 +11,6 @@ import { kClickKeystroke } from './keys.js';
 import { Machine } from './machine.js';
 import { Player } from './player.js';
 import { View } from './view.js';
-
-const kBarIdleMs = 3000;
 
 const element = (id) => document.getElementById(id);
 const message = (text) => (element('message').value = text);
@@ -50,46 +49,6 @@ function refuse(error) {
   notice(error.message);
   message(error.message);
   Object.assign(korvelin, { state: 'ended', exitCode: 2, stderr: `korvelin: ${error.message}\n` });
-}
-
-// The bar of controls hides while the show plays and the pointer rests.
-function barShower(bar, playing) {
-  let idleTimer = 0;
-  const show = () => {
-    bar.classList.remove('idle');
-    clearTimeout(idleTimer);
-    idleTimer = setTimeout(() => playing() && bar.classList.add('idle'), kBarIdleMs);
-  };
-  document.addEventListener('pointermove', show);
-  bar.addEventListener('focusin', show);
-  return show;
-}
-
-// The photo's state over the corner of the picture: converting, converted with its two files to
-// download, or why it could not be used; it stays until the next picture.
-function photoStatus(text, converted = null) {
-  element('photo').hidden = text === null;
-  element('photo-status').value = text ?? '';
-  for (const [id, bytes] of [['download-pal', converted?.pal], ['download-bin', converted?.bin]]) {
-    const link = element(id);
-    if (link.href) URL.revokeObjectURL(link.href);
-    link.hidden = !bytes;
-    if (bytes) link.href = URL.createObjectURL(new Blob([bytes]));
-    else link.removeAttribute('href');
-  }
-}
-
-// A control used with the pointer gives the focus back, so that keys go to the show; one reached
-// with the keyboard keeps it, and takes the keys typed.
-function releaseFocusAfterPointer(document) {
-  for (const button of document.querySelectorAll('button')) {
-    button.addEventListener('click', (event) => event.detail > 0 && button.blur());
-  }
-  const fit = element('fit');
-  let pointed = false;
-  fit.addEventListener('pointerdown', () => (pointed = true));
-  fit.addEventListener('keydown', () => (pointed = false));
-  fit.addEventListener('change', () => pointed && fit.blur());
 }
 
 async function main() {
@@ -136,13 +95,10 @@ async function main() {
     onSettled: () => {
       update();
       hint.hide();
-      element('end').hidden = true;
-      element('again').hidden = false;
-      element('again').focus();
-      showBar();
+      controls.settled();
     },
   });
-  const showBar = barShower(element('bar'), () => player.active);
+  const controls = new Controls(document, () => player.active);
   korvelin.record = () => (machine.retraces > 0 ? machine.record() : null);
 
   const play = () => {
@@ -151,8 +107,7 @@ async function main() {
     firstRetraceShown = false;
     machine.begin({ files: drive, stop: settings.stop, keys: settings.keys });
     notice(missingPicture(drive, driveFrom));
-    element('again').hidden = true;
-    element('end').hidden = false;
+    controls.playing();
     update();
     player.start();
   };
@@ -169,7 +124,7 @@ async function main() {
   listenForClicks(element('stage'), {
     keystroke, toggleFullscreen: fullscreen, secondClickMs: kSecondClickMs,
     firstClick: (pointerType) => {
-      showBar();
+      controls.showBar();
       if (!player.active) return false;
       hint.secondToEnd(pointerType);
       return true;
@@ -186,17 +141,17 @@ async function main() {
     try {
       let photo = '';
       const { files: chosen, converted } = await chosenFiles(fileList, element('fit').value,
-        (name) => photoStatus(`Converting ${(photo = name)}…`));
+        (name) => controls.photo(`Converting ${(photo = name)}…`));
       if (chosenNow !== chosenLast) return;
       drive = chosen;
       driveFrom = 'from the files chosen';
-      photoStatus(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
+      controls.photo(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
         converted);
       message('');
       play();
     } catch (error) {
       if (chosenNow !== chosenLast) return;
-      photoStatus(error.message);
+      controls.photo(error.message);
       message(error.message);
     } finally {
       --choosing;
@@ -204,13 +159,11 @@ async function main() {
     }
   });
 
-  releaseFocusAfterPointer(document);
   element('fullscreen').hidden = !fullscreenAvailable(document);
   element('fullscreen').addEventListener('click', fullscreen);
-  element('show-bar').addEventListener('click', () => showBar());
   element('end').addEventListener('click', () => keystroke(kClickKeystroke));
   element('again').addEventListener('click', play);
-  showBar();
+  controls.showBar();
   play();
 }
 
