@@ -61,6 +61,7 @@ export function listenForFiles(document, chooser, onFiles) {
     // The new picture's show takes the keys.
     chooser.blur();
   });
+  chooser.addEventListener('cancel', () => chooser.blur());
   const dragging = (on) => document.body.classList.toggle('dragging', on);
   document.addEventListener('dragover', (event) => {
     event.preventDefault();

@@ -112,6 +112,9 @@ const kFailures = [
     says: /bash scripts\/web.*any static web server/ },
   { name: 'without its .wasm', missing: 'korvelin.wasm', says: /korvelin\.wasm.*404/ },
   { name: 'without its loader', missing: 'korvelin.js', says: /korvelin\.js.*404/ },
+  { name: 'with its .wasm refused', refused: 'korvelin.wasm', says: /korvelin\.wasm.*refused it/ },
+  { name: 'with WebAssembly not allowed', policy: "script-src 'self'",
+    says: /korvelin\.wasm.*this browser refused to run it/ },
   { name: 'with a module missing', missing: 'hint.js', says: /scripts did not load/ },
 ];
 
@@ -122,6 +125,14 @@ test('a page that cannot start says why on the page', async () => {
     page.on('pageerror', (error) => errors.push(error.message));
     if (failure.missing) {
       await page.route(`**/${failure.missing}`, (route) => route.fulfill({ status: 404 }));
+    }
+    if (failure.refused) await page.route(`**/${failure.refused}`, (route) => route.abort());
+    if (failure.policy) {
+      await page.route(server.url, async (route) => {
+        const response = await route.fetch();
+        await route.fulfill({ response,
+          headers: { ...response.headers(), 'content-security-policy': failure.policy } });
+      });
     }
     await page.goto(failure.url?.() ?? server.url);
     const notice = page.locator('#notice');
