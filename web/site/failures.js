@@ -28,5 +28,6 @@ export function missingPicture(drive, where) {
   if (missing.length === 0) return null;
   const which = missing.join(' and ');
   return `${which} ${missing.length > 1 ? 'are' : 'is'} missing ${where}. As on DOS, the ` +
-    'show waits for a key, then ends with its closing text and the line naming the file.';
+    'show waits for a key, then ends with its closing text and the line naming the file. ' +
+    '"Your picture…" takes the two files, or a photo, from this device.';
 }

@@ -66,7 +66,7 @@ async function main() {
   ]);
   const view = new View(document);
   let drive = files;
-  let driveFrom = "in the page's folder";
+  let driveFrom = "from the page's folder";
   let firstRetraceShown = false;
   let choosing = 0;  // files chosen and not yet read, or refused: the page is loading
 
