@@ -4,12 +4,12 @@
 // files dropped on the page or chosen. Tab moves through the controls, a control with the focus
 // takes the keys typed, and Escape there gives the keys back to the show; Escape in full screen
 // leaves full screen.
-import { biosKeystroke, classifyKey, kClickKeystroke } from './keys.js';
 
 // A click waits this long for a second one, which makes it a double-click.
 const kDoubleClickMs = 300;
 
-export function listenForKeys(document, { keystroke, toggleFullscreen, leaveFullscreen }) {
+// keys: the machine's Keys, which say what a press means and gives.
+export function listenForKeys(document, keys, { keystroke, toggleFullscreen, leaveFullscreen }) {
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape' && document.fullscreenElement) {
       leaveFullscreen();
@@ -19,18 +19,19 @@ export function listenForKeys(document, { keystroke, toggleFullscreen, leaveFull
     // Escape on a control gives the keys back to the show.
     if (onControl && event.key === 'Escape') event.target.blur();
     if (event.key === 'Tab' || onControl) return;
-    const action = classifyKey(event);
-    if (action === 'none' || event.repeat) return;
+    const action = keys.meaning(event);
+    if (action === 'nothing' || event.repeat) return;
     // Browser shortcuts (Ctrl or Cmd with a key) keep working; they are keystrokes too.
     if (!event.ctrlKey && !event.metaKey) event.preventDefault();
     if (action === 'fullscreen') toggleFullscreen();
-    else keystroke(biosKeystroke(event));
+    else keystroke(keys.keystroke(event));
   });
 }
 
 // firstClick(pointerType) is called for a click that did not end the show; a click within
 // secondClickMs after it is a keystroke.
-export function listenForClicks(stage, { keystroke, toggleFullscreen, firstClick, secondClickMs }) {
+export function listenForClicks(stage, keys,
+  { keystroke, toggleFullscreen, firstClick, secondClickMs }) {
   let clickTimer = 0;
   let armedUntil = -Infinity;
   let pointerType = 'mouse';
@@ -41,7 +42,7 @@ export function listenForClicks(stage, { keystroke, toggleFullscreen, firstClick
       const now = performance.now();
       if (now < armedUntil) {
         armedUntil = -Infinity;
-        keystroke(kClickKeystroke);
+        keystroke(keys.clickKeystroke);
       } else if (firstClick(pointerType)) {
         armedUntil = now + secondClickMs;
       }

@@ -7,7 +7,6 @@ import { chosenFiles, siteFiles } from './files.js';
 import { fullscreenAvailable, leaveFullscreen, toggleFullscreen } from './fullscreen.js';
 import { Hint, kSecondClickMs } from './hint.js';
 import { listenForClicks, listenForFiles, listenForKeys } from './input.js';
-import { kClickKeystroke } from './keys.js';
 import { Machine } from './machine.js';
 import { Player } from './player.js';
 import { View } from './view.js';
@@ -64,7 +63,9 @@ async function main() {
     }),
     siteFiles(),
   ]);
-  const view = new View(document);
+  const view = new View(document, machine, message);
+  // Pictures put on the canvas so far, for the benchmark.
+  Object.defineProperty(korvelin, 'draws', { get: () => view.draws });
   let drive = files;
   let driveFrom = "from the page's folder";
   let firstRetraceShown = false;
@@ -80,7 +81,7 @@ async function main() {
     virtual: settings.virtual,
     onFrame: () => {
       update();
-      view.showFrame(machine.colours());
+      view.showFrame();
       const screen = machine.textMode ? textScreen(written) : null;
       view.showText(screen);
       if (screen !== null) fitText(screen);
@@ -119,9 +120,9 @@ async function main() {
   };
   const fullscreen = () => toggleFullscreen(document);
   document.addEventListener('keydown', () => hint.hide(), { capture: true });
-  listenForKeys(document, { keystroke, toggleFullscreen: fullscreen,
+  listenForKeys(document, machine.keys, { keystroke, toggleFullscreen: fullscreen,
     leaveFullscreen: () => leaveFullscreen(document) });
-  listenForClicks(element('stage'), {
+  listenForClicks(element('stage'), machine.keys, {
     keystroke, toggleFullscreen: fullscreen, secondClickMs: kSecondClickMs,
     firstClick: (pointerType) => {
       controls.showBar();
@@ -161,7 +162,7 @@ async function main() {
 
   element('fullscreen').hidden = !fullscreenAvailable(document);
   element('fullscreen').addEventListener('click', fullscreen);
-  element('end').addEventListener('click', () => keystroke(kClickKeystroke));
+  element('end').addEventListener('click', () => keystroke(machine.keys.clickKeystroke));
   element('again').addEventListener('click', play);
   controls.showBar();
   play();
