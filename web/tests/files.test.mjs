@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { after, before, test } from 'node:test';
 import {
-  launchBrowser, makeFolder, openShow, pageRecord, pageResult, runNative, serveSite, siteFile,
-  waitForState,
+  dropCameraPhoto, launchBrowser, makeCameraPhoto, makeFolder, openShow, pageRecord, pageResult,
+  runNative, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 // A retrace of the camera path, when the whole palette is up.
@@ -126,33 +126,8 @@ test('a dropped photo is converted, offered for download and shown', async () =>
 
 test('a camera-sized photo converts in a worker while the show plays on', async () => {
   const page = await openShow(browser, server.url, '', ['running']);
-  // A 4032x3024 JPEG, as a phone's camera makes them, drawn before the watching begins.
-  await page.evaluate(async () => {
-    const canvas = new OffscreenCanvas(4032, 3024);
-    const context = canvas.getContext('2d');
-    const gradient = context.createLinearGradient(0, 0, 4032, 3024);
-    gradient.addColorStop(0, '#f80');
-    gradient.addColorStop(0.5, '#08f');
-    gradient.addColorStop(1, '#8f0');
-    context.fillStyle = gradient;
-    context.fillRect(0, 0, 4032, 3024);
-    for (let i = 0; i < 3000; ++i) {
-      context.fillStyle = `hsl(${i % 360} 80% 50%)`;
-      context.fillRect((i * 7919) % 4032, (i * 104729) % 3024, 60, 40);
-    }
-    const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 });
-    window.cameraPhoto = new File([blob], 'camera.jpg', { type: 'image/jpeg' });
-  });
-  await page.evaluate(() => {
-    window.longestTask = 0;
-    new PerformanceObserver((list) => {
-      for (const task of list.getEntries()) window.longestTask = Math.max(window.longestTask, task.duration);
-    }).observe({ type: 'longtask' });
-    const transfer = new DataTransfer();
-    transfer.items.add(window.cameraPhoto);
-    document.getElementById('stage').dispatchEvent(
-      new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  });
+  await makeCameraPhoto(page);
+  await dropCameraPhoto(page);
   const status = page.locator('#photo-status');
   assert.equal(await status.textContent(), 'Converting camera.jpg…');
   assert.ok(await status.isVisible());
