@@ -7,11 +7,19 @@
 
 // A click waits this long for a second one, which makes it a double-click.
 const kDoubleClickMs = 300;
+// An Escape this soon after full screen was left is the one that left it.
+const kEscapeAfterFullscreenMs = 250;
 
 // keys: the machine's Keys, which say what a press means and gives.
 export function listenForKeys(document, keys, { keystroke, toggleFullscreen, leaveFullscreen }) {
+  // A browser that leaves full screen on Escape itself may still hand the page the key after.
+  let leftFullscreenAt = -Infinity;
+  document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement) leftFullscreenAt = performance.now();
+  });
   document.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape' && document.fullscreenElement) {
+    const leaving = performance.now() - leftFullscreenAt < kEscapeAfterFullscreenMs;
+    if (event.key === 'Escape' && (document.fullscreenElement || leaving)) {
       leaveFullscreen();
       return;
     }
