@@ -40,9 +40,14 @@ test('the keyboard reaches every control while the show plays; Play again restar
     assert.equal(outline, 'solid', `${id} shows its focus`);
     reached.push(id);
   }
-  for (const id of ['show-bar', 'fullscreen', 'files', 'fit', 'end']) assert.ok(reached.includes(id), `${reached}`);
-  assert.ok(await page.locator('#bar').evaluate((bar) => getComputedStyle(bar).opacity === '1'));
-  await page.keyboard.press('Shift+Tab');
+  for (const id of ['show-bar', 'fullscreen', 'files', 'fit', 'end']) {
+    assert.ok(reached.includes(id), `${id} among ${reached}`);
+  }
+  // The bar stays in sight while one of its controls has the focus, past the time it hides in.
+  await page.focus('#fullscreen');
+  await page.waitForTimeout(3500);
+  assert.ok(await page.evaluate(() => document.getElementById('bar').contains(document.activeElement)));
+  assert.equal(await page.locator('#bar').evaluate((bar) => getComputedStyle(bar).opacity), '1');
 
   // A key typed on a control works that control, not the show.
   await page.focus('#fit');
@@ -73,7 +78,9 @@ test('the keyboard reaches every control while the show plays; Play again restar
   assert.ok(again.retraces < ended, `a new show, at retrace ${again.retraces}`);
 });
 
-test('without the Fullscreen API the button is left out, and nothing fails', async () => {
+const barHidden = (page) => page.locator('#bar').evaluate((bar) => bar.classList.contains('idle'));
+
+test('on a touch screen without the Fullscreen API: taps bring the bar back, nothing fails', async () => {
   const page = await browser.newPage({ viewport: { width: 390, height: 844 }, hasTouch: true });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -81,15 +88,22 @@ test('without the Fullscreen API the button is left out, and nothing fails', asy
     delete Element.prototype.requestFullscreen;
     Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => undefined });
   });
-  await page.goto(server.url + '?virtual&stop=2000');
-  await waitForState(page, ['running', 'stopped']);
+  await page.goto(server.url);
+  await waitForState(page, ['running']);
   assert.equal(await page.locator('#fullscreen').isVisible(), false);
   await page.dblclick('#stage');
   await page.keyboard.press('Alt+Enter');
+
+  // A first tap shows the bar and says how to end; the small control shows it again later.
+  await page.waitForFunction(() => document.getElementById('bar').classList.contains('idle'));
+  await page.touchscreen.tap(195, 422);
+  await page.waitForFunction(() => /Tap again/.test(document.getElementById('hint').textContent));
+  assert.equal(await barHidden(page), false);
+  await page.waitForFunction(() => document.getElementById('bar').classList.contains('idle'));
+  assert.ok(await page.locator('#show-bar').isVisible());
   await page.locator('#show-bar').tap();
-  assert.ok(await page.locator('#fit').isVisible(), 'the small control brings the bar back');
-  await page.waitForTimeout(400);
-  assert.notEqual((await pageResult(page)).state, 'ended');
+  assert.equal(await barHidden(page), false);
+  assert.equal((await pageResult(page)).state, 'running');
   await page.close();
   assert.deepEqual(errors, []);
 });
