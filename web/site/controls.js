@@ -42,7 +42,8 @@ export class Controls {
   photo(text, converted = null) {
     this.element('photo').hidden = text === null;
     this.element('photo-status').value = text ?? '';
-    for (const [id, bytes] of [['download-pal', converted?.pal], ['download-bin', converted?.bin]]) {
+    const files = [['download-pal', converted?.pal], ['download-bin', converted?.bin]];
+    for (const [id, bytes] of files) {
       const link = this.element(id);
       if (link.href) URL.revokeObjectURL(link.href);
       link.hidden = !bytes;

@@ -10,10 +10,11 @@ export async function notLoaded(name, what) {
   let why;
   try {
     const response = await fetch(name, { method: 'HEAD', cache: 'no-store' });
+    const answer = `${response.status} ${response.statusText}`.trim();
     why = response.ok
       ? 'it arrived, but this browser refused to run it (WebAssembly switched off, or not ' +
         'allowed by the site\'s security policy)'
-      : `the server answered ${response.status}${response.statusText ? ` ${response.statusText}` : ''}`;
+      : `the server answered ${answer}`;
   } catch {
     why = 'the server refused it or could not be reached';
   }

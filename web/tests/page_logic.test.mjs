@@ -27,7 +27,7 @@ test('each fit places a photo as the converter does', () => {
   }
 });
 
-test('the page names the picture files the show will not find, matched as DOS matches names', () => {
+test('the page names the picture files the show will not find, matched as DOS does', () => {
   const drive = (...names) => new Map(names.map((name) => [name, new Uint8Array(1)]));
   const cases = [
     [drive('KORVELIN.PAL', 'KORVELIN.BIN'), null],
