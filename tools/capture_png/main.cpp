@@ -1,6 +1,7 @@
 // korvelin-shot: screenshots of the show from a raw capture.
 #include <stdio.h>
 
+#include "command_line/exit_codes.h"
 #include "platform/host/output/paths.h"
 #include "platform/host/output/placing.h"
 #include "platform/host/output/standard_output.h"
@@ -9,10 +10,6 @@
 #include "tools/capture_png/shot_options.h"
 
 namespace {
-
-constexpr int kExitBadUse = 2;
-constexpr int kExitFailed = 4;
-constexpr int kExitInterrupted = 130;
 
 int Fail(const std::string& message, int code) {
   fprintf(stderr, "korvelin-shot: %s\n", message.c_str());
@@ -68,12 +65,12 @@ int WriteScreenshots(const ShotOptions& options) {
     const ShotRequest& shot = options.shots[i];
     if (!WriteScreenshot(options.capture, shot.retrace, options.width, shot.png, pictures[i],
                          error)) {
-      return stop::Requested() ? Interrupted() : Fail(error, kExitFailed);
+      return stop::Requested() ? Interrupted() : Fail(error, kExitOutputFailed);
     }
     placing.push_back(&pictures[i]);
   }
   if (stop::Requested()) return Interrupted();
-  if (!output::PlaceTogether(placing, true, error)) return Fail(error, kExitFailed);
+  if (!output::PlaceTogether(placing, true, error)) return Fail(error, kExitOutputFailed);
   return 0;
 }
 
@@ -86,9 +83,9 @@ int main(int argc, char** argv) {
   if (!ParseShotOptions(argc, argv, options, error)) return Fail(error, kExitBadUse);
   if (options.help) {
     fputs(ShotUsageText(), stdout);
-    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitFailed);
+    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitOutputFailed);
   }
   if (!CheckNamesApart(options, error)) return Fail(error, kExitBadUse);
-  if (!CheckRetraces(options, error)) return Fail(error, kExitFailed);
+  if (!CheckRetraces(options, error)) return Fail(error, kExitOutputFailed);
   return WriteScreenshots(options);
 }
