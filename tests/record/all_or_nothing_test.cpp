@@ -210,11 +210,10 @@ TEST_F(AllOrNothing, AnyOneOutputFailingPlacesNone) {
     std::vector<std::string> argv;
     std::vector<std::string> kept;  // old files that must stay as they were
     int exitCode;
+    bool needsDevice = true;  // "full" is a device node like /dev/full, which needs root
   };
   RunFolder probe;
-  if (!MakeCharacterDevice(probe.folder.File("full"), 1, 7)) {
-    GTEST_SKIP() << "cannot make device nodes here (needs root)";
-  }
+  bool devices = MakeCharacterDevice(probe.folder.File("full"), 1, 7);
   const Case cases[] = {
       {"korvelin, the recording fails",
        {KORVELIN_BINARY, "--headless", "--key-at", "0", "--capture", "out.raw", "--record",
@@ -232,7 +231,8 @@ TEST_F(AllOrNothing, AnyOneOutputFailingPlacesNone) {
       {"korvelin-convert, the preview's folder is missing",
        {KORVELIN_CONVERT_BINARY, "--force", "--out", "out", "--preview", "nosuch/p.png", "in.png"},
        {"out/KORVELIN.BIN", "out/KORVELIN.PAL"},
-       1},
+       1,
+       false},
       {"korvelin-shot, the second picture fails",
        {KORVELIN_SHOT_BINARY, "show.raw", "1=a.png", "2=full", "3=c.png"},
        {"a.png", "c.png"},
@@ -240,17 +240,32 @@ TEST_F(AllOrNothing, AnyOneOutputFailingPlacesNone) {
       {"korvelin-shot, the last picture's folder is missing",
        {KORVELIN_SHOT_BINARY, "show.raw", "1=a.png", "2=b.png", "3=nosuch/c.png"},
        {"a.png", "b.png"},
-       4},
+       4,
+       false},
+      {"korvelin, the recording's folder is missing",
+       {KORVELIN_BINARY, "--headless", "--key-at", "0", "--capture", "out.raw", "--record",
+        "nosuch/out.gif"},
+       {"out.raw"},
+       4,
+       false},
   };
+  std::string skipped;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.needsDevice && !devices) {
+      skipped += std::string(skipped.empty() ? "" : "; ") + c.name;
+      continue;
+    }
     RunFolder folder;
-    ASSERT_TRUE(MakeCharacterDevice(folder.folder.File("full"), 1, 7));
+    if (c.needsDevice) {
+      ASSERT_TRUE(MakeCharacterDevice(folder.folder.File("full"), 1, 7));
+    }
     symlink("full", folder.folder.File("full.gif").c_str());
     EXPECT_EQ(Finish(Start(folder.folder.Path(), c.argv, Out::kNull)), c.exitCode);
     EXPECT_TRUE(folder.AllOld(c.kept));
     EXPECT_EQ(folder.Hidden(), std::vector<std::string>{});
   }
+  if (!skipped.empty()) GTEST_SKIP() << "no device nodes here (needs root), so not: " << skipped;
 }
 
 TEST_F(AllOrNothing, StandardOutputThatFailsPlacesNothingAndAFileGetsItInOrder) {
