@@ -140,9 +140,20 @@ pid_t Start(const std::string& folder, const std::vector<std::string>& argv, Out
   return child;
 }
 
+// The program's exit code; a program that has not ended within the limit is killed and counts
+// as -1, so that a run that hangs fails the test rather than holding it up.
 int Finish(pid_t child) {
+  constexpr auto kLongest = std::chrono::seconds(10);
+  Clock::time_point end = Clock::now() + kLongest;
   int status = 0;
-  waitpid(child, &status, 0);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (Clock::now() > end) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -158,6 +169,11 @@ std::vector<pid_t> LeftChildren() {
         left.push_back(std::stoi(entry.path().filename().string()));
       }
     }
+  }
+  // Counted, then ended, so that one failing run leaves nothing running for the next.
+  for (pid_t pid : left) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
   }
   while (waitpid(-1, nullptr, WNOHANG) > 0) {
   }
