@@ -2,7 +2,6 @@
 #include "tools/capture_png/screenshot.h"
 
 #include <errno.h>
-#include <stb_image_write.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -12,21 +11,7 @@
 #include "platform/host/frame/capture_record.h"
 #include "platform/host/output/output_file.h"
 #include "platform/host/output/stop_signals.h"
-
-namespace {
-
-struct PngOutput {
-  OutputFile& file;
-  std::string error;
-};
-
-void PutBytes(void* context, void* data, int size) {
-  auto* out = static_cast<PngOutput*>(context);
-  // After a failed write the rest is dropped; the failure is reported at the end.
-  if (out->error.empty()) out->file.Write(data, static_cast<size_t>(size), out->error);
-}
-
-}  // namespace
+#include "tools/capture_png/png_writer.h"
 
 std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width) {
   RgbaPicture picture;
@@ -86,20 +71,8 @@ bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width
     error = "cannot draw a picture " + std::to_string(width) + " pixels wide";
     return false;
   }
-  // Encoding a large picture takes most of a second: a stop signal that came while it was
-  // scaled is answered first.
-  if (stop::Requested()) {
-    error = "interrupted";
-    return false;
-  }
-  PngOutput out{png, {}};
-  if (!out.file.Open(pngPath, error)) return false;
-  int height = width * 3 / 4;
-  if (stbi_write_png_to_func(PutBytes, &out, width, height, 3, picture.data(), 3 * width) == 0 &&
-      out.error.empty()) {
-    out.error = "cannot make the PNG picture for " + pngPath;
-  }
-  if (out.error.empty() && out.file.Close(out.error)) return true;
-  error = out.error;
-  return false;
+  // Encoding a large picture takes a while: a stop signal is answered between its rows.
+  if (!png.Open(pngPath, error)) return false;
+  return WritePng(png, picture.data(), width, width * 3 / 4, stop::Requested, error) &&
+         png.Close(error);
 }
