@@ -6,7 +6,7 @@
 ShowSession::ShowSession(Pc& pc, SessionSettings settings, FrameSinks sinks)
     : pc_(pc), settings_(std::move(settings)), sinks_(std::move(sinks)), keys_(settings_.keyAt) {
   keys_.DeliverDue(0, pc_.keyboard());
-  if (settings_.keepShownFrame) TakeDisplayedFrame(pc_.vga(), shown_);
+  if (settings_.keepShownFrame) TakeDisplayedFrame(pc_.vga(), retrace_);
 }
 
 SessionEvent ShowSession::Step() {
@@ -22,7 +22,10 @@ SessionEvent ShowSession::Step() {
     case PcEvent::kExit:
       break;
   }
-  if (settings_.keepShownFrame) TakeDisplayedFrame(pc_.vga(), shown_);
+  if (settings_.keepShownFrame) {
+    TakeDisplayedFrame(pc_.vga(), final_);
+    shown_ = &final_;
+  }
   return FinishAndEnd(pc_.ExitCode());
 }
 
@@ -51,7 +54,7 @@ SessionEvent ShowSession::OnRetrace() {
     return End(kExitStopped, SessionState::kStopped);
   }
   keys_.DeliverDue(pc_.Retraces(), pc_.keyboard());
-  if (settings_.keepShownFrame) TakeDisplayedFrame(pc_.vga(), shown_);
+  if (settings_.keepShownFrame) TakeDisplayedFrame(pc_.vga(), retrace_);
   if (sinks_.empty()) return SessionEvent::kFrame;
   if (std::string error; !FeedFrameSinks(sinks_, Frame(), error)) {
     messages_.push_back(error);

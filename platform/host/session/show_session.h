@@ -20,7 +20,7 @@
 struct SessionSettings {
   std::vector<uint64_t> keyAt;  // retraces at which a keystroke arrives; 0 is before start-up
   std::optional<uint64_t> maxRetraces;  // stop as retrace N + 1 begins
-  // Keep ShownFrame() at every retrace, for a front end that shows it between its steps.
+  // Keep RetraceFrame() and ShownFrame(), for a front end that shows a frame between its steps.
   bool keepShownFrame = false;
 };
 
@@ -57,10 +57,11 @@ class ShowSession {
   // The display as of the last step; taken only when asked for, or for the sinks, since a
   // front end with nothing to show need not copy a screen at every retrace.
   const DisplayedFrame& Frame();
-  // What a front end that draws between its steps shows (with keepShownFrame): the display as
-  // the last retrace began, as the capture records it; after a stop, the last one within the
-  // limit; after the show's own end, the display as the show left it.
-  const DisplayedFrame& ShownFrame() const { return shown_; }
+  // With keepShownFrame: the display as the last retrace began, as the capture records it
+  // (after a stop, the last one within the limit); and what a front end that draws between its
+  // steps shows: that frame, or after the show's own end the display as the show left it.
+  const DisplayedFrame& RetraceFrame() const { return retrace_; }
+  const DisplayedFrame& ShownFrame() const { return *shown_; }
   uint64_t Retraces() const { return pc_.Retraces(); }
   SessionState State() const { return state_; }
   bool Ended() const { return state_ == SessionState::kStopped || state_ == SessionState::kEnded; }
@@ -82,7 +83,8 @@ class ShowSession {
   KeySchedule keys_;
   DisplayedFrame frame_;
   bool frameTaken_ = false;  // frame_ holds the display as of the last step
-  DisplayedFrame shown_;
+  DisplayedFrame retrace_, final_;
+  const DisplayedFrame* shown_ = &retrace_;
   SessionState state_ = SessionState::kRunning;
   int exitCode_ = 0;
   std::vector<std::string> messages_;
