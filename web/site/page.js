@@ -5,12 +5,16 @@ import { chosenFiles, siteFiles } from './files.js';
 import { listenForClicks, listenForFiles, listenForKeys } from './input.js';
 import { Machine } from './machine.js';
 import { Player } from './player.js';
+import { decodePicture, linkMessage, pairOf, shareLink } from './share.js';
 import { View } from './view.js';
 
 const kBarIdleMs = 3000;
 
 const element = (id) => document.getElementById(id);
-const message = (text) => (element('message').value = text);
+const message = (text) => {
+  element('message').value = text;
+  korvelin.message = text;
+};
 
 // What the show wrote, as a DOS text screen shows it: CR LF ends a line, 80 columns a row.
 function textScreen(written) {
@@ -22,7 +26,8 @@ function textScreen(written) {
 }
 
 const korvelin = {
-  state: 'loading', retraces: 0, exitCode: null, stdout: '', stderr: '', record: () => null,
+  state: 'loading', retraces: 0, exitCode: null, stdout: '', stderr: '', message: '',
+  record: () => null,
 };
 window.korvelin = korvelin;
 
@@ -52,6 +57,33 @@ function offerDownloads(converted) {
   }
 }
 
+// The picture a link carries in its fragment, or the folder's own when there is none or the
+// fragment is not a picture.
+async function pictureFiles() {
+  const fragment = location.hash.slice(1);
+  if (fragment) {
+    try {
+      const { pal, bin } = await decodePicture(fragment);
+      return new Map([['KORVELIN.PAL', pal], ['KORVELIN.BIN', bin]]);
+    } catch (error) {
+      message(`${error.message} The page's own picture plays instead.`);
+    }
+  }
+  return siteFiles();
+}
+
+// Copies the link to the present picture; where the browser refuses, the address bar takes it.
+async function copyLink(link) {
+  let copied = true;
+  try {
+    await navigator.clipboard.writeText(link);
+  } catch {
+    copied = false;
+    history.replaceState(null, '', link);
+  }
+  message(linkMessage(link.length, copied));
+}
+
 async function main() {
   const settings = parseAddress(location.search);
   let written = '';  // standard output and error in the order the show wrote them
@@ -62,7 +94,7 @@ async function main() {
       if (stream === 1) korvelin.stdout += text;
       else korvelin.stderr += text;
     }),
-    siteFiles(),
+    pictureFiles(),
   ]);
   const view = new View(document);
   let drive = files;
@@ -132,6 +164,20 @@ async function main() {
   for (const control of document.querySelectorAll('#bar button, #bar select')) {
     control.addEventListener(control.tagName === 'SELECT' ? 'change' : 'click', () => control.blur());
   }
+  korvelin.shareLink = async () => {
+    const pair = pairOf(drive);
+    if (pair === null) {
+      throw new Error('There is no picture to share: a file of the pair is missing.');
+    }
+    return shareLink(location, pair);
+  };
+  element('copy-link').addEventListener('click', () =>
+    korvelin.shareLink().then(copyLink, (error) => message(error.message)));
+  window.addEventListener('hashchange', async () => {
+    drive = await pictureFiles();
+    offerDownloads(null);
+    play();
+  });
   element('fullscreen').addEventListener('click', toggleFullscreen);
   element('again').addEventListener('click', play);
   showBar();
