@@ -5,6 +5,7 @@ import { chosenFiles, siteFiles } from './files.js';
 import { listenForClicks, listenForFiles, listenForKeys } from './input.js';
 import { Machine } from './machine.js';
 import { Player } from './player.js';
+import { attachGifControl, recordGif } from './record.js';
 import { decodePicture, linkMessage, pairOf, shareLink } from './share.js';
 import { View } from './view.js';
 
@@ -173,6 +174,12 @@ async function main() {
   };
   element('copy-link').addEventListener('click', () =>
     korvelin.shareLink().then(copyLink, (error) => message(error.message)));
+  korvelin.recording = (kind, options = {}) => {
+    if (kind !== 'gif') return Promise.reject(new Error(`No recording of kind ${kind}: only gif.`));
+    return recordGif({ files: drive, keys: settings.keys, stop: settings.stop, ...options });
+  };
+  attachGifControl(element('save-gif'), element('gif-progress'),
+    { record: (options) => korvelin.recording('gif', options), message });
   window.addEventListener('hashchange', async () => {
     drive = await pictureFiles();
     offerDownloads(null);

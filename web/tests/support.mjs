@@ -10,7 +10,7 @@ import { chromium } from 'playwright-core';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteFolder = process.env.KORVELIN_SITE ?? join(root, 'build-web/site');
-const nativeProgram = process.env.KORVELIN_NATIVE ?? join(root, 'build/korvelin');
+export const nativeProgram = process.env.KORVELIN_NATIVE ?? join(root, 'build/korvelin');
 export const kRecordBytes = 1 + 64000 + 768;
 
 const kTypes = {
@@ -95,8 +95,8 @@ const kToBase64 = `(bytes) => {
   return btoa(text);
 }`;
 
-async function pageBytes(page, expression) {
-  const base64 = await page.evaluate(`(${kToBase64})(${expression})`);
+export async function pageBytes(page, expression) {
+  const base64 = await page.evaluate(`(async () => (${kToBase64})(${expression}))()`);
   return Buffer.from(base64, 'base64');
 }
 
