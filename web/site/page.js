@@ -4,6 +4,7 @@ import { parseAddress } from './address.js';
 import { chosenFiles, siteFiles } from './files.js';
 import { listenForClicks, listenForFiles, listenForKeys } from './input.js';
 import { Machine } from './machine.js';
+import { keepOffline } from './offline.js';
 import { Player } from './player.js';
 import { attachGifControl, recordGif } from './record.js';
 import { decodePicture, linkMessage, pairOf, shareLink } from './share.js';
@@ -118,6 +119,7 @@ async function main() {
       if (!firstRetraceShown && machine.retraces > 0) {
         firstRetraceShown = true;
         performance.mark('korvelin-first-retrace');
+        keepOffline();
       }
     },
     onSettled: () => {

@@ -15,13 +15,16 @@ export const kRecordBytes = 1 + 64000 + 768;
 
 const kTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm',
+  '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the site folder; only names inside it, nothing else.
+// The paths asked for are kept in `served`.
 export async function serveSite() {
+  const served = [];
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    served.push(path);
     const name = path === '/' ? 'index.html' : path.slice(1);
     if (name.includes('/') || name.startsWith('.')) {
       response.writeHead(404).end();
@@ -36,7 +39,7 @@ export async function serveSite() {
     }
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return { url: `http://127.0.0.1:${server.address().port}/`, served, close: () => server.close() };
 }
 
 function findOnPath(name) {
