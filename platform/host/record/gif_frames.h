@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "platform/host/display/frame_colours.h"
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/record/changed_rectangle.h"
 #include "platform/host/record/shown_picture.h"
