@@ -57,7 +57,8 @@ async function record({ files, keys, stop }) {
     self.postMessage({ retraces: module._recorder_retraces() });
     if (state === 'ended') break;
     if (state === 'waiting') {
-      throw new Error('The show waits for a key that keys= does not give: the GIF would never end.');
+      throw new Error('The show waits for a key that keys= does not give: the GIF would ' +
+        'never end.');
     }
   }
   if (module._recorder_exit_code() === kExitOutputFailed || writer === null) {

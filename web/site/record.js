@@ -77,7 +77,8 @@ export function attachGifControl(button, progress, { record, message }) {
     progress.hidden = false;
     message('Recording the GIF…');
     try {
-      const gif = await record({ signal: cancel.signal, onProgress: (part) => (progress.value = part) });
+      const onProgress = (part) => (progress.value = part);
+      const gif = await record({ signal: cancel.signal, onProgress });
       save(gif, 'korvelin.gif');
       message(`GIF saved (${(gif.length / 1e6).toFixed(1)} MB).`);
     } catch (error) {

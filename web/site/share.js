@@ -8,9 +8,10 @@ export const kPictureBytes = 64000;
 export const kPairBytes = kPaletteBytes + kPictureBytes;
 // Past this many characters chat programs, QR codes and link shorteners may cut a link.
 export const kLongLink = 2000;
-// Stored blocks hold any 64,768 bytes in 64,778: their base64url, and some room, is the most a
-// picture's fragment can need. A longer one is refused before anything is decoded.
-const kLongestFragment = kTag.length + Math.ceil(((kPairBytes + 256) * 4) / 3);
+// Stored blocks hold any 64,768 bytes with 5 bytes a block: their base64url, with room for
+// many blocks, is the most a picture's fragment can need (noise makes about 86,400 characters).
+// A longer one is refused before anything is decoded.
+const kLongestFragment = kTag.length + Math.ceil(((kPairBytes + 1024) * 4) / 3);
 // The compressed text is fed to the inflater in pieces this small, so that a piece inflates to
 // at most about 264 KB and a fragment that inflates too far is stopped soon after the limit.
 const kPieceBytes = 256;

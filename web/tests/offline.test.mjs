@@ -1,5 +1,6 @@
 // The page installed and offline: its manifest and its pictures (icons, link preview), and with
-// the network gone after a first visit, a reload plays the show and a photo still converts.
+// the network gone after a first visit, a reload plays the show, a photo still converts and a
+// GIF is still made.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
@@ -24,7 +25,7 @@ function pngSize(bytes) {
   return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
 }
 
-test('the manifest parses, its icons and the preview picture are there at their sizes', async () => {
+test('the manifest parses; its icons and the preview picture are there at their sizes', async () => {
   const page = await browser.newPage();
   await page.goto(server.url);
   const head = await page.evaluate(() => {
@@ -59,7 +60,7 @@ test('the manifest parses, its icons and the preview picture are there at their 
   assert.deepEqual(pngSize(siteFile(head.og)), [1200, 630]);
 });
 
-test('offline, a reload plays the show and a photo converts', async () => {
+test('offline, a reload plays the show, a photo converts and a GIF is made', async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.goto(`${server.url}?virtual&stop=${kShownAt}`);
@@ -95,6 +96,9 @@ test('offline, a reload plays the show and a photo converts', async () => {
   });
   await page.waitForFunction(() => /Converted/.test(window.korvelin.message));
   await waitForState(page, ['stopped']);
+  const gif = await page.evaluate(async () =>
+    String.fromCharCode(...(await window.korvelin.recording('gif')).subarray(0, 6)));
+  assert.equal(gif, 'GIF89a');
   assert.deepEqual(server.served.slice(served), [], 'nothing reached the server');
   await context.close();
 });

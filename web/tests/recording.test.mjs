@@ -40,7 +40,9 @@ let server, browser, show;
 before(async () => {
   server = await serveSite();
   browser = await launchBrowser();
-  show = makeFolder({ 'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN') });
+  show = makeFolder({
+    'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
+  });
 });
 after(async () => {
   await browser?.close();
