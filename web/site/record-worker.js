@@ -11,6 +11,9 @@ const kHeight = 200;
 const kSliceRetraces = 350;
 const kStates = ['running', 'waiting', 'ended'];
 const kExitOutputFailed = 4;
+// The most a frame can take: the header, a local colour map and at most 12 bits a pixel of
+// compressed data in blocks of 255 bytes, with room to spare.
+const kScratchBytes = 4096 + 2 * kWidth * kHeight;
 
 // The 256 colours at `at` as omggif takes them: 0xRRGGBB each.
 function paletteAt(heap, at) {
@@ -21,23 +24,52 @@ function paletteAt(heap, at) {
   return palette;
 }
 
+// A GIF written frame by frame: omggif writes into a buffer that cannot grow, so each frame is
+// written into one of the largest size a frame can take, after the GIF's header, and only the
+// frame's own bytes are kept.
+class GifFile {
+  constructor(palette) {
+    this.options = { palette, loop: 0 };
+    this.scratch = new Uint8Array(kScratchBytes);
+    const header = new GifWriter(this.scratch, kWidth, kHeight, this.options);
+    this.headerBytes = header.end() - 1;  // without the trailer
+    this.parts = [this.scratch.slice(0, this.headerBytes)];
+  }
+
+  add(left, top, width, height, pixels, options) {
+    const writer = new GifWriter(this.scratch, kWidth, kHeight, this.options);
+    writer.addFrame(left, top, width, height, pixels, options);
+    this.parts.push(this.scratch.slice(this.headerBytes, writer.end() - 1));
+  }
+
+  bytes() {
+    this.parts.push(Uint8Array.of(0x3b));
+    const length = this.parts.reduce((sum, part) => sum + part.length, 0);
+    const gif = new Uint8Array(length);
+    let at = 0;
+    for (const part of this.parts) {
+      gif.set(part, at);
+      at += part.length;
+    }
+    return gif;
+  }
+}
+
 async function record({ files, keys, stop }) {
-  // omggif writes into a plain array, which grows as the GIF does.
-  const out = [];
-  let writer = null;
+  let gif = null;
   let failure = null;
   const module = await createRecorder({
     onImage: (left, top, width, height, indices, colours, centiseconds, first, local) => {
       try {
         const heap = module.HEAPU8;
         const palette = paletteAt(heap, colours);
-        if (first) writer = new GifWriter(out, kWidth, kHeight, { palette, loop: 0 });
+        if (first) gif = new GifFile(palette);
         const pixels = new Uint8Array(width * height);
         for (let row = 0; row < height; ++row) {
           const from = indices + (top + row) * kWidth + left;
           pixels.set(heap.subarray(from, from + width), row * width);
         }
-        writer.addFrame(left, top, width, height, pixels,
+        gif.add(left, top, width, height, pixels,
           { palette: local ? palette : null, delay: centiseconds, disposal: 1 });
         return true;
       } catch (error) {
@@ -61,11 +93,10 @@ async function record({ files, keys, stop }) {
         'never end.');
     }
   }
-  if (module._recorder_exit_code() === kExitOutputFailed || writer === null) {
+  if (module._recorder_exit_code() === kExitOutputFailed || gif === null) {
     throw new Error(`The GIF could not be made: ${failure?.message ?? 'no frame'}.`);
   }
-  const length = writer.end();
-  return Uint8Array.from(out.slice(0, length));
+  return gif.bytes();
 }
 
 self.onmessage = ({ data }) => {
