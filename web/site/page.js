@@ -6,7 +6,7 @@ import { listenForClicks, listenForFiles, listenForKeys } from './input.js';
 import { Machine } from './machine.js';
 import { keepOffline } from './offline.js';
 import { Player } from './player.js';
-import { attachGifControl, recordGif } from './record.js';
+import { attachRecordControl, kRecordingKinds, recordShow } from './record.js';
 import { decodePicture, linkMessage, pairOf, shareLink } from './share.js';
 import { View } from './view.js';
 
@@ -179,11 +179,18 @@ async function main() {
   element('copy-link').addEventListener('click', () =>
     korvelin.shareLink().then(copyLink, (error) => message(error.message)));
   korvelin.recording = (kind, options = {}) => {
-    if (kind !== 'gif') return Promise.reject(new Error(`No recording of kind ${kind}: only gif.`));
-    return recordGif({ files: drive, keys: settings.keys, stop: settings.stop, ...options });
+    if (!(kind in kRecordingKinds)) {
+      return Promise.reject(new Error(`No recording of kind ${kind}: gif or webm.`));
+    }
+    return recordShow({ kind, files: drive, keys: settings.keys, stop: settings.stop, ...options });
   };
-  attachGifControl(element('save-gif'), element('gif-progress'),
-    { record: (options) => korvelin.recording('gif', options), message });
+  const recordControl = (kind, label) => attachRecordControl(element(`save-${kind}`),
+    element('record-progress'), { kind, label, message,
+      record: (options) => korvelin.recording(kind, options) });
+  recordControl('gif', 'GIF');
+  // A video needs the browser's own encoder.
+  element('save-webm').hidden = !('VideoEncoder' in window);
+  recordControl('webm', 'video');
   window.addEventListener('hashchange', async () => {
     drive = await pictureFiles();
     offerDownloads(null);

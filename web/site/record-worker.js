@@ -1,6 +1,7 @@
-// The GIF recording off the page's thread: the recorder module runs the show in virtual time
-// and hands over each frame on the GIF's grid, and omggif encodes it. Progress is posted as the
-// retraces go by; the GIF's bytes at the end.
+// The recordings off the page's thread: the recorder module runs the show in virtual time. For a
+// GIF it hands over each frame on the GIF's grid and omggif encodes it; for a video each retrace
+// whose picture changed goes to the browser's WebCodecs encoder at its own start time, through
+// Mediabunny into a WebM file. Progress is posted as the retraces go by; the bytes at the end.
 import createRecorder from './korvelin-record.js';
 import { GifWriter } from './omggif.mjs';
 
@@ -11,6 +12,7 @@ const kHeight = 200;
 const kSliceRetraces = 350;
 const kStates = ['running', 'waiting', 'ended'];
 const kExitOutputFailed = 4;
+
 // The most a frame can take: the header, a local colour map and at most 12 bits a pixel of
 // compressed data in blocks of 255 bytes, with room to spare.
 const kScratchBytes = 4096 + 2 * kWidth * kHeight;
@@ -55,7 +57,42 @@ class GifFile {
   }
 }
 
-async function record({ files, keys, stop }) {
+// The start of retrace n (from 0, the recording's first) in seconds, to the microsecond.
+function retraceSeconds(n, retracesPerKilosecond) {
+  return Math.round((n * 1e9) / retracesPerKilosecond) / 1e6;
+}
+
+async function loadShow(module, { files, keys, stop }, gif) {
+  module.FS.mkdir(kDriveFolder);
+  for (const [name, bytes] of files) module.FS.writeFile(`${kDriveFolder}/${name}`, bytes);
+  const keyList = module._malloc(Math.max(1, keys.length) * 8);
+  module.HEAPF64.set(keys, keyList / 8);
+  module._recorder_begin(stop ?? -1, keyList, keys.length, gif ? 1 : 0);
+  module._free(keyList);
+}
+
+// Runs the show to its end, calling eachSlice() after every few retraces, or eachRetrace() after
+// every retrace when given.
+async function runShow(module, { eachRetrace = null }) {
+  const stride = eachRetrace ? 1 : kSliceRetraces;
+  for (let since = 0; ;) {
+    module._recorder_run_until(module._recorder_retraces() + stride);
+    const state = kStates[module._recorder_state()];
+    if (state === 'waiting') {
+      throw new Error('The show waits for a key that keys= does not give: the recording would ' +
+        'never end.');
+    }
+    if (eachRetrace && state === 'running') await eachRetrace();
+    since += stride;
+    if (since >= kSliceRetraces || state === 'ended') {
+      self.postMessage({ retraces: module._recorder_retraces() });
+      since = 0;
+    }
+    if (state === 'ended') return;
+  }
+}
+
+async function recordGif(request) {
   let gif = null;
   let failure = null;
   const module = await createRecorder({
@@ -78,29 +115,60 @@ async function record({ files, keys, stop }) {
       }
     },
   });
-  module.FS.mkdir(kDriveFolder);
-  for (const [name, bytes] of files) module.FS.writeFile(`${kDriveFolder}/${name}`, bytes);
-  const keyList = module._malloc(Math.max(1, keys.length) * 8);
-  module.HEAPF64.set(keys, keyList / 8);
-  module._recorder_begin(stop ?? -1, keyList, keys.length);
-  module._free(keyList);
-  for (;;) {
-    const state = kStates[module._recorder_run_until(module._recorder_retraces() + kSliceRetraces)];
-    self.postMessage({ retraces: module._recorder_retraces() });
-    if (state === 'ended') break;
-    if (state === 'waiting') {
-      throw new Error('The show waits for a key that keys= does not give: the GIF would ' +
-        'never end.');
-    }
-  }
+  await loadShow(module, request, true);
+  await runShow(module, {});
   if (module._recorder_exit_code() === kExitOutputFailed || gif === null) {
     throw new Error(`The GIF could not be made: ${failure?.message ?? 'no frame'}.`);
   }
   return gif.bytes();
 }
 
+// A WebM video at the size of the native program's: each picture from the start of the retrace
+// that first showed it until the next one's; the last until the show's end.
+async function recordWebm(request) {
+  const media = await import('./mediabunny.mjs');
+  const module = await createRecorder({});
+  // The size of korvelin --record's videos.
+  const width = module._recorder_video_width();
+  const height = module._recorder_video_height();
+  const rate = module._recorder_retraces_per_kilosecond();
+  if (!(await media.canEncodeVideo('vp9', { width, height }))) {
+    throw new Error('This browser cannot encode a video (WebCodecs with VP9).');
+  }
+  const output = new media.Output({ format: new media.WebMOutputFormat(),
+    target: new media.BufferTarget() });
+  const source = new media.VideoSampleSource({ codec: 'vp9', quality: media.QUALITY_HIGH });
+  output.addVideoTrack(source);
+  await output.start();
+  let held = null;  // { pixels, retrace }: the picture not yet given, from the retrace it began
+  let shown = 0;  // retraces painted
+  const give = async (until) => {
+    const start = retraceSeconds(held.retrace, rate);
+    const sample = new media.VideoSample(held.pixels, { format: 'RGBA', codedWidth: width,
+      codedHeight: height, timestamp: start, duration: retraceSeconds(until, rate) - start });
+    await source.add(sample);
+    sample.close();
+  };
+  await loadShow(module, request, false);
+  await runShow(module, {
+    eachRetrace: async () => {
+      const at = module._recorder_paint(width, height);
+      if (at === 0) throw new Error('There is no memory for the video\'s picture.');
+      const retrace = shown++;
+      if (held !== null && !module._recorder_changed()) return;
+      if (held !== null) await give(retrace);
+      held = { pixels: module.HEAPU8.slice(at, at + 4 * width * height), retrace };
+    },
+  });
+  if (held === null) throw new Error('The show ended before its first retrace: no video.');
+  await give(shown);
+  await output.finalize();
+  return new Uint8Array(output.target.buffer);
+}
+
 self.onmessage = ({ data }) => {
+  const record = data.kind === 'webm' ? recordWebm : recordGif;
   record(data).then(
-    (gif) => self.postMessage({ gif }, [gif.buffer]),
+    (bytes) => self.postMessage({ bytes }, [bytes.buffer]),
     (error) => self.postMessage({ error: error.message }));
 };

@@ -1,6 +1,7 @@
-// The show of the present picture recorded as a GIF in the page, in a Worker so that the page
-// plays on: in virtual time, with the address's keys= and stop= as the native program's
-// --key-at and --max-retraces, and the same frames as korvelin --record show.gif.
+// The show of the present picture recorded in the page, in a Worker so that the page plays on:
+// in virtual time, with the address's keys= and stop= as the native program's --key-at and
+// --max-retraces. A GIF has the same frames as korvelin --record show.gif; a WebM video, where
+// the browser has WebCodecs, each retrace's picture from the retrace's own start.
 
 // Without keys= or stop=: a key as the stretch cycle's first turn ends, so the GIF holds the
 // opening, one turn and the next expansion, after which the key is seen, and the fade-out.
@@ -22,9 +23,15 @@ export function expectedRetraces({ keys, stop }) {
   return Math.max(kFadeIn, ...keys) + kKeyToEnd;
 }
 
-// Resolves to the GIF's bytes; onProgress(fraction) as it goes. An aborted signal stops the
-// Worker and rejects with an AbortError.
-export function recordGif({ files, keys, stop, onProgress = () => {}, signal }) {
+// The kinds of recording, and what a saved one is called.
+export const kRecordingKinds = {
+  gif: { name: 'korvelin.gif', type: 'image/gif' },
+  webm: { name: 'korvelin.webm', type: 'video/webm' },
+};
+
+// Resolves to the recording's bytes; onProgress(fraction) as it goes. An aborted signal stops
+// the Worker and rejects with an AbortError.
+export function recordShow({ kind, files, keys, stop, onProgress = () => {}, signal }) {
   const schedule = recordingSchedule(keys, stop);
   const expected = expectedRetraces(schedule);
   return new Promise((resolve, reject) => {
@@ -42,7 +49,7 @@ export function recordGif({ files, keys, stop, onProgress = () => {}, signal }) 
       finish(reject, new DOMException('The recording was cancelled.', 'AbortError'));
     signal?.addEventListener('abort', abort);
     worker.onmessage = ({ data }) => {
-      if (data.gif) finish(resolve, data.gif);
+      if (data.bytes) finish(resolve, data.bytes);
       else if (data.error) finish(reject, new Error(data.error));
       else onProgress(Math.min(1, data.retraces / expected));
     };
@@ -50,21 +57,22 @@ export function recordGif({ files, keys, stop, onProgress = () => {}, signal }) 
       event.preventDefault();
       finish(reject, new Error('The recorder could not be loaded.'));
     };
-    worker.postMessage({ files: [...files], ...schedule });
+    worker.postMessage({ kind, files: [...files], ...schedule });
   });
 }
 
-function save(bytes, name) {
+function save(bytes, { name, type }) {
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([bytes], { type: 'image/gif' }));
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
   link.download = name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
-// The "Save GIF" button: a click records (record({ signal, onProgress }) resolves to the
-// bytes) and saves the GIF, with the progress bar filling; a click while it records cancels.
-export function attachGifControl(button, progress, { record, message }) {
+// A "Save GIF" or "Save video" button: a click records (record({ signal, onProgress }) resolves
+// to the bytes) and saves the file, with the progress bar filling; a click while it records
+// cancels.
+export function attachRecordControl(button, progress, { kind, label, record, message }) {
   let cancel = null;
   button.addEventListener('click', async () => {
     if (cancel !== null) {
@@ -72,20 +80,20 @@ export function attachGifControl(button, progress, { record, message }) {
       return;
     }
     cancel = new AbortController();
-    button.textContent = 'Cancel GIF';
+    button.textContent = `Cancel ${label}`;
     progress.value = 0;
     progress.hidden = false;
-    message('Recording the GIF…');
+    message(`Recording the ${label}…`);
     try {
       const onProgress = (part) => (progress.value = part);
-      const gif = await record({ signal: cancel.signal, onProgress });
-      save(gif, 'korvelin.gif');
-      message(`GIF saved (${(gif.length / 1e6).toFixed(1)} MB).`);
+      const bytes = await record({ signal: cancel.signal, onProgress });
+      save(bytes, kRecordingKinds[kind]);
+      message(`${label} saved (${(bytes.length / 1e6).toFixed(1)} MB).`);
     } catch (error) {
-      message(error.name === 'AbortError' ? 'The GIF was cancelled.' : error.message);
+      message(error.name === 'AbortError' ? `The ${label} was cancelled.` : error.message);
     } finally {
       cancel = null;
-      button.textContent = 'Save GIF';
+      button.textContent = `Save ${label}`;
       progress.hidden = true;
     }
   });
