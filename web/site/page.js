@@ -1,22 +1,31 @@
 // The page: reads its address, loads the machine and the show's files, plays the show, passes
 // the user's input to it, and exposes window.korvelin for tests and benchmarks.
 import { parseAddress } from './address.js';
+import { Controls } from './controls.js';
+import { missingPicture } from './failures.js';
 import { chosenFiles, siteFiles } from './files.js';
+import { fullscreenAvailable, leaveFullscreen, toggleFullscreen } from './fullscreen.js';
+import { Hint, kSecondClickMs } from './hint.js';
 import { listenForClicks, listenForFiles, listenForKeys } from './input.js';
 import { Machine } from './machine.js';
 import { keepOffline } from './offline.js';
 import { Player } from './player.js';
-import { attachRecordControl, kRecordingKinds, recordShow } from './record.js';
-import { decodePicture, linkMessage, pairOf, shareLink } from './share.js';
+import { attachRecordings } from './record.js';
+import { attachCopyLink, linkedPicture } from './share.js';
 import { View } from './view.js';
-
-const kBarIdleMs = 3000;
 
 const element = (id) => document.getElementById(id);
 const message = (text) => {
   element('message').value = text;
   korvelin.message = text;
 };
+const hint = new Hint(element('hint'), window);
+
+// A failure in words over the middle of the screen; null takes it away.
+function notice(text) {
+  element('notice').textContent = text ?? '';
+  element('notice').hidden = text === null;
+}
 
 // What the show wrote, as a DOS text screen shows it: CR LF ends a line, 80 columns a row.
 function textScreen(written) {
@@ -27,6 +36,14 @@ function textScreen(written) {
   return lines.join('\n');
 }
 
+// The text's own columns and rows, by which a narrow screen sets its lines as large as they fit.
+function fitText(screen) {
+  const lines = screen.split('\n');
+  const style = element('text').style;
+  style.setProperty('--columns', String(Math.max(1, ...lines.map((line) => line.length))));
+  style.setProperty('--rows', String(lines.length));
+}
+
 const korvelin = {
   state: 'loading', retraces: 0, exitCode: null, stdout: '', stderr: '', message: '',
   record: () => null,
@@ -34,80 +51,39 @@ const korvelin = {
 window.korvelin = korvelin;
 
 function refuse(error) {
+  hint.hide();
+  notice(error.message);
   message(error.message);
   Object.assign(korvelin, { state: 'ended', exitCode: 2, stderr: `korvelin: ${error.message}\n` });
 }
 
-// The bar of controls hides while the show plays and the pointer rests.
-function barShower(bar, playing) {
-  let idleTimer = 0;
-  const show = () => {
-    bar.classList.remove('idle');
-    clearTimeout(idleTimer);
-    idleTimer = setTimeout(() => playing() && bar.classList.add('idle'), kBarIdleMs);
-  };
-  document.addEventListener('pointermove', show);
-  return show;
-}
-
-function offerDownloads(converted) {
-  for (const [id, bytes] of [['download-pal', converted?.pal], ['download-bin', converted?.bin]]) {
-    const link = element(id);
-    if (link.href) URL.revokeObjectURL(link.href);
-    link.hidden = !bytes;
-    link.href = bytes ? URL.createObjectURL(new Blob([bytes])) : '';
-  }
-}
-
-// The picture a link carries in its fragment, or the folder's own when there is none or the
-// fragment is not a picture.
-async function pictureFiles() {
-  const fragment = location.hash.slice(1);
-  if (fragment) {
-    try {
-      const { pal, bin } = await decodePicture(fragment);
-      return new Map([['KORVELIN.PAL', pal], ['KORVELIN.BIN', bin]]);
-    } catch (error) {
-      message(`${error.message} The page's own picture plays instead.`);
-    }
-  }
-  return siteFiles();
-}
-
-// Copies the link to the present picture; where the browser refuses, the address bar takes it.
-async function copyLink(link) {
-  let copied = true;
-  try {
-    await navigator.clipboard.writeText(link);
-  } catch {
-    copied = false;
-    history.replaceState(null, '', link);
-  }
-  message(linkMessage(link.length, copied));
-}
-
 async function main() {
+  hint.welcome();
   const settings = parseAddress(location.search);
   let written = '';  // standard output and error in the order the show wrote them
-  const [machine, files] = await Promise.all([
+  const [machine, linked, files] = await Promise.all([
     Machine.load((stream, bytes) => {
       const text = String.fromCharCode(...bytes);
       written += text;
       if (stream === 1) korvelin.stdout += text;
       else korvelin.stderr += text;
     }),
-    pictureFiles(),
+    linkedPicture(location.hash, message),
+    location.hash.length > 1 ? null : siteFiles(),
   ]);
   const view = new View(document, machine, message);
   // Pictures put on the canvas so far, for the benchmark.
   Object.defineProperty(korvelin, 'draws', { get: () => view.draws });
-  let drive = files;
+  // A link's picture, or the folder's own: fetched only when the link has none.
+  let drive = linked ?? files ?? (await siteFiles());
+  let driveFrom = linked ? 'from the link' : "from the page's folder";
   let firstRetraceShown = false;
+  let choosing = 0;  // files chosen and not yet read, or refused: the page is loading
 
   const update = () => {
     const state = machine.state;
     const playing = state === 'running' || state === 'waiting';
-    Object.assign(korvelin, { state, retraces: machine.retraces,
+    Object.assign(korvelin, { state: choosing > 0 ? 'loading' : state, retraces: machine.retraces,
       exitCode: playing ? null : machine.exitCode });
   };
   const player = new Player(machine, {
@@ -115,7 +91,10 @@ async function main() {
     onFrame: () => {
       update();
       view.showFrame();
-      view.showText(machine.textMode ? textScreen(written) : null);
+      const screen = machine.textMode ? textScreen(written) : null;
+      view.showText(screen);
+      if (screen !== null) fitText(screen);
+      if (machine.state === 'ended') notice(null);
       // As on DOS the screen says nothing while the show waits in its closing sequence.
       if (machine.state === 'waiting') message('The show waits for a key.');
       if (!firstRetraceShown && machine.retraces > 0) {
@@ -126,11 +105,11 @@ async function main() {
     },
     onSettled: () => {
       update();
-      element('again').hidden = false;
-      showBar();
+      hint.hide();
+      controls.settled();
     },
   });
-  const showBar = barShower(element('bar'), () => player.active);
+  const controls = new Controls(document, () => player.active);
   korvelin.record = () => (machine.retraces > 0 ? machine.record() : null);
 
   const play = () => {
@@ -138,7 +117,8 @@ async function main() {
     written = korvelin.stdout = korvelin.stderr = '';
     firstRetraceShown = false;
     machine.begin({ files: drive, stop: settings.stop, keys: settings.keys });
-    element('again').hidden = true;
+    notice(missingPicture(drive, driveFrom));
+    controls.playing();
     update();
     player.start();
   };
@@ -148,57 +128,63 @@ async function main() {
     machine.pushKey(value);
     player.resume();
   };
-  const toggleFullscreen = () => view.toggleFullscreen();
-  listenForKeys(document, machine.keys, { keystroke, toggleFullscreen });
-  listenForClicks(element('stage'), machine.keys, { keystroke, toggleFullscreen });
+  const fullscreen = () => toggleFullscreen(document);
+  document.addEventListener('keydown', () => hint.hide(), { capture: true });
+  listenForKeys(document, machine.keys, { keystroke, toggleFullscreen: fullscreen,
+    leaveFullscreen: () => leaveFullscreen(document) });
+  listenForClicks(element('stage'), machine.keys, {
+    keystroke, toggleFullscreen: fullscreen, secondClickMs: kSecondClickMs,
+    firstClick: (pointerType) => {
+      controls.showBar();
+      if (!player.active) return false;
+      hint.secondToEnd(pointerType);
+      return true;
+    },
+  });
+  // The picture plays on while new files are read and a photo converted; the last files chosen
+  // are the ones shown.
+  let chosenLast = 0;
   listenForFiles(document, element('files'), async (fileList) => {
-    korvelin.state = 'loading';  // until the files are read, or refused
+    const chosenNow = ++chosenLast;
+    hint.hide();
+    ++choosing;
+    update();
     try {
-      const { files: chosen, converted } = await chosenFiles(fileList, element('fit').value);
+      let photo = '';
+      const { files: chosen, converted } = await chosenFiles(fileList, element('fit').value,
+        (name) => controls.photo(`Converting ${(photo = name)}…`));
+      if (chosenNow !== chosenLast) return;
       drive = chosen;
-      offerDownloads(converted);
-      message(converted ? 'Converted; the two files can be downloaded.' : '');
+      driveFrom = 'from the files chosen';
+      controls.photo(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
+        converted);
+      message('');
       play();
     } catch (error) {
+      if (chosenNow !== chosenLast) return;
+      controls.photo(error.message);
       message(error.message);
+    } finally {
+      --choosing;
       update();
     }
   });
 
-  // Buttons give the focus back, so that keys go to the show.
-  for (const control of document.querySelectorAll('#bar button, #bar select')) {
-    control.addEventListener(control.tagName === 'SELECT' ? 'change' : 'click', () => control.blur());
-  }
-  korvelin.shareLink = async () => {
-    const pair = pairOf(drive);
-    if (pair === null) {
-      throw new Error('There is no picture to share: a file of the pair is missing.');
-    }
-    return shareLink(location, pair);
-  };
-  element('copy-link').addEventListener('click', () =>
-    korvelin.shareLink().then(copyLink, (error) => message(error.message)));
-  korvelin.recording = (kind, options = {}) => {
-    if (!(kind in kRecordingKinds)) {
-      return Promise.reject(new Error(`No recording of kind ${kind}: gif or webm.`));
-    }
-    return recordShow({ kind, files: drive, keys: settings.keys, stop: settings.stop, ...options });
-  };
-  const recordControl = (kind, label) => attachRecordControl(element(`save-${kind}`),
-    element('record-progress'), { kind, label, message,
-      record: (options) => korvelin.recording(kind, options) });
-  recordControl('gif', 'GIF');
-  // A video needs the browser's own encoder.
-  element('save-webm').hidden = !('VideoEncoder' in window);
-  recordControl('webm', 'video');
+  element('fullscreen').hidden = !fullscreenAvailable(document);
+  element('fullscreen').addEventListener('click', fullscreen);
+  element('end').addEventListener('click', () => keystroke(machine.keys.clickKeystroke));
+  element('again').addEventListener('click', play);
+  attachCopyLink(element('copy-link'), { korvelin, drive: () => drive, message });
+  attachRecordings(document, { korvelin, drive: () => drive, settings, message });
+  // A link pasted into this page's address bar changes only the fragment.
   window.addEventListener('hashchange', async () => {
-    drive = await pictureFiles();
-    offerDownloads(null);
+    const picture = await linkedPicture(location.hash, message);
+    drive = picture ?? (await siteFiles());
+    driveFrom = picture ? 'from the link' : "from the page's folder";
+    controls.photo(null);
     play();
   });
-  element('fullscreen').addEventListener('click', toggleFullscreen);
-  element('again').addEventListener('click', play);
-  showBar();
+  controls.showBar();
   play();
 }
 

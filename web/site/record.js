@@ -98,3 +98,22 @@ export function attachRecordControl(button, progress, { kind, label, record, mes
     }
   });
 }
+
+// korvelin.recording(kind, { onProgress, signal }) for the present files (drive()) and the
+// address's keys and limit, and the buttons that save each kind; a video needs the browser's
+// own encoder.
+export function attachRecordings(document, { korvelin, drive, settings, message }) {
+  korvelin.recording = (kind, options = {}) => {
+    if (!(kind in kRecordingKinds)) {
+      return Promise.reject(new Error(`No recording of kind ${kind}: gif or webm.`));
+    }
+    return recordShow({ kind, files: drive(), keys: settings.keys, stop: settings.stop, ...options });
+  };
+  const progress = document.getElementById('record-progress');
+  for (const [kind, label] of [['gif', 'GIF'], ['webm', 'video']]) {
+    const button = document.getElementById(`save-${kind}`);
+    if (kind === 'webm') button.hidden = !('VideoEncoder' in window);
+    attachRecordControl(button, progress,
+      { kind, label, message, record: (options) => korvelin.recording(kind, options) });
+  }
+}

@@ -122,6 +122,47 @@ export async function shareLink(location, pair) {
   return `${base}#${await encodePicture(pair)}`;
 }
 
+// The picture the address's fragment (location.hash) carries, as the drive's files; null when
+// there is none, or when it is not a picture, which say(text) then tells in plain words.
+export async function linkedPicture(hash, say) {
+  const fragment = hash.slice(1);
+  if (!fragment) return null;
+  try {
+    const { pal, bin } = await decodePicture(fragment);
+    return new Map([['KORVELIN.PAL', pal], ['KORVELIN.BIN', bin]]);
+  } catch (error) {
+    say(`${error.message} The page's own picture plays instead.`);
+    return null;
+  }
+}
+
+// "Copy link", and korvelin.shareLink() that makes the link; drive() is the present files.
+// Where the browser does not let the page copy, the address bar takes the link.
+export function attachCopyLink(button, { korvelin, drive, message }) {
+  korvelin.shareLink = async () => {
+    const pair = pairOf(drive());
+    if (pair === null) {
+      throw new Error('There is no picture to share: a file of the pair is missing.');
+    }
+    return shareLink(location, pair);
+  };
+  button.addEventListener('click', async () => {
+    try {
+      const link = await korvelin.shareLink();
+      let copied = true;
+      try {
+        await navigator.clipboard.writeText(link);
+      } catch {
+        copied = false;
+        history.replaceState(null, '', link);
+      }
+      message(linkMessage(link.length, copied));
+    } catch (error) {
+      message(error.message);
+    }
+  });
+}
+
 // What the page says when a link has been made, and copied or not.
 export function linkMessage(length, copied) {
   const size = `${length.toLocaleString('en')} characters`;

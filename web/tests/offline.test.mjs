@@ -94,7 +94,8 @@ test('offline, a reload plays the show, a photo converts and a GIF is made', asy
     document.getElementById('stage').dispatchEvent(
       new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
   });
-  await page.waitForFunction(() => /Converted/.test(window.korvelin.message));
+  await page.waitForFunction(() =>
+    /is the picture now/.test(document.getElementById('photo-status').value));
   await waitForState(page, ['stopped']);
   const gif = await page.evaluate(async () =>
     String.fromCharCode(...(await window.korvelin.recording('gif')).subarray(0, 6)));

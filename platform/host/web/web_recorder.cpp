@@ -148,10 +148,10 @@ EMSCRIPTEN_KEEPALIVE double recorder_retraces_per_kilosecond() {
   return static_cast<double>(kRetracesPerKilosecond);
 }
 EMSCRIPTEN_KEEPALIVE int recorder_video_width() {
-  return VideoRecorder::kWidth;
+  return kVideoWidth;
 }
 EMSCRIPTEN_KEEPALIVE int recorder_video_height() {
-  return VideoRecorder::kHeight;
+  return kVideoHeight;
 }
 
 EMSCRIPTEN_KEEPALIVE double recorder_retraces() {
