@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/host/display/view_layout.h"
-#include "platform/host/machine/dac.h"
+#include "platform/host/frame/displayed_frame.h"
 #include "platform/screen.h"
 
 // 32-bit pixels with an 8-bit channel in each byte, in any order: the painter blends each byte

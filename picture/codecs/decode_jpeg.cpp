@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "tools/convert/decoders.h"
+#include "picture/codecs/decoders.h"
 
-namespace convert {
+namespace picture {
 
 namespace {
 
@@ -66,4 +66,4 @@ bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
 
 const Decoder kJpegDecoder = {"JPEG", Matches, Size, Decode};
 
-}  // namespace convert
+}  // namespace picture

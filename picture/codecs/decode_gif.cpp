@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "tools/convert/decoders.h"
-#include "tools/convert/read_picture.h"
+#include "picture/codecs/decoders.h"
+#include "picture/codecs/read_picture.h"
 
-namespace convert {
+namespace picture {
 
 namespace {
 
@@ -155,4 +155,4 @@ bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
 
 const Decoder kGifDecoder = {"GIF", Matches, Size, Decode};
 
-}  // namespace convert
+}  // namespace picture

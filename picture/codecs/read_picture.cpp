@@ -1,6 +1,6 @@
 // The file is read whole into memory (bounded), matched to a decoder by its signature, its
 // claimed size checked, and only then decoded.
-#include "tools/convert/read_picture.h"
+#include "picture/codecs/read_picture.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tools/convert/decoders.h"
+#include "picture/codecs/decoders.h"
 
-namespace convert {
+namespace picture {
 
 namespace {
 
@@ -153,4 +153,4 @@ bool ReadPicture(const std::string& path, RgbaImage& image, std::string& error) 
   return true;
 }
 
-}  // namespace convert
+}  // namespace picture

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "tools/convert/picture.h"
+#include "picture/picture.h"
 
-namespace convert {
+namespace picture {
 
 // Pictures above this many pixels, or with a side longer than kMaxSourceSide, are refused
 // before decoding, so that a small file claiming a huge size cannot make the converter
@@ -27,4 +27,4 @@ bool ProbePicture(const std::string& path, std::string& error);
 // transparency. On failure returns false with a one-line reason that names the file.
 bool ReadPicture(const std::string& path, RgbaImage& image, std::string& error);
 
-}  // namespace convert
+}  // namespace picture

@@ -2,9 +2,9 @@
 // frames are not one picture.
 #include <webp/decode.h>
 
-#include "tools/convert/decoders.h"
+#include "picture/codecs/decoders.h"
 
-namespace convert {
+namespace picture {
 
 namespace {
 
@@ -51,4 +51,4 @@ bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
 
 const Decoder kWebpDecoder = {"WebP", Matches, Size, Decode};
 
-}  // namespace convert
+}  // namespace picture

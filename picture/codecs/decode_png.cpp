@@ -3,9 +3,9 @@
 // as sizes rather than as a damaged file.
 #include <png.h>
 
-#include "tools/convert/decoders.h"
+#include "picture/codecs/decoders.h"
 
-namespace convert {
+namespace picture {
 
 namespace {
 
@@ -53,4 +53,4 @@ bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
 
 const Decoder kPngDecoder = {"PNG", Matches, Size, Decode};
 
-}  // namespace convert
+}  // namespace picture
