@@ -18,6 +18,11 @@ export class View {
     const box = this.canvas.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
     this.resize(Math.round(box.width * ratio), Math.round(box.height * ratio));
+    // A canvas whose pixels the browser dropped (to save memory, or a lost GPU) comes back blank.
+    this.canvas.addEventListener('contextrestored', () => {
+      this.whole = true;
+      this.showFrame();
+    });
     const observer = new ResizeObserver(([entry]) => this.resized(entry));
     try {
       observer.observe(this.canvas, { box: 'device-pixel-content-box' });
