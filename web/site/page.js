@@ -63,7 +63,9 @@ async function main() {
     }),
     siteFiles(),
   ]);
-  const view = new View(document, machine, message);
+  // Tests set korvelinAnyRenderer to have the shader drawn on a software renderer too.
+  const view = new View(document, machine, message,
+    { anyRenderer: window.korvelinAnyRenderer === true });
   // Pictures put on the canvas so far, for the benchmark.
   Object.defineProperty(korvelin, 'draws', { get: () => view.draws });
   let drive = files;

@@ -89,6 +89,22 @@ test('the canvas has its box\'s device pixels and is drawn again when the box ch
   assert.equal(pictureErrors(second, record), 0);
 });
 
+test('where the page draws with a shader, it draws the picture as the painter does', async () => {
+  // This machine's Chromium has only a software renderer, which the page leaves alone unless
+  // told otherwise.
+  const page = await browser.newPage({ viewport: { width: 1000, height: 750 } });
+  await page.addInitScript(() => { window.korvelinAnyRenderer = true; });
+  await page.goto(server.url + '?virtual&stop=1300');
+  await waitForState(page, ['stopped']);
+  const onGpu = await page.evaluate(() => !document.getElementById('view').getContext('2d'));
+  const record = await pageRecord(page);
+  const picture = await canvasPicture(page);
+  await page.close();
+  assert.ok(onGpu, 'drawn with WebGL');
+  assert.deepEqual([picture.width, picture.height], [1000, 750]);
+  assert.equal(pictureErrors(picture, record), 0);
+});
+
 test('the module paints what changed, nothing when nothing did, and refuses sizes it cannot', async () => {
   const page = await openShow(browser, server.url, '?virtual&stop=1');
   const paints = await page.evaluate(async () => {
