@@ -123,6 +123,11 @@ export class GlPainter {
     return this.gl.isContextLost();
   }
 
+  // The pixels drawn into: the canvas's, or fewer where it is larger than the card allows.
+  get size() {
+    return { width: this.gl.drawingBufferWidth, height: this.gl.drawingBufferHeight };
+  }
+
   // frame: { indices, colours } as Machine.shaderFrame gives them; screen: { width, height } of
   // the indices; place: where the picture goes, as Machine.place gives it.
   draw(frame, screen, place, width, height) {

@@ -97,12 +97,13 @@ export class View {
   }
 
   drawOnGpu() {
-    const { width, height } = this.canvas;
     // A lost context (the graphics card reset) draws nothing until the browser restores it.
     if (this.gl.lost) return;
     const frame = this.machine.shaderFrame(this.whole);
     if (frame === null) return;
     const screen = { width: this.machine.screenWidth, height: this.machine.screenHeight };
+    // Smaller than the canvas only past the card's largest drawing size.
+    const { width, height } = this.gl.size;
     this.gl.draw(frame, screen, this.machine.place(width, height), width, height);
     this.whole = false;
     ++this.draws;
