@@ -71,7 +71,9 @@ async function main() {
     linkedPicture(location.hash, message),
     location.hash.length > 1 ? null : siteFiles(),
   ]);
-  const view = new View(document, machine, message);
+  // Tests set korvelinAnyRenderer to have the shader drawn on a software renderer too.
+  const view = new View(document, machine, message,
+    { anyRenderer: window.korvelinAnyRenderer === true });
   // Pictures put on the canvas so far, for the benchmark.
   Object.defineProperty(korvelin, 'draws', { get: () => view.draws });
   // A link's picture, or the folder's own: fetched only when the link has none.

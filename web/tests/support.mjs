@@ -156,15 +156,22 @@ export function pageRecord(page) {
   return pageBytes(page, 'window.korvelin.record() ?? new Uint8Array(0)');
 }
 
-// The picture on the page's canvas: its size in pixels and its colours, four bytes a pixel.
+// The picture on the page's canvas: its size in pixels and its colours, four bytes a pixel;
+// copied onto a canvas of the test's own, which reads a 2D canvas and a WebGL one alike.
 export async function canvasPicture(page) {
   const [width, height] = await page.evaluate(() => {
     const canvas = document.getElementById('view');
     return [canvas.width, canvas.height];
   });
-  const data = await pageBytes(page,
-    "document.getElementById('view').getContext('2d').getImageData(0, 0, " +
-    `${width}, ${height}).data`);
+  const data = await pageBytes(page, `(() => {
+    const view = document.getElementById('view');
+    const copy = document.createElement('canvas');
+    copy.width = view.width;
+    copy.height = view.height;
+    const context = copy.getContext('2d');
+    context.drawImage(view, 0, 0);
+    return context.getImageData(0, 0, copy.width, copy.height).data;
+  })()`);
   return { width, height, data };
 }
 
