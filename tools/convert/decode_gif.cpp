@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "picture/photo_limits.h"
 #include "tools/convert/decoders.h"
-#include "tools/convert/read_picture.h"
 
 namespace convert {
 
@@ -100,7 +100,7 @@ bool ReadImage(const Gif& gif, int transparent, RgbaImage& image, std::string& w
   if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return Failed(gif, why);
   const GifImageDesc& desc = gif->Image;
   if (desc.Width <= 0 || desc.Height <= 0 ||
-      (long long)desc.Width * desc.Height > kMaxSourcePixels) {
+      (long long)desc.Width * desc.Height > photo_limits::kMaxPixels) {
     why = "an image of " + std::to_string(desc.Width) + "x" + std::to_string(desc.Height);
     return false;
   }
@@ -153,6 +153,6 @@ bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
 
 }  // namespace
 
-const Decoder kGifDecoder = {"GIF", Matches, Size, Decode};
+const Decoder kGifDecoder = {"GIF", Matches, Size, Decode, nullptr};
 
 }  // namespace convert

@@ -51,6 +51,6 @@ bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
 
 }  // namespace
 
-const Decoder kPngDecoder = {"PNG", Matches, Size, Decode};
+const Decoder kPngDecoder = {"PNG", Matches, Size, Decode, nullptr};
 
 }  // namespace convert

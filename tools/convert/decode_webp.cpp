@@ -1,8 +1,13 @@
-// WebP through libwebp, straight into the image's own buffer. An animation is refused: its
-// frames are not one picture.
+// WebP through libwebp, straight into the image's own buffer. Of an animation, the first frame
+// is the picture, laid on its canvas by libwebp's animation decoder, as browsers show a still.
+#include <string.h>
 #include <webp/decode.h>
+#include <webp/demux.h>
+
+#include <memory>
 
 #include "tools/convert/decoders.h"
+#include "tools/convert/orientation.h"
 
 namespace convert {
 
@@ -18,10 +23,6 @@ bool Features(const FileBytes& file, WebPBitstreamFeatures& features, std::strin
     why = status == VP8_STATUS_NOT_ENOUGH_DATA ? "cut short" : "damaged header";
     return false;
   }
-  if (features.has_animation) {
-    why = "an animation, not a still picture";
-    return false;
-  }
   return true;
 }
 
@@ -33,12 +34,40 @@ bool Size(const FileBytes& file, long long& width, long long& height, std::strin
   return true;
 }
 
+struct AnimationFree {
+  void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
+};
+
+bool DecodeFirstFrame(const FileBytes& file, RgbaImage& image, std::string& why) {
+  WebPAnimDecoderOptions options;
+  if (!WebPAnimDecoderOptionsInit(&options)) {
+    why = "libwebp could not start";
+    return false;
+  }
+  options.color_mode = MODE_RGBA;
+  options.use_threads = 0;
+  WebPData data = {file.data(), file.size()};
+  std::unique_ptr<WebPAnimDecoder, AnimationFree> decoder(WebPAnimDecoderNew(&data, &options));
+  WebPAnimInfo info;
+  uint8_t* canvas = nullptr;
+  int timestamp = 0;
+  if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info) ||
+      int(info.canvas_width) != image.width || int(info.canvas_height) != image.height ||
+      !WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp) || canvas == nullptr) {
+    why = "damaged animation";
+    return false;
+  }
+  memcpy(image.pixels.data(), canvas, image.pixels.size());
+  return true;
+}
+
 bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
   WebPBitstreamFeatures features;
   if (!Features(file, features, why)) return false;
   image.width = features.width;
   image.height = features.height;
   image.pixels.assign(size_t(image.width) * size_t(image.height) * 4, 0);
+  if (features.has_animation) return DecodeFirstFrame(file, image, why);
   if (WebPDecodeRGBAInto(file.data(), file.size(), image.pixels.data(), image.pixels.size(),
                          image.width * 4) != nullptr) {
     return true;
@@ -47,8 +76,23 @@ bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
   return false;
 }
 
+struct DemuxFree {
+  void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
+};
+
+// The EXIF chunk of an extended file, if it has one.
+int Orientation(const FileBytes& file) {
+  WebPData data = {file.data(), file.size()};
+  std::unique_ptr<WebPDemuxer, DemuxFree> demuxer(WebPDemux(&data));
+  WebPChunkIterator chunk;
+  if (!demuxer || !WebPDemuxGetChunk(demuxer.get(), "EXIF", 1, &chunk)) return 1;
+  int orientation = TiffExifOrientation(chunk.chunk.bytes, chunk.chunk.size);
+  WebPDemuxReleaseChunkIterator(&chunk);
+  return orientation;
+}
+
 }  // namespace
 
-const Decoder kWebpDecoder = {"WebP", Matches, Size, Decode};
+const Decoder kWebpDecoder = {"WebP", Matches, Size, Decode, Orientation};
 
 }  // namespace convert
