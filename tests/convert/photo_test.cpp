@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
-#include <stdio.h>
+#include <stdio.h>  // before jpeglib.h, which uses FILE
 #include <unistd.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
+#include <zlib.h>
 
 #include <cstdlib>
+#include <tuple>
 
 #include "tests/convert/convert_fixture.h"
 #include "tools/convert/read_picture.h"
@@ -32,6 +34,10 @@ convert::RgbaImage StoredCells() {
   return image;
 }
 
+std::vector<uint8_t> BigEndian(uint32_t value) {
+  return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+}
+
 // A TIFF block holding only the orientation tag, big-endian, as cameras write it.
 std::vector<uint8_t> TiffWithOrientation(int orientation) {
   return {'M',  'M',  0, 42, 0, 0, 0, 8,                                 // header, IFD 0 at 8
@@ -52,8 +58,23 @@ std::vector<uint8_t> WithExifSegment(std::vector<uint8_t> jpeg, int orientation)
   return jpeg;
 }
 
+// The PNG with an eXIf chunk put right after its IHDR.
+std::vector<uint8_t> WithExifChunk(std::vector<uint8_t> png, int orientation) {
+  std::vector<uint8_t> body = {'e', 'X', 'I', 'f'};
+  std::vector<uint8_t> tiff = TiffWithOrientation(orientation);
+  body.insert(body.end(), tiff.begin(), tiff.end());
+  uint32_t crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
+  std::vector<uint8_t> chunk = BigEndian(uint32_t(tiff.size()));
+  chunk.insert(chunk.end(), body.begin(), body.end());
+  std::vector<uint8_t> check = BigEndian(crc);
+  chunk.insert(chunk.end(), check.begin(), check.end());
+  constexpr size_t kAfterIhdr = 8 + 25;  // signature, then IHDR's length, type, 13 bytes, CRC
+  png.insert(png.begin() + kAfterIhdr, chunk.begin(), chunk.end());
+  return png;
+}
+
 // The WebP with an EXIF chunk, put in by libwebp's muxer.
-std::vector<uint8_t> WithExifChunk(const std::vector<uint8_t>& webp, int orientation) {
+std::vector<uint8_t> WebpWithExif(const std::vector<uint8_t>& webp, int orientation) {
   WebPData image = {webp.data(), webp.size()};
   WebPMux* mux = WebPMuxCreate(&image, 1);
   std::vector<uint8_t> tiff = TiffWithOrientation(orientation);
@@ -80,6 +101,7 @@ struct OrientationCase {
   std::vector<Cell> cells;
 };
 
+// JPEG and PNG, as browsers do; a WebP's EXIF is left unused, as browsers leave it.
 TEST(PhotoTest, EachExifOrientationIsTurnedUpright) {
   const OrientationCase cases[] = {
       {1, 2, {A, B, C, D, E, F}}, {2, 2, {B, A, D, C, F, E}}, {3, 2, {F, E, D, C, B, A}},
@@ -88,25 +110,31 @@ TEST(PhotoTest, EachExifOrientationIsTurnedUpright) {
   };
   Folder folder;
   ASSERT_TRUE(WriteJpeg(folder.File("plain.jpg"), StoredCells()));
+  ASSERT_TRUE(WritePng(folder.File("plain.png"), StoredCells()));
   ASSERT_TRUE(WriteWebp(folder.File("plain.webp"), StoredCells()));
   std::vector<uint8_t> jpeg = ReadBytes(folder.File("plain.jpg"));
+  std::vector<uint8_t> png = ReadBytes(folder.File("plain.png"));
   std::vector<uint8_t> webp = ReadBytes(folder.File("plain.webp"));
   for (const OrientationCase& c : cases) {
-    const std::pair<std::string, std::vector<uint8_t>> files[] = {
-        {"o" + std::to_string(c.orientation) + ".jpg", WithExifSegment(jpeg, c.orientation)},
-        {"o" + std::to_string(c.orientation) + ".webp", WithExifChunk(webp, c.orientation)}};
-    for (const auto& [name, bytes] : files) {
+    const OrientationCase asStored = {c.orientation, 2, {A, B, C, D, E, F}};
+    std::string number = std::to_string(c.orientation);
+    const std::tuple<std::string, std::vector<uint8_t>, const OrientationCase*> files[] = {
+        {"o" + number + ".jpg", WithExifSegment(jpeg, c.orientation), &c},
+        {"o" + number + ".png", WithExifChunk(png, c.orientation), &c},
+        {"o" + number + ".webp", WebpWithExif(webp, c.orientation), &asStored}};
+    for (const auto& [name, bytes, expected] : files) {
       SCOPED_TRACE(name);
       WriteBytes(folder.File(name), bytes);
       convert::RgbaImage image;
       std::string error;
       ASSERT_TRUE(convert::ReadPicture(folder.File(name), image, error)) << error;
-      int rows = 6 / c.columns;
-      ASSERT_EQ(image.width, c.columns * kCell);
+      int columns = expected->columns, rows = 6 / columns;
+      ASSERT_EQ(image.width, columns * kCell);
       ASSERT_EQ(image.height, rows * kCell);
-      for (size_t i = 0; i < c.cells.size(); ++i) {
-        int x = int(i) % c.columns * kCell + kCell / 2, y = int(i) / c.columns * kCell + kCell / 2;
-        ExpectColourNear(image.Pixel(x, y), kCells[c.cells[i]], 8, "cell " + std::to_string(i));
+      for (size_t i = 0; i < expected->cells.size(); ++i) {
+        int x = int(i) % columns * kCell + kCell / 2, y = int(i) / columns * kCell + kCell / 2;
+        ExpectColourNear(image.Pixel(x, y), kCells[expected->cells[i]], 8,
+                         "cell " + std::to_string(i));
       }
     }
   }

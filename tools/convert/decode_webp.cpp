@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "tools/convert/decoders.h"
-#include "tools/convert/orientation.h"
 
 namespace convert {
 
@@ -76,23 +75,9 @@ bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
   return false;
 }
 
-struct DemuxFree {
-  void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
-};
-
-// The EXIF chunk of an extended file, if it has one.
-int Orientation(const FileBytes& file) {
-  WebPData data = {file.data(), file.size()};
-  std::unique_ptr<WebPDemuxer, DemuxFree> demuxer(WebPDemux(&data));
-  WebPChunkIterator chunk;
-  if (!demuxer || !WebPDemuxGetChunk(demuxer.get(), "EXIF", 1, &chunk)) return 1;
-  int orientation = TiffExifOrientation(chunk.chunk.bytes, chunk.chunk.size);
-  WebPDemuxReleaseChunkIterator(&chunk);
-  return orientation;
-}
-
 }  // namespace
 
-const Decoder kWebpDecoder = {"WebP", Matches, Size, Decode, Orientation};
+// Browsers leave a WebP's EXIF orientation unused, so the page shows it as stored; so does this.
+const Decoder kWebpDecoder = {"WebP", Matches, Size, Decode, nullptr};
 
 }  // namespace convert

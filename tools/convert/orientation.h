@@ -10,7 +10,8 @@
 namespace convert {
 
 // The orientation tag, 1 to 8, of the EXIF data in a JPEG file's APP1 segment, or of a TIFF
-// block as PNG and WebP carry it (with or without the "Exif\0\0" that starts the segment).
+// block as a PNG's eXIf chunk carries it (with or without the "Exif\0\0" that starts the
+// segment).
 // 1 (upright) when there is none, or it is damaged or out of range.
 int JpegExifOrientation(const uint8_t* file, size_t size);
 int TiffExifOrientation(const uint8_t* block, size_t size);

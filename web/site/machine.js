@@ -69,6 +69,20 @@ export class Machine {
     return this.module.HEAPU8.slice(pointer, pointer + kRecordBytes);
   }
 
+  // Why a photo is not to be read, in the native programs' words (the module's table), or null:
+  // for its size in bytes and, once the browser knows them, its width and height.
+  photoRefusal(name, bytes, width = -1, height = -1) {
+    const { HEAPU8 } = this.module;
+    const encoded = new TextEncoder().encode(name);
+    const pointer = this.module._malloc(encoded.length + 1);
+    HEAPU8.set(encoded, pointer);
+    HEAPU8[pointer + encoded.length] = 0;
+    const reason = this.module._korvelin_photo_refusal(pointer, bytes, width, height);
+    this.module._free(pointer);
+    if (reason === 0) return null;
+    return new TextDecoder().decode(HEAPU8.subarray(reason, HEAPU8.indexOf(0, reason)));
+  }
+
   // The frame's 320x200 colours, four bytes a pixel, in the machine's memory until the next step.
   colours() {
     const pointer = this.module._korvelin_colours();

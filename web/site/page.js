@@ -52,6 +52,12 @@ function offerDownloads(converted) {
   }
 }
 
+// What the page says of the files it was given: what it made of them, and what it left out.
+function usedMessage(converted, leftOut) {
+  const made = converted ? `Converted ${converted.name}; the two files can be downloaded.` : '';
+  return [made, leftOut].filter(Boolean).join(' ');
+}
+
 async function main() {
   const settings = parseAddress(location.search);
   let written = '';  // standard output and error in the order the show wrote them
@@ -117,10 +123,12 @@ async function main() {
   listenForFiles(document, element('files'), async (fileList) => {
     korvelin.state = 'loading';  // until the files are read, or refused
     try {
-      const { files: chosen, converted } = await chosenFiles(fileList, element('fit').value);
+      const refusal = (...photo) => machine.photoRefusal(...photo);
+      const { files: chosen, converted, leftOut } =
+        await chosenFiles(fileList, element('fit').value, refusal);
       drive = chosen;
       offerDownloads(converted);
-      message(converted ? 'Converted; the two files can be downloaded.' : '');
+      message(usedMessage(converted, leftOut));
       play();
     } catch (error) {
       message(error.message);

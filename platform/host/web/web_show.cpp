@@ -3,10 +3,13 @@
 #include <emscripten.h>
 #include <stdint.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "picture/photo_limits.h"
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/machine/pc.h"
 #include "platform/host/machine/vga.h"
@@ -46,6 +49,7 @@ struct WebShow {
 };
 
 std::unique_ptr<WebShow> show;
+std::string photoRefusal;
 std::array<uint8_t, kCaptureRecordBytes> record;
 std::array<uint8_t, 4 * kScreenBytes> rgba;
 
@@ -59,6 +63,14 @@ bool ToCount(double value, uint64_t& count) {
   }
   count = static_cast<uint64_t>(value);
   return true;
+}
+
+// A side in pixels from the page: 0 (no pixels) when it is not a count, and held within what
+// a long long holds, where it stays out of range.
+long long Side(double value) {
+  uint64_t count = 0;
+  if (!ToCount(value, count)) return 0;
+  return static_cast<long long>(std::min<uint64_t>(count, uint64_t{1} << 40));
 }
 
 void OnEnded(WebShow& web) {
@@ -142,6 +154,20 @@ EMSCRIPTEN_KEEPALIVE int korvelin_exit_code() {
 
 EMSCRIPTEN_KEEPALIVE int korvelin_text_mode() {
   return show && !show->shown->InGraphicsMode();
+}
+
+// Why the page must not read the photo `name`, in the native programs' words: for its size in
+// bytes, and, where width is not negative, for its size in pixels from its header. Null when it
+// may be read; the text stays until the next call.
+EMSCRIPTEN_KEEPALIVE const char* korvelin_photo_refusal(const char* name, double bytes,
+                                                        double width, double height) {
+  uint64_t size = 0;
+  std::string why = ToCount(bytes, size) ? photo_limits::FileSizeRefusal(size)
+                                         : photo_limits::StreamSizeRefusal();
+  if (why.empty() && width >= 0) why = photo_limits::PictureSizeRefusal(Side(width), Side(height));
+  if (why.empty()) return nullptr;
+  photoRefusal = photo_limits::Refusal(name, why);
+  return photoRefusal.c_str();
 }
 
 // The last retrace's display as --capture records it.
