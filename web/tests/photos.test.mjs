@@ -1,0 +1,163 @@
+// Photos read the same on the page as by korvelin-convert: turned upright by their EXIF
+// orientation, the first frame of an animation, the same sizes refused in the same words; and
+// files given together say which of them the page used.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { deflateSync } from 'node:zlib';
+import {
+  launchBrowser, makeFolder, openShow, runConvert, serveSite, waitForState,
+} from './support.mjs';
+
+const kCell = 16;
+// The stored picture: two cells wide, three tall, each its own colour.
+const kCells = ['#e61414', '#14e614', '#1414e6', '#e6e614', '#14e6e6', '#e614e6'];
+
+let server, browser, page;
+before(async () => {
+  server = await serveSite();
+  browser = await launchBrowser();
+  page = await openShow(browser, server.url, '?virtual&stop=1');
+  await page.selectOption('#fit', 'stretch');
+});
+after(async () => {
+  await page?.close();
+  await browser?.close();
+  server?.close();
+});
+
+// The stored picture encoded by the browser.
+async function storedCells(type) {
+  const base64 = await page.evaluate(async ({ cells, cell, type }) => {
+    const canvas = new OffscreenCanvas(2 * cell, 3 * cell);
+    const context = canvas.getContext('2d');
+    cells.forEach((colour, i) => {
+      context.fillStyle = colour;
+      context.fillRect((i % 2) * cell, Math.floor(i / 2) * cell, cell, cell);
+    });
+    const bytes = new Uint8Array(await (await canvas.convertToBlob({ type, quality: 0.95 }))
+      .arrayBuffer());
+    return btoa(String.fromCharCode(...bytes));
+  }, { cells: kCells, cell: kCell, type });
+  return Buffer.from(base64, 'base64');
+}
+
+const kCrcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes) c = kCrcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+const bigEndian = (value) => Buffer.from([value >>> 24, (value >>> 16) & 255, (value >>> 8) & 255,
+  value & 255]);
+// A TIFF block with the orientation tag alone, big-endian, as cameras write it.
+const tiff = (orientation) => Buffer.from([0x4d, 0x4d, 0, 42, 0, 0, 0, 8, 0, 1,
+  0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, orientation, 0, 0, 0, 0, 0, 0]);
+
+function pngChunk(type, data) {
+  const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+  return Buffer.concat([bigEndian(data.length), body, bigEndian(crc32(body))]);
+}
+
+// The PNG with an eXIf chunk after its IHDR; the JPEG with an APP1 EXIF segment after its start.
+function withExif(bytes, type, orientation) {
+  if (type === 'image/png') {
+    return Buffer.concat([bytes.subarray(0, 33), pngChunk('eXIf', tiff(orientation)),
+      bytes.subarray(33)]);
+  }
+  const segment = Buffer.concat([Buffer.from('Exif\0\0', 'latin1'), tiff(orientation)]);
+  const marker = Buffer.from([0xff, 0xe1, (segment.length + 2) >> 8, (segment.length + 2) & 255]);
+  return Buffer.concat([bytes.subarray(0, 2), marker, segment, bytes.subarray(2)]);
+}
+
+// One pixel, two images: red, then blue.
+const kAnimatedGif = Buffer.from([0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 1, 0, 1, 0, 0x80, 0, 0,
+  250, 0, 0, 0, 0, 250, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0,
+  0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4c, 0x01, 0, 0x3b]);
+
+// Gives the page these files as the chooser does; resolves with the page's message once it has
+// used them or refused them.
+async function give(files) {
+  await page.evaluate(() => (document.getElementById('message').value = ''));
+  await page.setInputFiles('#files', files.map(({ name, type, bytes }) =>
+    ({ name, mimeType: type, buffer: bytes })));
+  await page.waitForFunction(() => window.korvelin.state !== 'loading' &&
+    document.getElementById('message').value !== '');
+  await waitForState(page, ['stopped', 'ended']);
+  return page.locator('#message').textContent();
+}
+
+async function downloads() {
+  const bytes = await page.evaluate(async () => Promise.all(['download-pal', 'download-bin'].map(
+    async (id) => btoa(String.fromCharCode(...new Uint8Array(
+      await (await fetch(document.getElementById(id).href)).arrayBuffer()))))));
+  return bytes.map((base64) => Buffer.from(base64, 'base64'));
+}
+
+// The 6-bit colour at (x, y) of a converted pair.
+const colourAt = ([pal, bin], x, y) => [...pal.subarray(bin[y * 320 + x] * 3, bin[y * 320 + x] * 3 + 3)];
+
+test('photos are turned upright, and animations give their first frame, as natively', async () => {
+  const cases = [{ name: 'moving.gif', type: 'image/gif', bytes: kAnimatedGif, columns: 1, rows: 1 }];
+  for (const [type, extension] of [['image/jpeg', 'jpg'], ['image/png', 'png']]) {
+    const stored = await storedCells(type);
+    for (let orientation = 1; orientation <= 8; ++orientation) {
+      const turned = orientation >= 5;
+      cases.push({ name: `o${orientation}.${extension}`, type, bytes: withExif(stored, type, orientation),
+        columns: turned ? 3 : 2, rows: turned ? 2 : 3 });
+    }
+  }
+  for (const { name, type, bytes, columns, rows } of cases) {
+    const message = await give([{ name, type, bytes }]);
+    assert.match(message, new RegExp(`^Converted ${name.replace('.', '\\.')};`), name);
+    const shown = await downloads();
+    const folder = makeFolder({ [name]: bytes });
+    const native = runConvert(folder.folder, ['--fit', 'stretch', name]);
+    folder.remove();
+    assert.equal(native.exitCode, 0, native.stderr);
+    for (let cell = 0; cell < columns * rows; ++cell) {
+      const x = Math.floor(((cell % columns) + 0.5) * 320 / columns);
+      const y = Math.floor((Math.floor(cell / columns) + 0.5) * 200 / rows);
+      const onPage = colourAt(shown, x, y);
+      const converted = colourAt([native.pal, native.bin], x, y);
+      // Two quantisers: near, where another cell's colour would be far.
+      assert.ok(onPage.every((v, c) => Math.abs(v - converted[c]) <= 8),
+        `${name}, cell ${cell}: ${onPage} on the page, ${converted} converted`);
+    }
+  }
+});
+
+// A PNG that claims 20000x20000 pixels (400 megapixels) and holds a few rows of them.
+const kHugePng = Buffer.concat([Buffer.from('\x89PNG\r\n\x1a\n', 'latin1'),
+  pngChunk('IHDR', Buffer.concat([bigEndian(20000), bigEndian(20000), Buffer.from([8, 2, 0, 0, 0])])),
+  pngChunk('IDAT', deflateSync(Buffer.alloc(1000))), pngChunk('IEND', Buffer.alloc(0))]);
+
+test('a photo too large is refused in the converter\'s words; given files say what was used', async () => {
+  const photo = { name: 'photo.png', type: 'image/png', bytes: await storedCells('image/png') };
+  const other = { name: 'other.png', type: 'image/png', bytes: photo.bytes };
+  const pal = { name: 'KORVELIN.PAL', type: '', bytes: Buffer.alloc(768) };
+  const bin = { name: 'korvelin.bin', type: '', bytes: Buffer.alloc(64000) };
+  const letter = { name: 'letter.txt', type: 'text/plain', bytes: Buffer.from('a letter') };
+  const folder = makeFolder({ 'huge.png': kHugePng });
+  const native = runConvert(folder.folder, ['huge.png']);
+  folder.remove();
+  assert.equal(native.exitCode, 1);
+  const nativeWords = native.stderr.trim().replace(/^korvelin-convert: /, '');
+  assert.match(nativeWords, /out of range/);
+  const cases = [
+    [[{ name: 'huge.png', type: 'image/png', bytes: kHugePng }], nativeWords],
+    [[pal, photo], 'Converted photo.png; the two files can be downloaded. Left out: ' +
+      'KORVELIN.PAL (a photo makes both of the show\'s files).'],
+    [[photo, other, letter], 'Converted photo.png; the two files can be downloaded. Left out: ' +
+      'other.png (one photo at a time), letter.txt (neither a photo nor one of the show\'s files).'],
+    [[photo, pal, bin], 'Left out: photo.png (KORVELIN.PAL and KORVELIN.BIN were given, and are ' +
+      'shown as they are).'],
+  ];
+  for (const [files, expected] of cases) {
+    assert.equal(await give(files), expected, files.map((file) => file.name).join(' '));
+  }
+});
