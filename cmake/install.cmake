@@ -51,6 +51,14 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The KORVELIN developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The dependencies are those of the libraries the programs link, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# cpack checks for dpkg-shlibdeps and file before it packages; the build says so at once.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/deb_tools.cmake)
+include(${CPACK_PROJECT_CONFIG_FILE})
+korvelin_missing_deb_tools(missing_deb_tools)
+if(missing_deb_tools)
+  list(JOIN missing_deb_tools " and " names)
+  message(STATUS "cpack -G DEB needs ${names}, not found (${KORVELIN_DEB_TOOLS_HINT})")
+endif()
 # Videos with --record are made by the ffmpeg program.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS ffmpeg)
 include(CPack)

@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # cpack -G DEB: the package holds the installed files under /usr, and its dependencies come from
-# the libraries the programs link (dpkg-shlibdeps).
+# the libraries the programs link (dpkg-shlibdeps); without dpkg-shlibdeps and file on PATH,
+# cpack fails and names them.
 #   bash deb_test.sh BUILD_FOLDER
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+mkdir "$work/empty"
+if PATH="$work/empty" "$(command -v cpack)" -G DEB -B "$work/none" \
+  --config "$build/CPackConfig.cmake" >"$work/missing.log" 2>&1; then
+  echo "cpack made a package without dpkg-shlibdeps and file on PATH"
+  exit 1
+fi
+grep -q 'needs dpkg-shlibdeps and file' "$work/missing.log" ||
+  { echo "cpack's failure does not name the missing tools:"; cat "$work/missing.log"; exit 1; }
+[ ! -e "$work/none" ] || ! compgen -G "$work/none/*.deb" >/dev/null ||
+  { echo "a package was left after the failure"; exit 1; }
 
 cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" ||
   { cat "$work/cpack.log"; exit 1; }

@@ -1,10 +1,13 @@
 // --record FILE.mp4: every retrace a frame at 70.086 a second, at 1280x960, each the capture's
-// picture within the encoder's loss.
+// picture within the encoder's loss; and every screen row as tall in the video as the others.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
+#include "platform/host/display/rgba_picture.h"
+#include "platform/host/record/video_recorder.h"
 #include "tests/record/recording_decode.h"
 #include "tests/support/capture_file.h"
 #include "tests/support/run_program.h"
@@ -70,6 +73,37 @@ TEST(VideoRecording, Mp4HasEveryRetraceAsTheCaptureShowsIt) {
       EXPECT_GT(MeanDifference(decoded, RecordRgb(capture.Retrace(kChosen[i]))), 4 * same + 8);
     }
   }
+}
+
+// Each screen row in turn white on black, drawn as the recorder draws its frames: the row's
+// height in the video, a blended line counting by its share, is 960 / 200 = 4.8 lines for every
+// row (not 4 for some and 5 for others), and the lines it fills alone differ by one at most.
+TEST(VideoRecording, EveryScreenRowBecomesTheSameNumberOfLines) {
+  constexpr int kWidth = VideoRecorder::kWidth, kHeight = VideoRecorder::kHeight;
+  RgbaPicture picture;
+  ASSERT_TRUE(picture.Resize(kWidth, kHeight));
+  auto frame = std::make_unique<DisplayedFrame>();
+  frame->mode = kModeGraphics;
+  frame->dac[3] = frame->dac[4] = frame->dac[5] = 63;  // index 1 white
+  int fewestAlone = kHeight, mostAlone = 0;
+  for (int row = 0; row < 200; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    if (row > 0) std::fill_n(frame->indices.begin() + (row - 1) * 320, 320, 0);
+    std::fill_n(frame->indices.begin() + row * 320, 320, 1);
+    picture.Paint(*frame);
+    double height = 0;
+    int alone = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      // The middle of the line: each column shows the one screen column in full.
+      uint8_t red = picture.Pixels()[4 * (static_cast<size_t>(y) * kWidth + kWidth / 2)];
+      height += red / 255.0;
+      alone += red == 255;
+    }
+    EXPECT_NEAR(height, kHeight / 200.0, 0.1);
+    fewestAlone = std::min(fewestAlone, alone);
+    mostAlone = std::max(mostAlone, alone);
+  }
+  EXPECT_LE(mostAlone - fewestAlone, 1);
 }
 
 TEST(VideoRecording, AnyFileNameIsOnlyAFileName) {

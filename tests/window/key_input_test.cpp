@@ -1,54 +1,94 @@
-// Which key presses are keystrokes, and the keystrokes the BIOS buffer gets.
+// Key presses in the window give the BIOS keystrokes of the shared table of key presses, the
+// same table that the web page's tests play through its module.
 #include "platform/host/window/key_input.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace {
 
-TEST(ClassifyKey, ModifiersAloneAreNothingAndAltEnterTogglesFullScreen) {
-  struct Case {
-    SDL_Scancode key;
-    uint16_t modifiers;
-    KeyAction expected;
-  };
-  const Case cases[] = {
-      {SDL_SCANCODE_A, KMOD_NONE, KeyAction::kKeystroke},
-      {SDL_SCANCODE_A, KMOD_LALT, KeyAction::kKeystroke},
-      {SDL_SCANCODE_SPACE, KMOD_LSHIFT, KeyAction::kKeystroke},
-      {SDL_SCANCODE_RETURN, KMOD_NONE, KeyAction::kKeystroke},
-      {SDL_SCANCODE_RETURN, KMOD_LCTRL, KeyAction::kKeystroke},
-      {SDL_SCANCODE_ESCAPE, KMOD_NONE, KeyAction::kKeystroke},
-      {SDL_SCANCODE_RETURN, KMOD_LALT, KeyAction::kToggleFullscreen},
-      {SDL_SCANCODE_KP_ENTER, KMOD_RALT, KeyAction::kToggleFullscreen},
-      {SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, KeyAction::kNone},
-      {SDL_SCANCODE_RCTRL, KMOD_RCTRL, KeyAction::kNone},
-      {SDL_SCANCODE_LALT, KMOD_LALT, KeyAction::kNone},
-      {SDL_SCANCODE_RGUI, KMOD_NONE, KeyAction::kNone},
-      {SDL_SCANCODE_CAPSLOCK, KMOD_NONE, KeyAction::kNone},
-      {SDL_SCANCODE_NUMLOCKCLEAR, KMOD_NUM, KeyAction::kNone},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ClassifyKey(c.key, c.modifiers), c.expected)
-        << SDL_GetScancodeName(c.key) << " with modifiers " << c.modifiers;
-  }
+struct KeyPressCase {
+  std::string line;
+  SDL_Keysym keysym{};
+  std::string expected;  // four hex digits, "nothing" or "fullscreen"
+};
+
+std::string Trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-TEST(BiosKeystroke, ScanCodeHighCharacterLow) {
-  struct Case {
-    SDL_Scancode key;
-    SDL_Keycode character;
-    uint16_t expected;
-  };
-  const Case cases[] = {
-      {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0x011B}, {SDL_SCANCODE_A, SDLK_a, 0x1E61},
-      {SDL_SCANCODE_RETURN, SDLK_RETURN, 0x1C0D}, {SDL_SCANCODE_SPACE, SDLK_SPACE, 0x3920},
-      {SDL_SCANCODE_UP, SDLK_UP, 0x4800},         {SDL_SCANCODE_F12, SDLK_F12, 0x5800},
-      {SDL_SCANCODE_DELETE, SDLK_DELETE, 0x5300}, {SDL_SCANCODE_APPLICATION, SDLK_APPLICATION, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(BiosKeystroke(c.key, c.character), c.expected) << SDL_GetScancodeName(c.key);
+uint16_t ModFromNames(const std::string& names) {
+  std::istringstream words(names);
+  uint16_t mod = KMOD_NONE;
+  for (std::string word; words >> word;) {
+    if (word == "shift")
+      mod |= KMOD_LSHIFT;
+    else if (word == "ctrl")
+      mod |= KMOD_RCTRL;
+    else if (word == "alt")
+      mod |= KMOD_LALT;
+    else if (word == "caps")
+      mod |= KMOD_CAPS;
+    else if (word == "num")
+      mod |= KMOD_NUM;
+    else
+      ADD_FAILURE() << "unknown modifier " << word;
   }
-  EXPECT_EQ(kCloseKeystroke, BiosKeystroke(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE));
+  return mod;
+}
+
+std::vector<KeyPressCase> ReadKeyPresses() {
+  std::ifstream file(KORVELIN_KEY_PRESSES);
+  EXPECT_TRUE(file) << KORVELIN_KEY_PRESSES;
+  std::vector<KeyPressCase> cases;
+  for (std::string line; std::getline(file, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::istringstream columns(line);
+    for (std::string field; std::getline(columns, field, '|');) fields.push_back(Trimmed(field));
+    if (fields.size() != 4) {
+      ADD_FAILURE() << "not four columns: " << line;
+      continue;
+    }
+    KeyPressCase c{line, {}, fields[3]};
+    c.keysym.scancode = SDL_GetScancodeFromName(fields[1].c_str());
+    EXPECT_NE(c.keysym.scancode, SDL_SCANCODE_UNKNOWN) << line;
+    c.keysym.mod = ModFromNames(fields[2]);
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+std::string Described(const WindowKeyPress& press) {
+  switch (press.meaning) {
+    case KeyMeaning::kNothing:
+      return "nothing";
+    case KeyMeaning::kToggleFullscreen:
+      return "fullscreen";
+    case KeyMeaning::kKeystroke:
+      break;
+  }
+  char hex[5];
+  snprintf(hex, sizeof hex, "%04X", press.keystroke);
+  return hex;
+}
+
+TEST(KeyInput, EachPressOfTheSharedTableGivesItsKeystroke) {
+  std::vector<KeyPressCase> cases = ReadKeyPresses();
+  ASSERT_FALSE(cases.empty());
+  for (const KeyPressCase& c : cases) EXPECT_EQ(Described(PressOf(c.keysym)), c.expected) << c.line;
+}
+
+TEST(KeyInput, ClosingTheWindowIsEsc) {
+  SDL_Keysym esc{};
+  esc.scancode = SDL_SCANCODE_ESCAPE;
+  EXPECT_EQ(PressOf(esc).keystroke, kCloseKeystroke);
 }
 
 }  // namespace

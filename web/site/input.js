@@ -1,27 +1,26 @@
 // The user's input: key presses (each one keystroke, but for modifier keys alone and Alt+Enter,
 // which toggles full screen), a click or a tap on the picture (one keystroke; a double-click
 // toggles full screen instead), and files dropped on the page or chosen.
-import { biosKeystroke, classifyKey, kClickKeystroke } from './keys.js';
-
 // A click waits this long for a second one, which makes it a double-click.
 const kDoubleClickMs = 300;
 
-export function listenForKeys(document, { keystroke, toggleFullscreen }) {
+// keys: the machine's Keys, which say what a press means and gives.
+export function listenForKeys(document, keys, { keystroke, toggleFullscreen }) {
   document.addEventListener('keydown', (event) => {
-    const action = classifyKey(event);
-    if (action === 'none' || event.repeat || event.target.tagName === 'SELECT') return;
+    const action = keys.meaning(event);
+    if (action === 'nothing' || event.repeat || event.target.tagName === 'SELECT') return;
     // Browser shortcuts (Ctrl or Cmd with a key) keep working; they are keystrokes too.
     if (!event.ctrlKey && !event.metaKey) event.preventDefault();
     if (action === 'fullscreen') toggleFullscreen();
-    else keystroke(biosKeystroke(event));
+    else keystroke(keys.keystroke(event));
   });
 }
 
-export function listenForClicks(stage, { keystroke, toggleFullscreen }) {
+export function listenForClicks(stage, keys, { keystroke, toggleFullscreen }) {
   let clickTimer = 0;
   stage.addEventListener('click', () => {
     clearTimeout(clickTimer);
-    clickTimer = setTimeout(() => keystroke(kClickKeystroke), kDoubleClickMs);
+    clickTimer = setTimeout(() => keystroke(keys.clickKeystroke), kDoubleClickMs);
   });
   stage.addEventListener('dblclick', () => {
     clearTimeout(clickTimer);

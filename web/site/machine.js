@@ -1,13 +1,12 @@
 // The emulated PC in WebAssembly, as the page sees it: a show session to begin with its files,
 // key schedule and retrace limit, step through retraces, give keystrokes, and read back the
 // frame, the state and the console.
+import { Keys } from './keys.js';
 import createKorvelin from './korvelin.js';
 
 // The folder the emulated DOS drive opens the show's files from, in Emscripten's memory file
 // system.
 const kDriveFolder = '/show';
-export const kRecordBytes = 1 + 64000 + 768;
-const kStates = ['running', 'waiting', 'stopped', 'ended'];
 
 export class Machine {
   // onConsole(stream, bytes): stream 1 is standard output, 2 standard error.
@@ -24,6 +23,15 @@ export class Machine {
     this.module = module;
     // Milliseconds per retrace as the emulated VGA keeps them: 1000 / 70.086.
     this.retraceMs = 1e6 / module._korvelin_retraces_per_kilosecond();
+    this.screenWidth = module._korvelin_screen_width();
+    this.screenHeight = module._korvelin_screen_height();
+    this.recordBytes = module._korvelin_record_bytes();
+    this.colourBytes = module._korvelin_colour_bytes();
+    this.stateNames = [];
+    for (let i = 0; i < module._korvelin_state_count(); ++i) {
+      this.stateNames.push(module.UTF8ToString(module._korvelin_state_name(i)));
+    }
+    this.keys = new Keys(module);
   }
 
   // files: a Map of file name to bytes, the whole drive. stop: the retrace limit, or null.
@@ -46,7 +54,7 @@ export class Machine {
   }
 
   get state() {
-    return kStates[this.module._korvelin_state()];
+    return this.stateNames[this.module._korvelin_state()];
   }
   get retraces() {
     return this.module._korvelin_retraces();
@@ -66,7 +74,25 @@ export class Machine {
   // The frame as --capture records it: mode, screen, DAC; a copy.
   record() {
     const pointer = this.module._korvelin_record();
-    return this.module.HEAPU8.slice(pointer, pointer + kRecordBytes);
+    return this.module.HEAPU8.slice(pointer, pointer + this.recordBytes);
+  }
+
+  // Draws what the page shows at width x height device pixels in the machine's memory: the part
+  // that changed since the last paint as { x, y, width, height }, null when nothing did, or
+  // undefined when that size cannot be drawn. whole: draw all of it (the canvas was cleared).
+  paint(width, height, whole) {
+    const result = this.module._korvelin_paint(width, height, whole ? 1 : 0);
+    if (result < 0) return undefined;
+    if (result === 0) return null;
+    const [x, y, w, h] = this.module.HEAP32.subarray(this.module._korvelin_changed() / 4).slice(0, 4);
+    return { x, y, width: w, height: h };
+  }
+
+  // The painted pixels, four bytes each, as a view of the machine's memory: valid until its next
+  // paint or step, which may move that memory.
+  pixels(width, height) {
+    const pointer = this.module._korvelin_pixels();
+    return new Uint8ClampedArray(this.module.HEAPU8.buffer, pointer, width * height * 4);
   }
 
   // Why a photo is not to be read, in the native programs' words (the module's table), or null:
@@ -86,6 +112,6 @@ export class Machine {
   // The frame's 320x200 colours, four bytes a pixel, in the machine's memory until the next step.
   colours() {
     const pointer = this.module._korvelin_colours();
-    return this.module.HEAPU8.subarray(pointer, pointer + 320 * 200 * 4);
+    return this.module.HEAPU8.subarray(pointer, pointer + this.colourBytes);
   }
 }

@@ -70,7 +70,9 @@ async function main() {
     }),
     siteFiles(),
   ]);
-  const view = new View(document);
+  const view = new View(document, machine, message);
+  // Pictures put on the canvas so far, for the benchmark.
+  Object.defineProperty(korvelin, 'draws', { get: () => view.draws });
   let drive = files;
   let firstRetraceShown = false;
 
@@ -84,7 +86,7 @@ async function main() {
     virtual: settings.virtual,
     onFrame: () => {
       update();
-      view.showFrame(machine.colours());
+      view.showFrame();
       view.showText(machine.textMode ? textScreen(written) : null);
       // As on DOS the screen says nothing while the show waits in its closing sequence.
       if (machine.state === 'waiting') message('The show waits for a key.');
@@ -118,8 +120,8 @@ async function main() {
     player.resume();
   };
   const toggleFullscreen = () => view.toggleFullscreen();
-  listenForKeys(document, { keystroke, toggleFullscreen });
-  listenForClicks(element('stage'), { keystroke, toggleFullscreen });
+  listenForKeys(document, machine.keys, { keystroke, toggleFullscreen });
+  listenForClicks(element('stage'), machine.keys, { keystroke, toggleFullscreen });
   listenForFiles(document, element('files'), async (fileList) => {
     korvelin.state = 'loading';  // until the files are read, or refused
     try {

@@ -1,9 +1,7 @@
 // The page's own arithmetic, without a browser: where a photo goes on the screen for each fit
-// (the same placements as korvelin-convert's), and key presses as BIOS keystrokes (the same as
-// the native window's).
+// (the same placements as korvelin-convert's).
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { classifyKey, biosKeystroke } from '../site/keys.js';
 import { placeOnScreen } from '../site/photo.js';
 
 test('each fit places a photo as the converter does', () => {
@@ -26,35 +24,4 @@ test('each fit places a photo as the converter does', () => {
       assert.ok(Math.abs(got[key] - expected[key]) < 1e-9, `${name}: ${key} ${got[key]}`);
     }
   }
-});
-
-test('key presses are BIOS keystrokes, scan code high and character low', () => {
-  const cases = [
-    [{ code: 'KeyA', key: 'a' }, 0x1e61],
-    [{ code: 'KeyM', key: 'm' }, 0x326d],
-    [{ code: 'Digit0', key: '0' }, 0x0b30],
-    [{ code: 'Backslash', key: '\\' }, 0x2b5c],
-    [{ code: 'Slash', key: '/' }, 0x352f],
-    [{ code: 'Enter', key: 'Enter' }, 0x1c0d],
-    [{ code: 'Escape', key: 'Escape' }, 0x011b],
-    [{ code: 'Space', key: ' ' }, 0x3920],
-    [{ code: 'F10', key: 'F10' }, 0x4400],
-    [{ code: 'F12', key: 'F12' }, 0x5800],
-    [{ code: 'Delete', key: 'Delete' }, 0x5300],
-    [{ code: 'ArrowLeft', key: 'ArrowLeft' }, 0x4b00],
-    [{ code: 'IntlYen', key: '¥' }, 0x0000],
-  ];
-  for (const [event, expected] of cases) {
-    assert.equal(biosKeystroke(event).toString(16), expected.toString(16), event.code);
-  }
-});
-
-test('modifier keys alone are nothing, Alt+Enter is full screen', () => {
-  const cases = [
-    [{ key: 'Shift' }, 'none'], [{ key: 'Control' }, 'none'], [{ key: 'AltGraph' }, 'none'],
-    [{ key: 'CapsLock' }, 'none'], [{ key: 'Meta' }, 'none'],
-    [{ key: 'Enter', altKey: true }, 'fullscreen'], [{ key: 'Enter', altKey: false }, 'keystroke'],
-    [{ key: 'a', altKey: true }, 'keystroke'],
-  ];
-  for (const [event, expected] of cases) assert.equal(classifyKey(event), expected, event.key);
 });

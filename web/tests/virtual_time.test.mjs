@@ -1,10 +1,11 @@
 // The page in virtual time against the native program: for each key schedule, the records at
-// chosen retraces, the canvas's colours, and the end (retraces, exit code, standard output and
-// error) equal what the native program's --capture and output give, byte for byte.
+// chosen retraces and the end (retraces, exit code, standard output and error) equal what the
+// native program's --capture and output give, byte for byte, and the canvas shows each record
+// as the window's painter draws it.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  canvasColours, launchBrowser, makeFolder, openShow, pageRecord, pageResult, recordColours,
+  canvasPicture, launchBrowser, makeFolder, openShow, pageRecord, pageResult, pictureErrors,
   runNative, serveSite, siteFile,
 } from './support.mjs';
 
@@ -51,18 +52,20 @@ for (const schedule of kSchedules) {
       if (schedule.stop === null) assert.equal(result.stderr, native.stderr);
     });
 
-    test('stops on each chosen retrace with its record and colours', async () => {
+    test('stops on each chosen retrace with its record and picture', async () => {
       for (const retrace of schedule.at) {
         const page = await openShow(browser, server.url, query(schedule.keys, retrace));
         const result = await pageResult(page);
         const record = await pageRecord(page);
-        const colours = await canvasColours(page);
+        const picture = await canvasPicture(page);
         await page.close();
         assert.equal(result.state, 'stopped', `retrace ${retrace}`);
         assert.equal(result.retraces, retrace);
         assert.equal(result.exitCode, 3);
         assert.ok(record.equals(native.record(retrace)), `record of retrace ${retrace}`);
-        assert.ok(colours.equals(recordColours(record)), `canvas at retrace ${retrace}`);
+        // The canvas fills the 960x720 page, one canvas pixel a device pixel.
+        assert.deepEqual([picture.width, picture.height], [960, 720]);
+        assert.equal(pictureErrors(picture, record), 0, `canvas at retrace ${retrace}`);
       }
     });
   });

@@ -1,6 +1,5 @@
 // What the display shows at a retrace, as every front end takes it: the video mode, the
-// 320x200 colour indices and the DAC's 256 colours; and the one way of turning that into
-// colours on a host's screen.
+// 320x200 colour indices and the DAC's 256 colours. The display library turns it into colours.
 #pragma once
 
 #include <stdint.h>
@@ -23,21 +22,3 @@ struct DisplayedFrame {
 
 // The display as it stands now.
 void TakeDisplayedFrame(const Vga& vga, DisplayedFrame& frame);
-
-struct Rgb {
-  uint8_t red, green, blue;
-  bool operator==(const Rgb&) const = default;
-};
-using FrameColours = std::array<Rgb, kDacColours>;
-
-// The colour each index shows: the DAC's six-bit intensities widened as round(255 * v / 63);
-// every colour black in text mode, whose text goes to the terminal, not to a picture.
-FrameColours DisplayedColours(const DisplayedFrame& frame);
-// The same colours packed as 0xFFRRGGBB, opaque.
-std::array<uint32_t, kDacColours> DisplayedArgb(const DisplayedFrame& frame);
-// The frame's pixels as red, green, blue bytes, rows top first: 3 * kScreenBytes of them.
-void FrameToRgb(const DisplayedFrame& frame, uint8_t* rgb);
-// The frame's pixels as red, green, blue, 255 bytes, as a canvas takes them: 4 * kScreenBytes.
-void FrameToRgba(const DisplayedFrame& frame, uint8_t* rgba);
-// The frame's pixels as 0xFFRRGGBB: kScreenBytes of them.
-void FrameToArgb(const DisplayedFrame& frame, uint32_t* pixels);

@@ -1,12 +1,12 @@
-// A recording as a video through the ffmpeg program: raw RGB frames at the retrace rate go
-// down a pipe, and ffmpeg scales them up to 1280x960 (the monitor's 4:3 shape, each pixel a
-// sharp block) and encodes them.
+// A recording as a video through the ffmpeg program: each retrace drawn at 1280x960 (the
+// monitor's 4:3 shape) by the display's painter, sharp with every screen row 4.8 lines tall,
+// goes down a pipe as raw RGBA, and ffmpeg encodes it.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
+#include "platform/host/display/rgba_picture.h"
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/output/output_file.h"
 #include "platform/host/record/piped_child.h"
@@ -21,6 +21,8 @@ struct VideoFormat {
 
 class VideoRecorder : public FrameSink {
  public:
+  static constexpr int kWidth = 1280, kHeight = 960;
+
   explicit VideoRecorder(const VideoFormat& format) : format_(format) {}
   bool Open(const std::string& path);
   bool Frame(const DisplayedFrame& frame) override;
@@ -37,5 +39,5 @@ class VideoRecorder : public FrameSink {
   // been stopped.
   OutputFile file_;
   PipedChild encoder_;
-  std::array<uint8_t, 3 * kScreenBytes> rgb_;
+  RgbaPicture picture_;
 };

@@ -3,13 +3,13 @@
 #include <emscripten.h>
 #include <stdint.h>
 
-#include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "picture/photo_limits.h"
+#include "platform/host/display/frame_colours.h"
+#include "platform/host/display/rgba_picture.h"
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/machine/pc.h"
 #include "platform/host/machine/vga.h"
@@ -24,8 +24,9 @@ EM_JS(void, SendToPage, (int stream, const char* text, size_t length),
 
 namespace {
 
-// As the page names them: window.korvelin.state.
+// As the page names them (window.korvelin.state), in the enum's order.
 enum class WebState : int { kRunning, kWaiting, kStopped, kEnded };
+constexpr const char* kWebStateNames[] = {"running", "waiting", "stopped", "ended"};
 
 // The page writes the show's files into this folder of Emscripten's memory file system.
 constexpr char kDriveFolder[] = "/show";
@@ -49,9 +50,12 @@ struct WebShow {
 };
 
 std::unique_ptr<WebShow> show;
-std::string photoRefusal;
 std::array<uint8_t, kCaptureRecordBytes> record;
 std::array<uint8_t, 4 * kScreenBytes> rgba;
+// The page's canvas, drawn here at its size in device pixels, and the part of it that changed
+// with the last paint: x, y, width, height.
+RgbaPicture canvas;
+std::array<int32_t, 4> changed;
 
 // A retrace count from the page: a whole number from 0 to 2^53, which a double holds exactly;
 // anything else (negative, fractional, NaN) is refused rather than converted.
@@ -63,14 +67,6 @@ bool ToCount(double value, uint64_t& count) {
   }
   count = static_cast<uint64_t>(value);
   return true;
-}
-
-// A side in pixels from the page: 0 (no pixels) when it is not a count, and held within what
-// a long long holds, where it stays out of range.
-long long Side(double value) {
-  uint64_t count = 0;
-  if (!ToCount(value, count)) return 0;
-  return static_cast<long long>(std::min<uint64_t>(count, uint64_t{1} << 40));
 }
 
 void OnEnded(WebShow& web) {
@@ -140,6 +136,14 @@ EMSCRIPTEN_KEEPALIVE int korvelin_state() {
   return static_cast<int>(show ? show->state : WebState::kEnded);
 }
 
+EMSCRIPTEN_KEEPALIVE int korvelin_state_count() {
+  return static_cast<int>(std::size(kWebStateNames));
+}
+EMSCRIPTEN_KEEPALIVE const char* korvelin_state_name(int state) {
+  if (state < 0 || state >= korvelin_state_count()) return nullptr;
+  return kWebStateNames[state];
+}
+
 // The retrace on screen: a stopped show stays on the last one within the limit.
 EMSCRIPTEN_KEEPALIVE double korvelin_retraces() {
   if (!show) return 0;
@@ -156,25 +160,37 @@ EMSCRIPTEN_KEEPALIVE int korvelin_text_mode() {
   return show && !show->shown->InGraphicsMode();
 }
 
-// Why the page must not read the photo `name`, in the native programs' words: for its size in
-// bytes, and, where width is not negative, for its size in pixels from its header. Null when it
-// may be read; the text stays until the next call.
-EMSCRIPTEN_KEEPALIVE const char* korvelin_photo_refusal(const char* name, double bytes,
-                                                        double width, double height) {
-  uint64_t size = 0;
-  std::string why = ToCount(bytes, size) ? photo_limits::FileSizeRefusal(size)
-                                         : photo_limits::StreamSizeRefusal();
-  if (why.empty() && width >= 0) why = photo_limits::PictureSizeRefusal(Side(width), Side(height));
-  if (why.empty()) return nullptr;
-  photoRefusal = photo_limits::Refusal(name, why);
-  return photoRefusal.c_str();
-}
-
 // The last retrace's display as --capture records it.
 EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_record() {
   if (!show) return nullptr;
   PackCaptureRecord(show->retraceFrame, record.data());
   return record.data();
+}
+
+// Draws what the page shows at the canvas's size, width x height device pixels, as the window
+// draws it. Returns 1 when the picture changed since the last paint (korvelin_changed says
+// where), 0 when the canvas already shows it, and -1 when the size cannot be drawn. whole: the
+// canvas was cleared, so all of it is drawn.
+EMSCRIPTEN_KEEPALIVE int korvelin_paint(int width, int height, int whole) {
+  if (!canvas.Resize(width, height)) return -1;
+  if (whole || !show) canvas.Invalidate();
+  if (!show) return 0;
+  const std::vector<PaintedRect>& painted = canvas.Paint(*show->shown);
+  if (painted.empty()) return 0;
+  // Every part spans the picture's width: one rectangle from the first row to the last.
+  const PaintedRect &first = painted.front(), &last = painted.back();
+  changed = {first.x, first.y, first.width, last.y + last.height - first.y};
+  return 1;
+}
+
+// The canvas's pixels, red, green, blue and 255 bytes, rows top first; null before a paint.
+EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_pixels() {
+  return canvas.Pixels();
+}
+
+// Where the last paint that returned 1 changed the canvas: x, y, width, height.
+EMSCRIPTEN_KEEPALIVE const int32_t* korvelin_changed() {
+  return changed.data();
 }
 
 // What the page shows, as red, green, blue, alpha bytes for a canvas.

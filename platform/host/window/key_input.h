@@ -5,11 +5,14 @@
 #include <SDL.h>
 #include <stdint.h>
 
-enum class KeyAction : uint8_t { kNone, kKeystroke, kToggleFullscreen };
+#include "platform/host/session/pc_keys.h"
 
-KeyAction ClassifyKey(SDL_Scancode scancode, uint16_t modifiers);
-// The keystroke as the BIOS stores it: scan code in the high byte, character in the low byte.
-uint16_t BiosKeystroke(SDL_Scancode scancode, SDL_Keycode key);
+struct WindowKeyPress {
+  KeyMeaning meaning = KeyMeaning::kNothing;
+  uint16_t keystroke = 0;  // when meaning is kKeystroke
+};
+
+WindowKeyPress PressOf(const SDL_Keysym& keysym);
 
 // The keystroke that closing the window stands for: Esc.
 constexpr uint16_t kCloseKeystroke = 0x011B;

@@ -126,16 +126,17 @@ std::string SdlWindow::DrawingName() const {
 }
 
 void SdlWindow::HandleKey(const SDL_KeyboardEvent& key, WindowInput& input) {
-  switch (ClassifyKey(key.keysym.scancode, key.keysym.mod)) {
-    case KeyAction::kNone:
+  WindowKeyPress press = PressOf(key.keysym);
+  switch (press.meaning) {
+    case KeyMeaning::kNothing:
       break;
-    case KeyAction::kToggleFullscreen: {
+    case KeyMeaning::kToggleFullscreen: {
       bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
       SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
       break;
     }
-    case KeyAction::kKeystroke:
-      input.keystrokes.push_back(BiosKeystroke(key.keysym.scancode, key.keysym.sym));
+    case KeyMeaning::kKeystroke:
+      input.keystrokes.push_back(press.keystroke);
       break;
   }
 }

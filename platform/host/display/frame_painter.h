@@ -1,6 +1,7 @@
-// Drawing the 320x200 picture straight into a window's pixels at their final size, the way the
-// window shows it: 4:3, centred between black borders, sharp (a whole-number enlargement, then
-// a smooth scale to the final size). Only what changed since the last frame is drawn again.
+// Drawing the 320x200 picture straight into an output's pixels at their final size, the way the
+// window, the page, korvelin-shot and the video show it: 4:3, centred between black borders,
+// sharp (a whole-number enlargement, then a smooth scale to the final size). Only what changed
+// since the last frame is drawn again.
 #pragma once
 
 #include <stdint.h>
@@ -8,8 +9,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/host/display/view_layout.h"
 #include "platform/host/machine/dac.h"
-#include "platform/host/window/view_layout.h"
 #include "platform/screen.h"
 
 // 32-bit pixels with an 8-bit channel in each byte, in any order: the painter blends each byte

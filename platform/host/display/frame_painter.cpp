@@ -1,7 +1,7 @@
 // The picture drawn at its final size from precomputed samples: each picture row is turned into
 // colours once, widened by runs of whole pixels with the few blended columns between them, and
 // copied to the output rows it covers; only the rows where two picture rows meet are blended.
-#include "platform/host/window/frame_painter.h"
+#include "platform/host/display/frame_painter.h"
 
 #include <string.h>
 
@@ -166,7 +166,9 @@ const FramePainter::WidenedSlot& FramePainter::WidenedRow(int row, const uint8_t
 
 void FramePainter::Widen(const uint32_t* line, uint32_t* out) const {
   if (wholeFactor_ != 0) return WidenWhole(line, out, wholeFactor_);
+#if defined(__SSE2__)
   const uint32_t* end = out + layout_.width;
+#endif
   for (const ColumnRun& run : columns_) {
     if (run.weight != 0) {
       *out++ = BlendPixels(line[run.from], line[run.from + 1], run.weight);

@@ -1,5 +1,5 @@
-// Fitting the 4:3 picture into the window's output.
-#include "platform/host/window/view_layout.h"
+// Fitting the 4:3 picture into an output.
+#include "platform/host/display/view_layout.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-// Where the 320x200 picture goes in a window: the 4:3 shape of a VGA monitor (each pixel 1.2
-// times as tall as wide), as large as fits, centred between black borders.
+// Where the 320x200 picture goes in an output of any size: the 4:3 shape of a VGA monitor (each
+// pixel 1.2 times as tall as wide), as large as fits, centred between black borders.
 #pragma once
 
 struct ViewLayout {

@@ -1,0 +1,111 @@
+// What the web page asks the module rather than knowing it itself: the screen's size, the
+// sizes of a record and of a frame's colours, the key table with what a press gives, and why a
+// photo is refused.
+#include <emscripten.h>
+#include <stdint.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
+
+#include "picture/photo_limits.h"
+#include "platform/host/session/capture_record.h"
+#include "platform/host/session/pc_keys.h"
+#include "platform/screen.h"
+
+namespace {
+
+// A key press from the page: an index into the key table (-1 for a key it lacks) and the
+// modifiers as the browser reports them.
+const PcKey* KeyAt(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kPcKeys))) return nullptr;
+  return &kPcKeys[index];
+}
+
+KeyModifiers Modifiers(int shift, int control, int alt, int capsLock, int numLock) {
+  return {shift != 0, control != 0, alt != 0, capsLock != 0, numLock != 0};
+}
+
+// A size from the page: a whole number, held at 2^40 (past every limit, so still refused); -1
+// when it is not one (negative, fractional, NaN).
+long long WholeNumber(double value) {
+  constexpr double kHeld = 1099511627776.0;  // 2^40
+  if (!(value >= 0)) return -1;
+  if (value >= kHeld) return static_cast<long long>(kHeld);
+  if (value != std::floor(value)) return -1;
+  return static_cast<long long>(value);
+}
+
+std::string photoRefusal;
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int korvelin_screen_width() {
+  return kScreenWidth;
+}
+EMSCRIPTEN_KEEPALIVE int korvelin_screen_height() {
+  return kScreenHeight;
+}
+// A record as --capture writes it, and korvelin_colours()'s four bytes a pixel.
+EMSCRIPTEN_KEEPALIVE int korvelin_record_bytes() {
+  return static_cast<int>(kCaptureRecordBytes);
+}
+EMSCRIPTEN_KEEPALIVE int korvelin_colour_bytes() {
+  return 4 * kScreenBytes;
+}
+
+EMSCRIPTEN_KEEPALIVE int korvelin_key_count() {
+  return static_cast<int>(std::size(kPcKeys));
+}
+// The browser code (KeyboardEvent.code) of key `index`, its bytes and their number.
+EMSCRIPTEN_KEEPALIVE const char* korvelin_key_code(int index) {
+  const PcKey* key = KeyAt(index);
+  return key ? key->browserCode.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int korvelin_key_code_length(int index) {
+  const PcKey* key = KeyAt(index);
+  return key ? static_cast<int>(key->browserCode.size()) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int korvelin_key_meaning_count() {
+  return static_cast<int>(std::size(kKeyMeaningNames));
+}
+EMSCRIPTEN_KEEPALIVE const char* korvelin_key_meaning_name(int meaning) {
+  if (meaning < 0 || meaning >= korvelin_key_meaning_count()) return nullptr;
+  return kKeyMeaningNames[meaning];
+}
+
+// What a press of key `index` means: an index into the meaning names.
+EMSCRIPTEN_KEEPALIVE int korvelin_key_meaning(int index, int shift, int control, int alt,
+                                              int capsLock, int numLock) {
+  return static_cast<int>(
+      MeaningOfPress(KeyAt(index), Modifiers(shift, control, alt, capsLock, numLock)));
+}
+
+// The BIOS keystroke a press of key `index` gives.
+EMSCRIPTEN_KEEPALIVE int korvelin_key_keystroke(int index, int shift, int control, int alt,
+                                                int capsLock, int numLock) {
+  return KeystrokeOfPress(KeyAt(index), Modifiers(shift, control, alt, capsLock, numLock));
+}
+
+// Why the page must not read the photo `name`, in the native programs' words: from its size in
+// bytes, and, where width is not negative, from its size in pixels as its header gives it. Null
+// when it may be read; the text stays until the next call.
+EMSCRIPTEN_KEEPALIVE const char* korvelin_photo_refusal(const char* name, double bytes,
+                                                        double width, double height) {
+  long long size = WholeNumber(bytes);
+  std::string why = size < 0 ? photo_limits::StreamSizeRefusal()
+                             : photo_limits::FileSizeRefusal(static_cast<uint64_t>(size));
+  if (why.empty() && width >= 0) {
+    why = photo_limits::PictureSizeRefusal(std::max(0LL, WholeNumber(width)),
+                                           std::max(0LL, WholeNumber(height)));
+  }
+  if (why.empty()) return nullptr;
+  photoRefusal = photo_limits::Refusal(name, why);
+  return photoRefusal.c_str();
+}
+
+}  // extern "C"
