@@ -94,8 +94,8 @@ async function checkPhoto(photo, refusal) {
 }
 
 // Returns { files, converted, leftOut } where converted holds the pair made from a photo and
-// the photo's name, or null, and leftOut says which given files were not used and why; or throws an Error whose
-// message says why nothing could be used.
+// the photo's name, or null, and leftOut says which given files were not used and why; or
+// throws an Error whose message says why nothing could be used.
 export async function chosenFiles(fileList, fit, refusal) {
   const { pair, photo, leftOut } = pickFiles([...fileList]);
   if (pair.length > 0) {
