@@ -2,6 +2,7 @@
 // native decoders and the web page, so that both refuse the same files with the same words.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -13,6 +14,16 @@ namespace photo_limits {
 constexpr long long kMaxPixels = 100'000'000;
 constexpr long long kMaxSide = 65535;
 constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
+
+// The formats a photo is read in, each known by the bytes it starts with.
+enum class PhotoFormat { kNone, kPng, kJpeg, kGif, kWebp };
+// How much of a file's start FormatOf looks at.
+constexpr size_t kSignatureBytes = 12;
+PhotoFormat FormatOf(const uint8_t* start, size_t size);
+// "PNG, JPEG, GIF and WebP", for messages.
+const char* FormatNames();
+// Why a file that starts in no such format is not read.
+std::string FormatRefusal();
 
 // Why a file of this many bytes is not read; empty when it is read.
 std::string FileSizeRefusal(uint64_t bytes);

@@ -52,7 +52,7 @@ bool Failed(const Gif& gif, std::string& why) {
 }
 
 bool Matches(const FileBytes& file) {
-  return HasBytesAt(file, 0, "GIF87a", 6) || HasBytesAt(file, 0, "GIF89a", 6);
+  return photo_limits::FormatOf(file.data(), file.size()) == photo_limits::PhotoFormat::kGif;
 }
 
 bool Size(const FileBytes& file, long long& width, long long& height, std::string& why) {

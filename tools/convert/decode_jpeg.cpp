@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "picture/photo_limits.h"
 #include "tools/convert/decoders.h"
 #include "tools/convert/orientation.h"
 
@@ -21,7 +22,7 @@ using Handle = std::unique_ptr<void, HandleFree>;
 constexpr int kFlags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
 
 bool Matches(const FileBytes& file) {
-  return HasBytesAt(file, 0, "\xff\xd8\xff", 3);
+  return photo_limits::FormatOf(file.data(), file.size()) == photo_limits::PhotoFormat::kJpeg;
 }
 
 std::string Reason(void* handle) {

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <string.h>
 
+#include "picture/photo_limits.h"
 #include "tools/convert/decoders.h"
 #include "tools/convert/orientation.h"
 
@@ -12,7 +13,6 @@ namespace convert {
 
 namespace {
 
-constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
 constexpr size_t kIhdrEnd = 24;  // signature, chunk length, "IHDR", width, height
 
 uint32_t BigEndian32(const uint8_t* bytes) {
@@ -20,7 +20,7 @@ uint32_t BigEndian32(const uint8_t* bytes) {
 }
 
 bool Matches(const FileBytes& file) {
-  return HasBytesAt(file, 0, kSignature, 8);
+  return photo_limits::FormatOf(file.data(), file.size()) == photo_limits::PhotoFormat::kPng;
 }
 
 bool Size(const FileBytes& file, long long& width, long long& height, std::string& why) {

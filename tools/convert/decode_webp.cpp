@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "picture/photo_limits.h"
 #include "tools/convert/decoders.h"
 
 namespace convert {
@@ -13,7 +14,7 @@ namespace convert {
 namespace {
 
 bool Matches(const FileBytes& file) {
-  return HasBytesAt(file, 0, "RIFF", 4) && HasBytesAt(file, 8, "WEBP", 4);
+  return photo_limits::FormatOf(file.data(), file.size()) == photo_limits::PhotoFormat::kWebp;
 }
 
 bool Features(const FileBytes& file, WebPBitstreamFeatures& features, std::string& why) {

@@ -113,7 +113,7 @@ const Decoder* MatchedDecoder(const std::string& path, FileBytes& file, std::str
   if (!Load(path, file, why)) return nullptr;
   const Decoder* decoder = FindDecoder(file);
   if (decoder == nullptr) {
-    why = std::string("not a picture this tool reads (it reads ") + PictureFormats() + ")";
+    why = photo_limits::FormatRefusal();
     return nullptr;
   }
   long long width = 0, height = 0;
@@ -138,7 +138,7 @@ bool HasBytesAt(const FileBytes& file, size_t offset, const char* bytes, size_t 
 }
 
 const char* PictureFormats() {
-  return "PNG, JPEG, GIF and WebP";
+  return photo_limits::FormatNames();
 }
 
 bool ProbePicture(const std::string& path, std::string& error) {

@@ -79,24 +79,29 @@ function headerSize(file) {
 const unreadable = (photo) => new Error(`${photo.name}: this browser cannot read it as a picture.`);
 
 // Refuses, before it is decoded, a photo the native programs refuse: from its size in bytes,
-// then from the size its header gives. refusal(name, bytes, width, height) is the module's.
-async function checkPhoto(photo, refusal) {
-  const tooLarge = refusal(photo.name, photo.size);
-  if (tooLarge) throw new Error(tooLarge);
+// then from its first bytes (a format they read), then from the size its header gives. machine
+// is the module's table of them.
+async function checkPhoto(photo, machine) {
+  const refuse = (reason) => {
+    if (reason) throw new Error(reason);
+  };
+  refuse(machine.photoRefusal(photo.name, photo.size));
+  const start = new Uint8Array(await photo.slice(0, machine.photoSignatureBytes).arrayBuffer());
+  refuse(machine.photoRefusal(photo.name, photo.size, { start }));
   let size;
   try {
     size = await headerSize(photo);
   } catch {
     throw unreadable(photo);
   }
-  const outOfRange = refusal(photo.name, photo.size, size.width, size.height);
-  if (outOfRange) throw new Error(outOfRange);
+  refuse(machine.photoRefusal(photo.name, photo.size, size));
 }
 
 // Returns { files, converted, leftOut } where converted holds the pair made from a photo and
 // the photo's name, or null, and leftOut says which given files were not used and why; or
-// throws an Error whose message says why nothing could be used.
-export async function chosenFiles(fileList, fit, refusal) {
+// throws an Error whose message says why nothing could be used. machine: the module, which
+// says which photos are refused.
+export async function chosenFiles(fileList, fit, machine) {
   const { pair, photo, leftOut } = pickFiles([...fileList]);
   if (pair.length > 0) {
     // Only the two names the show opens are written, each once, under the name it came with.
@@ -109,7 +114,7 @@ export async function chosenFiles(fileList, fit, refusal) {
   if (photo === null) {
     throw new Error('Choose a photo (PNG, JPEG, GIF, WebP), or KORVELIN.PAL and KORVELIN.BIN.');
   }
-  await checkPhoto(photo, refusal);
+  await checkPhoto(photo, machine);
   let converted;
   try {
     converted = { ...(await convertPhoto(photo, fit)), name: photo.name };

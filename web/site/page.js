@@ -125,9 +125,8 @@ async function main() {
   listenForFiles(document, element('files'), async (fileList) => {
     korvelin.state = 'loading';  // until the files are read, or refused
     try {
-      const refusal = (...photo) => machine.photoRefusal(...photo);
       const { files: chosen, converted, leftOut } =
-        await chosenFiles(fileList, element('fit').value, refusal);
+        await chosenFiles(fileList, element('fit').value, machine);
       drive = chosen;
       offerDownloads(converted);
       message(usedMessage(converted, leftOut));

@@ -136,20 +136,34 @@ const kHugePng = Buffer.concat([Buffer.from('\x89PNG\r\n\x1a\n', 'latin1'),
   pngChunk('IHDR', Buffer.concat([bigEndian(20000), bigEndian(20000), Buffer.from([8, 2, 0, 0, 0])])),
   pngChunk('IDAT', deflateSync(Buffer.alloc(1000))), pngChunk('IEND', Buffer.alloc(0))]);
 
-test('a photo too large is refused in the converter\'s words; given files say what was used', async () => {
+// A 1x1 BMP, which browsers decode and the converter does not read, named as a JPEG.
+const kBmp = Buffer.from([0x42, 0x4d, 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
+  40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0,
+  0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0]);
+
+test('photos the converter refuses are refused on the page in its words', async () => {
+  const cases = [
+    { name: 'huge.png', type: 'image/png', bytes: kHugePng, reason: /out of range/ },
+    { name: 'photo.jpg', type: 'image/jpeg', bytes: kBmp, reason: /not a picture this tool reads/ },
+  ];
+  for (const { name, type, bytes, reason } of cases) {
+    const folder = makeFolder({ [name]: bytes });
+    const native = runConvert(folder.folder, [name]);
+    folder.remove();
+    assert.equal(native.exitCode, 1, name);
+    const nativeWords = native.stderr.trim().replace(/^korvelin-convert: /, '');
+    assert.match(nativeWords, reason, name);
+    assert.equal(await give([{ name, type, bytes }]), nativeWords, name);
+  }
+});
+
+test('files given together: the page says which it used and why it left the others', async () => {
   const photo = { name: 'photo.png', type: 'image/png', bytes: await storedCells('image/png') };
   const other = { name: 'other.png', type: 'image/png', bytes: photo.bytes };
   const pal = { name: 'KORVELIN.PAL', type: '', bytes: Buffer.alloc(768) };
   const bin = { name: 'korvelin.bin', type: '', bytes: Buffer.alloc(64000) };
   const letter = { name: 'letter.txt', type: 'text/plain', bytes: Buffer.from('a letter') };
-  const folder = makeFolder({ 'huge.png': kHugePng });
-  const native = runConvert(folder.folder, ['huge.png']);
-  folder.remove();
-  assert.equal(native.exitCode, 1);
-  const nativeWords = native.stderr.trim().replace(/^korvelin-convert: /, '');
-  assert.match(nativeWords, /out of range/);
   const cases = [
-    [[{ name: 'huge.png', type: 'image/png', bytes: kHugePng }], nativeWords],
     [[pal, photo], 'Converted photo.png; the two files can be downloaded. Left out: ' +
       'KORVELIN.PAL (a photo makes both of the show\'s files).'],
     [[photo, other, letter], 'Converted photo.png; the two files can be downloaded. Left out: ' +

@@ -92,13 +92,20 @@ EMSCRIPTEN_KEEPALIVE int korvelin_key_keystroke(int index, int shift, int contro
 }
 
 // Why the page must not read the photo `name`, in the native programs' words: from its size in
-// bytes, and, where width is not negative, from its size in pixels as its header gives it. Null
+// bytes; where `start` is not null, from the first `startLength` bytes of the file (its
+// signature); where width is not negative, from its size in pixels as its header gives it. Null
 // when it may be read; the text stays until the next call.
 EMSCRIPTEN_KEEPALIVE const char* korvelin_photo_refusal(const char* name, double bytes,
+                                                        const uint8_t* start, int startLength,
                                                         double width, double height) {
   long long size = WholeNumber(bytes);
   std::string why = size < 0 ? photo_limits::StreamSizeRefusal()
                              : photo_limits::FileSizeRefusal(static_cast<uint64_t>(size));
+  if (why.empty() && start != nullptr &&
+      photo_limits::FormatOf(start, static_cast<size_t>(std::max(0, startLength))) ==
+          photo_limits::PhotoFormat::kNone) {
+    why = photo_limits::FormatRefusal();
+  }
   if (why.empty() && width >= 0) {
     why = photo_limits::PictureSizeRefusal(std::max(0LL, WholeNumber(width)),
                                            std::max(0LL, WholeNumber(height)));
@@ -106,6 +113,11 @@ EMSCRIPTEN_KEEPALIVE const char* korvelin_photo_refusal(const char* name, double
   if (why.empty()) return nullptr;
   photoRefusal = photo_limits::Refusal(name, why);
   return photoRefusal.c_str();
+}
+
+// How many bytes of a file's start korvelin_photo_refusal looks at.
+EMSCRIPTEN_KEEPALIVE int korvelin_photo_signature_bytes() {
+  return static_cast<int>(photo_limits::kSignatureBytes);
 }
 
 }  // extern "C"
