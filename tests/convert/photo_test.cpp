@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "picture/codecs/read_picture.h"
 #include "tests/convert/convert_fixture.h"
-#include "tools/convert/read_picture.h"
 
 namespace convert_test {
 namespace {
@@ -26,8 +26,8 @@ const Rgb kCells[] = {{230, 20, 20},  {20, 230, 20},  {20, 20, 230},
 enum Cell { A, B, C, D, E, F };
 
 // The stored picture: two cells wide, three tall, A B / C D / E F.
-convert::RgbaImage StoredCells() {
-  convert::RgbaImage image = Solid(2 * kCell, 3 * kCell, {0, 0, 0});
+picture::RgbaImage StoredCells() {
+  picture::RgbaImage image = Solid(2 * kCell, 3 * kCell, {0, 0, 0});
   for (int cell = 0; cell < 6; ++cell) {
     FillRect(image, (cell % 2) * kCell, (cell / 2) * kCell, kCell, kCell, kCells[cell]);
   }
@@ -125,9 +125,9 @@ TEST(PhotoTest, EachExifOrientationIsTurnedUpright) {
     for (const auto& [name, bytes, expected] : files) {
       SCOPED_TRACE(name);
       WriteBytes(folder.File(name), bytes);
-      convert::RgbaImage image;
+      picture::RgbaImage image;
       std::string error;
-      ASSERT_TRUE(convert::ReadPicture(folder.File(name), image, error)) << error;
+      ASSERT_TRUE(picture::ReadPicture(folder.File(name), image, error)) << error;
       int columns = expected->columns, rows = 6 / columns;
       ASSERT_EQ(image.width, columns * kCell);
       ASSERT_EQ(image.height, rows * kCell);
@@ -187,9 +187,9 @@ TEST(PhotoTest, CmykAndYcckJpegsAreReadAsBrowsersReadThem) {
   for (J_COLOR_SPACE stored : {JCS_CMYK, JCS_YCCK}) {
     SCOPED_TRACE(stored == JCS_CMYK ? "CMYK" : "YCCK");
     ASSERT_TRUE(WriteInkJpeg(folder.File("inks.jpg"), 4 * kCell, kCell, cmyk, stored));
-    convert::RgbaImage image;
+    picture::RgbaImage image;
     std::string error;
-    ASSERT_TRUE(convert::ReadPicture(folder.File("inks.jpg"), image, error)) << error;
+    ASSERT_TRUE(picture::ReadPicture(folder.File("inks.jpg"), image, error)) << error;
     ASSERT_EQ(image.width, 4 * kCell);
     for (int i = 0; i < 4; ++i) {
       ExpectColourNear(image.Pixel(i * kCell + kCell / 2, kCell / 2), inks[i].shown, 6,
@@ -209,7 +209,7 @@ std::vector<uint8_t> AnimatedWebp() {
   config.lossless = 1;
   int timestamp = 0;
   for (Rgb colour : {Rgb{250, 0, 0}, Rgb{0, 0, 250}}) {
-    convert::RgbaImage frame = Solid(kSide, kSide, colour);
+    picture::RgbaImage frame = Solid(kSide, kSide, colour);
     WebPPicture picture;
     EXPECT_TRUE(WebPPictureInit(&picture));
     picture.use_argb = 1;
@@ -251,9 +251,9 @@ TEST(PhotoTest, AnAnimationGivesItsFirstFrame) {
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
     WriteBytes(folder.File(name), bytes);
-    convert::RgbaImage image;
+    picture::RgbaImage image;
     std::string error;
-    ASSERT_TRUE(convert::ReadPicture(folder.File(name), image, error)) << error;
+    ASSERT_TRUE(picture::ReadPicture(folder.File(name), image, error)) << error;
     ExpectColourNear(image.Pixel(0, 0), {250, 0, 0}, 0, name);
   }
 }
@@ -278,9 +278,9 @@ TEST(PhotoTest, FilesThatAreNotReadSayWhy) {
   };
   for (const auto& [name, reason] : cases) {
     SCOPED_TRACE(name);
-    convert::RgbaImage image;
+    picture::RgbaImage image;
     std::string error;
-    EXPECT_FALSE(convert::ReadPicture(folder.File(name), image, error));
+    EXPECT_FALSE(picture::ReadPicture(folder.File(name), image, error));
     std::string expected = "cannot read " + folder.File(name) + ": " + reason;
     EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
   }

@@ -220,4 +220,24 @@ TEST(FramePainter, ATargetWithoutPixelsOrWithRowsTooShortIsNotDrawn) {
   EXPECT_EQ(canvas.All(), std::vector<uint32_t>(canvas.All().size(), kScribble));
 }
 
+TEST(FramePainter, APlaceOutsideTheTargetOrEnlargedBeyondItselfDrawsNothing) {
+  Frame frame = RandomFrame(6);
+  Canvas canvas({320, 240});
+  const ViewLayout bad[] = {
+      {1, 0, 320, 240, 1, 1},   // one column past the right edge
+      {0, 0, 320, 241, 1, 1},   // one row past the bottom
+      {-1, 0, 100, 100, 1, 1},  // before the left edge
+      {0, 0, 0, 240, 1, 1},     // empty
+      {0, 0, 320, 240, 0, 1},   // no enlargement
+      {0, 0, 320, 240, 2, 1},   // enlarged wider than it is drawn
+      {0, 0, 320, 240, 1, 2},
+  };
+  for (const ViewLayout& place : bad) {
+    FramePainter painter;
+    painter.PlaceAt(place);
+    EXPECT_TRUE(painter.Paint(frame.indices.data(), frame.colours, canvas.Target()).empty());
+  }
+  EXPECT_EQ(canvas.All(), std::vector<uint32_t>(canvas.All().size(), kScribble));
+}
+
 }  // namespace

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "platform/host/display/rgba_picture.h"
+#include "platform/host/frame/capture_record.h"
 #include "platform/host/output/output_file.h"
-#include "platform/host/session/capture_record.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/machine/displayed_frame.h"
+#include "platform/host/frame/displayed_frame.h"
 
 // The picture of a record's screen and DAC, width x width*3/4, RGB; empty for a width out of
 // the painter's range.

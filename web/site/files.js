@@ -3,7 +3,8 @@
 // case, as DOS does), or a photo converted in the page.
 import { convertPhoto } from './photo.js';
 
-const kPairNames = ['KORVELIN.PAL', 'KORVELIN.BIN'];
+// The show's two file names, in the order it opens them.
+export const kPairNames = ['KORVELIN.PAL', 'KORVELIN.BIN'];
 // The show reads at most 64000 bytes of a file; a longer one behaves the same cut here.
 const kMostBytesKept = 65536;
 const kPhotoTypes = /^image\/(png|jpeg|gif|webp)$/;
@@ -97,11 +98,11 @@ async function checkPhoto(photo, machine) {
   refuse(machine.photoRefusal(photo.name, photo.size, size));
 }
 
-// Returns { files, converted, leftOut } where converted holds the pair made from a photo and
-// the photo's name, or null, and leftOut says which given files were not used and why; or
-// throws an Error whose message says why nothing could be used. machine: the module, which
-// says which photos are refused.
-export async function chosenFiles(fileList, fit, machine) {
+// Returns { files, converted, leftOut } where converted holds the pair made from a photo, or
+// null, and leftOut says which given files were not used and why; or throws an Error whose
+// message says why nothing could be used. machine: the module, which says which photos are
+// refused; converting(name) is called as the conversion of a photo begins.
+export async function chosenFiles(fileList, fit, machine, converting = () => {}) {
   const { pair, photo, leftOut } = pickFiles([...fileList]);
   if (pair.length > 0) {
     // Only the two names the show opens are written, each once, under the name it came with.
@@ -116,8 +117,9 @@ export async function chosenFiles(fileList, fit, machine) {
   }
   await checkPhoto(photo, machine);
   let converted;
+  converting(photo.name);
   try {
-    converted = { ...(await convertPhoto(photo, fit)), name: photo.name };
+    converted = await convertPhoto(photo, fit);
   } catch {
     throw unreadable(photo);
   }

@@ -1,8 +1,8 @@
 // The emulated PC in WebAssembly, as the page sees it: a show session to begin with its files,
 // key schedule and retrace limit, step through retraces, give keystrokes, and read back the
 // frame, the state and the console.
+import { notLoaded } from './failures.js';
 import { Keys } from './keys.js';
-import createKorvelin from './korvelin.js';
 
 // The folder the emulated DOS drive opens the show's files from, in Emscripten's memory file
 // system.
@@ -10,11 +10,23 @@ const kDriveFolder = '/show';
 
 export class Machine {
   // onConsole(stream, bytes): stream 1 is standard output, 2 standard error.
+  // Throws an Error that says, in plain words, which of the machine's files did not load.
   static async load(onConsole) {
-    const module = await createKorvelin({
-      onConsole: (stream, pointer, length) =>
-        onConsole(stream, module.HEAPU8.slice(pointer, pointer + length)),
-    });
+    let createKorvelin;
+    try {
+      createKorvelin = (await import('./korvelin.js')).default;
+    } catch {
+      throw await notLoaded('korvelin.js', "the emulated PC's loader");
+    }
+    let module;
+    try {
+      module = await createKorvelin({
+        onConsole: (stream, pointer, length) =>
+          onConsole(stream, module.HEAPU8.slice(pointer, pointer + length)),
+      });
+    } catch {
+      throw await notLoaded('korvelin.wasm', 'the emulated PC');
+    }
     module.FS.mkdir(kDriveFolder);
     return new Machine(module);
   }

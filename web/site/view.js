@@ -18,7 +18,6 @@ export class View {
     const box = this.canvas.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
     this.resize(Math.round(box.width * ratio), Math.round(box.height * ratio));
-    // The exact device pixels where the browser gives them; CSS pixels times the ratio elsewhere.
     const observer = new ResizeObserver(([entry]) => this.resized(entry));
     try {
       observer.observe(this.canvas, { box: 'device-pixel-content-box' });
@@ -27,15 +26,19 @@ export class View {
     }
   }
 
+  // The browser's own count of device pixels is exact where the box's edges fall between them;
+  // where it disagrees with the CSS size times the ratio (as under an emulated ratio), the
+  // product holds.
   resized(entry) {
+    const ratio = window.devicePixelRatio || 1;
+    let width = Math.round(entry.contentRect.width * ratio);
+    let height = Math.round(entry.contentRect.height * ratio);
     const device = entry.devicePixelContentBoxSize?.[0];
-    if (device) {
-      this.resize(device.inlineSize, device.blockSize);
-    } else {
-      const ratio = window.devicePixelRatio || 1;
-      this.resize(Math.round(entry.contentRect.width * ratio),
-        Math.round(entry.contentRect.height * ratio));
+    if (device && Math.abs(device.inlineSize - width) <= 1 && Math.abs(device.blockSize - height) <= 1) {
+      width = device.inlineSize;
+      height = device.blockSize;
     }
+    this.resize(width, height);
   }
 
   // A new size clears the canvas: it is drawn again at once, since a show that waits or has

@@ -79,16 +79,15 @@ const kAnimatedGif = Buffer.from([0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 1, 0, 1, 0
   250, 0, 0, 0, 0, 250, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0,
   0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4c, 0x01, 0, 0x3b]);
 
-// Gives the page these files as the chooser does; resolves with the page's message once it has
-// used them or refused them.
+// Gives the page these files as the chooser does; resolves, once it has used or refused them,
+// with its message and the line on the photo it converted.
 async function give(files) {
   await page.evaluate(() => (document.getElementById('message').value = ''));
   await page.setInputFiles('#files', files.map(({ name, type, bytes }) =>
     ({ name, mimeType: type, buffer: bytes })));
-  await page.waitForFunction(() => window.korvelin.state !== 'loading' &&
-    document.getElementById('message').value !== '');
   await waitForState(page, ['stopped', 'ended']);
-  return page.locator('#message').textContent();
+  return page.evaluate(() => ({ message: document.getElementById('message').value,
+    photo: document.getElementById('photo-status').value }));
 }
 
 async function downloads() {
@@ -112,8 +111,8 @@ test('photos are turned upright, and animations give their first frame, as nativ
     }
   }
   for (const { name, type, bytes, columns, rows } of cases) {
-    const message = await give([{ name, type, bytes }]);
-    assert.match(message, new RegExp(`^Converted ${name.replace('.', '\\.')};`), name);
+    const { photo } = await give([{ name, type, bytes }]);
+    assert.equal(photo, `${name} is the picture now; its two files, for DOS:`);
     const shown = await downloads();
     const folder = makeFolder({ [name]: bytes });
     const native = runConvert(folder.folder, ['--fit', 'stretch', name]);
@@ -153,7 +152,7 @@ test('photos the converter refuses are refused on the page in its words', async 
     assert.equal(native.exitCode, 1, name);
     const nativeWords = native.stderr.trim().replace(/^korvelin-convert: /, '');
     assert.match(nativeWords, reason, name);
-    assert.equal(await give([{ name, type, bytes }]), nativeWords, name);
+    assert.equal((await give([{ name, type, bytes }])).message, nativeWords, name);
   }
 });
 
@@ -163,15 +162,16 @@ test('files given together: the page says which it used and why it left the othe
   const pal = { name: 'KORVELIN.PAL', type: '', bytes: Buffer.alloc(768) };
   const bin = { name: 'korvelin.bin', type: '', bytes: Buffer.alloc(64000) };
   const letter = { name: 'letter.txt', type: 'text/plain', bytes: Buffer.from('a letter') };
+  const converted = 'photo.png is the picture now; its two files, for DOS:';
   const cases = [
-    [[pal, photo], 'Converted photo.png; the two files can be downloaded. Left out: ' +
-      'KORVELIN.PAL (a photo makes both of the show\'s files).'],
-    [[photo, other, letter], 'Converted photo.png; the two files can be downloaded. Left out: ' +
-      'other.png (one photo at a time), letter.txt (neither a photo nor one of the show\'s files).'],
-    [[photo, pal, bin], 'Left out: photo.png (KORVELIN.PAL and KORVELIN.BIN were given, and are ' +
-      'shown as they are).'],
+    [[pal, photo], converted, 'Left out: KORVELIN.PAL (a photo makes both of the show\'s files).'],
+    [[photo, other, letter], converted, 'Left out: other.png (one photo at a time), letter.txt ' +
+      '(neither a photo nor one of the show\'s files).'],
+    [[photo, pal, bin], '', 'Left out: photo.png (KORVELIN.PAL and KORVELIN.BIN were given, and ' +
+      'are shown as they are).'],
   ];
-  for (const [files, expected] of cases) {
-    assert.equal(await give(files), expected, files.map((file) => file.name).join(' '));
+  for (const [files, photoLine, message] of cases) {
+    const given = files.map((file) => file.name).join(' ');
+    assert.deepEqual(await give(files), { message, photo: photoLine }, given);
   }
 });

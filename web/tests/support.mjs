@@ -1,6 +1,7 @@
 // What the page's tests share: the built page served on 127.0.0.1, Debian's Chromium driven by
 // playwright-core, and the native program's headless runs to compare with.
 import { spawnSync } from 'node:child_process';
+import { createRequire } from 'node:module';
 import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -74,6 +75,53 @@ export async function openShow(browser, url, query, states = ['ended', 'stopped'
   await page.goto(url + query);
   await waitForState(page, states);
   return page;
+}
+
+// Makes window.cameraPhoto in the page: a 4032x3024 JPEG, as a phone's camera takes them, of
+// gradients and many small coloured blocks.
+export async function makeCameraPhoto(page) {
+  await page.evaluate(async () => {
+    const canvas = new OffscreenCanvas(4032, 3024);
+    const context = canvas.getContext('2d');
+    const gradient = context.createLinearGradient(0, 0, 4032, 3024);
+    gradient.addColorStop(0, '#f80');
+    gradient.addColorStop(0.5, '#08f');
+    gradient.addColorStop(1, '#8f0');
+    context.fillStyle = gradient;
+    context.fillRect(0, 0, 4032, 3024);
+    for (let i = 0; i < 3000; ++i) {
+      context.fillStyle = `hsl(${i % 360} 80% 50%)`;
+      context.fillRect((i * 7919) % 4032, (i * 104729) % 3024, 60, 40);
+    }
+    const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 });
+    window.cameraPhoto = new File([blob], 'camera.jpg', { type: 'image/jpeg' });
+  });
+}
+
+// Drops window.cameraPhoto on the page, with window.longestTask from then on: the longest task
+// on the page's main thread, in milliseconds.
+export async function dropCameraPhoto(page) {
+  await page.evaluate(() => {
+    window.longestTask = 0;
+    new PerformanceObserver((list) => {
+      for (const task of list.getEntries()) {
+        window.longestTask = Math.max(window.longestTask, task.duration);
+      }
+    }).observe({ type: 'longtask' });
+    const transfer = new DataTransfer();
+    transfer.items.add(window.cameraPhoto);
+    document.getElementById('stage').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+}
+
+// axe-core's findings on the page as it is now that are serious or critical, each as
+// "rule: the elements it found".
+export async function seriousAccessibilityFindings(page) {
+  await page.addScriptTag({ path: createRequire(import.meta.url).resolve('axe-core/axe.min.js') });
+  const results = await page.evaluate(() => window.axe.run(document));
+  return results.violations.filter((found) => ['serious', 'critical'].includes(found.impact))
+    .map((found) => `${found.id}: ${found.nodes.map((node) => node.target.join(' ')).join(', ')}`);
 }
 
 export async function waitForState(page, states, timeout = 60000) {

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
   canvasPicture, launchBrowser, makeFolder, openShow, pageRecord, pageResult, pictureErrors,
-  runNative, serveSite, siteFile,
+  runNative, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 // A key in the opening sequence, before start-up and in the stretch cycle, and none (stopped
@@ -70,6 +70,24 @@ for (const schedule of kSchedules) {
     });
   });
 }
+
+test('the canvas has its box\'s device pixels and is drawn again when the box changes', async () => {
+  // A 4:3 box of 533.3 x 400 CSS pixels, 1.5 device pixels each; then a wider window.
+  const page = await browser.newPage({ viewport: { width: 640, height: 400 }, deviceScaleFactor: 1.5 });
+  await page.goto(server.url + '?virtual&stop=700');
+  await waitForState(page, ['stopped']);
+  const record = await pageRecord(page);
+  const first = await canvasPicture(page);
+  await page.setViewportSize({ width: 1000, height: 500 });
+  await page.waitForFunction(() => document.getElementById('view').width !== 800);
+  const second = await canvasPicture(page);
+  await page.close();
+  assert.deepEqual([first.width, first.height], [800, 600]);
+  assert.equal(pictureErrors(first, record), 0);
+  // The stopped show brings no new frame: the new size is drawn at once.
+  assert.deepEqual([second.width, second.height], [1000, 750]);
+  assert.equal(pictureErrors(second, record), 0);
+});
 
 test('bad address parameters are refused with a message', async () => {
   const cases = [

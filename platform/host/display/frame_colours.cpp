@@ -7,8 +7,8 @@ FrameColours DisplayedColours(const DisplayedFrame& frame) {
   FrameColours colours{};
   if (!frame.InGraphicsMode()) return colours;
   for (int i = 0; i < kDacColours; ++i) {
-    colours[i] = {DacTo8Bit(frame.dac[3 * i]), DacTo8Bit(frame.dac[3 * i + 1]),
-                  DacTo8Bit(frame.dac[3 * i + 2])};
+    colours[i] = {picture::ExpandDac(frame.dac[3 * i]), picture::ExpandDac(frame.dac[3 * i + 1]),
+                  picture::ExpandDac(frame.dac[3 * i + 2])};
   }
   return colours;
 }

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "platform/host/display/frame_painter.h"
-#include "platform/host/machine/displayed_frame.h"
+#include "platform/host/frame/displayed_frame.h"
 
 struct Rgb {
   uint8_t red, green, blue;

@@ -111,9 +111,31 @@ PictureSample SamplePicture(int i, int outputs, int pictureSize, int prescale) {
   return {from, weight};
 }
 
+void FramePainter::PlaceAt(const ViewLayout& place) {
+  placed_ = true;
+  place_ = place;
+  valid_ = false;
+}
+
+bool FramePainter::Fits(const PixelTarget& target) const {
+  if (target.pixels == nullptr || target.width <= 0 || target.height <= 0 ||
+      target.pitch < 4 * target.width) {
+    return false;
+  }
+  if (!placed_) return true;
+  const ViewLayout& p = place_;
+  // The whole-number enlargement is never larger than the place itself, as FitPicture makes it.
+  auto prescaleFits = [](int prescale, int size, int pictureSize) {
+    return prescale >= 1 && prescale <= std::max(1, size / pictureSize);
+  };
+  return p.x >= 0 && p.y >= 0 && p.width >= 1 && p.height >= 1 && p.width <= target.width - p.x &&
+         p.height <= target.height - p.y && prescaleFits(p.prescaleX, p.width, kScreenWidth) &&
+         prescaleFits(p.prescaleY, p.height, kScreenHeight);
+}
+
 void FramePainter::Plan(const PixelTarget& target) {
   target_ = target;
-  layout_ = FitPicture(target.width, target.height);
+  layout_ = placed_ ? place_ : FitPicture(target.width, target.height);
   rows_.clear();
   for (int y = 0; y < layout_.height; ++y) {
     PictureSample s = SamplePicture(y, layout_.height, kScreenHeight, layout_.prescaleY);
@@ -225,8 +247,7 @@ const std::vector<PaintedRect>& FramePainter::Paint(const uint8_t* indices,
                                                     const PixelColours& colours,
                                                     const PixelTarget& target) {
   damage_.clear();
-  if (target.pixels == nullptr || target.width <= 0 || target.height <= 0 ||
-      target.pitch < 4 * target.width) {
+  if (!Fits(target)) {
     valid_ = false;
     return damage_;
   }

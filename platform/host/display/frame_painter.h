@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/host/display/view_layout.h"
-#include "platform/host/machine/dac.h"
+#include "platform/host/frame/displayed_frame.h"
 #include "platform/screen.h"
 
 // 32-bit pixels with an 8-bit channel in each byte, in any order: the painter blends each byte
@@ -41,6 +41,10 @@ class FramePainter {
                                         const PixelTarget& target);
   // The target's contents are lost or must be sent again: the next frame is drawn in full.
   void Invalidate() { valid_ = false; }
+  // Draws the picture at this place and scale instead of fitting it at 4:3: for a target whose
+  // pixels are widened by whole numbers after (the video's columns). A place that does not lie
+  // within the target, or whose prescale is below 1 or larger than the place, draws nothing.
+  void PlaceAt(const ViewLayout& place);
 
  private:
   // Where one output pixel samples the enlarged picture: source pixel `from`, blended with the
@@ -71,7 +75,11 @@ class FramePainter {
                int pitch);
   void AddDamage(int y);
 
+  bool Fits(const PixelTarget& target) const;
+
   bool valid_ = false;
+  bool placed_ = false;
+  ViewLayout place_;
   PixelTarget target_;
   ViewLayout layout_;
   std::vector<Sample> rows_;  // one per row of the picture's place in the target

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/host/display/frame_painter.h"
-#include "platform/host/machine/displayed_frame.h"
+#include "platform/host/frame/displayed_frame.h"
 
 class RgbaPicture {
  public:
@@ -23,6 +23,8 @@ class RgbaPicture {
   const std::vector<PaintedRect>& Paint(const DisplayedFrame& frame);
   // The pixels were lost (a canvas cleared): the next Paint draws them all.
   void Invalidate() { painter_.Invalidate(); }
+  // The picture at this place and scale rather than fitted at 4:3, as FramePainter::PlaceAt.
+  void PlaceAt(const ViewLayout& place) { painter_.PlaceAt(place); }
 
   const uint8_t* Pixels() const { return reinterpret_cast<const uint8_t*>(pixels_.get()); }
   int Width() const { return width_; }

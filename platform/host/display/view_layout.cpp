@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/platform.h"
+#include "platform/screen.h"
 
 ViewLayout FitPicture(int outputWidth, int outputHeight) {
   ViewLayout layout;

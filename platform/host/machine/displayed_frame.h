@@ -1,24 +1,8 @@
-// What the display shows at a retrace, as every front end takes it: the video mode, the
-// 320x200 colour indices and the DAC's 256 colours. The display library turns it into colours.
+// Taking what the emulated VGA displays at a retrace.
 #pragma once
 
-#include <stdint.h>
-
-#include <array>
-
-#include "platform/host/machine/dac.h"
+#include "platform/host/frame/displayed_frame.h"
 #include "platform/host/machine/vga.h"
-#include "platform/screen.h"
-
-struct DisplayedFrame {
-  uint8_t mode = kModeText;
-  // The framebuffer in graphics mode; all zero in text mode, whose text is not drawn.
-  std::array<uint8_t, kScreenBytes> indices{};
-  DacColours dac{};
-
-  bool InGraphicsMode() const { return mode == kModeGraphics; }
-  bool operator==(const DisplayedFrame&) const = default;
-};
 
 // The display as it stands now.
 void TakeDisplayedFrame(const Vga& vga, DisplayedFrame& frame);

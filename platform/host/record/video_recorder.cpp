@@ -29,13 +29,25 @@ std::string WithPath(std::string message, const std::string& path) {
 
 }  // namespace
 
+bool PrepareVideoPicture(RgbaPicture& picture) {
+  ViewLayout place = FitPicture(kVideoWidth, kVideoHeight);
+  place.width = kScreenWidth;
+  place.prescaleX = 1;
+  picture.PlaceAt(place);
+  return picture.Resize(kScreenWidth, kVideoHeight);
+}
+
 std::vector<std::string> VideoRecorder::Arguments() const {
-  const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+  const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kVideoHeight);
+  // Whole columns widened by a whole number: nearest-neighbour is exact.
+  const std::string widen = "scale=" + std::to_string(kVideoWidth) + ":" +
+                            std::to_string(kVideoHeight) + ":flags=neighbor,setsar=1";
   const std::string rate = std::to_string(kRetracesPerKilosecond) + "/1000";
   std::vector<std::string> args = {kEncoder, "-hide_banner", "-loglevel", "error"};
-  // In: raw RGBA frames at their final size on standard input at the retrace rate.
+  // In: raw RGBA frames with their rows at the final height on standard input at the retrace
+  // rate.
   Append(args, {"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", size});
-  Append(args, {"-framerate", rate, "-i", "pipe:0", "-vf", "setsar=1"});
+  Append(args, {"-framerate", rate, "-i", "pipe:0", "-vf", widen});
   // Out: the format's encoder and container into the output we opened, which ffmpeg finds as
   // its descriptor kChildOutputFd; it never opens a path of its own.
   for (const char* const* option = format_.codecOptions; *option != nullptr; ++option) {
@@ -47,7 +59,7 @@ std::vector<std::string> VideoRecorder::Arguments() const {
 
 bool VideoRecorder::Open(const std::string& path) {
   path_ = path;
-  if (!picture_.Resize(kWidth, kHeight)) {
+  if (!PrepareVideoPicture(picture_)) {
     error_ = "cannot record " + path + ": out of memory";
     return false;
   }

@@ -1,6 +1,7 @@
-// A recording as a video through the ffmpeg program: each retrace drawn at 1280x960 (the
-// monitor's 4:3 shape) by the display's painter, sharp with every screen row 4.8 lines tall,
-// goes down a pipe as raw RGBA, and ffmpeg encodes it.
+// A recording as a video through the ffmpeg program, at 1280x960 (the monitor's 4:3 shape):
+// each retrace drawn by the display's painter with its rows at their final height, every screen
+// row 4.8 lines tall and sharp, goes down a pipe as raw RGBA, one pixel a screen column; ffmpeg
+// widens each column into four and encodes the frames.
 #pragma once
 
 #include <string>
@@ -19,10 +20,14 @@ struct VideoFormat {
   const char* const* codecOptions;  // ends with nullptr
 };
 
+// The video's size, and the picture the recorder gives ffmpeg: as the painter draws it at that
+// size, but with each column once (kWidth is a whole number of screen widths).
+constexpr int kVideoWidth = 1280, kVideoHeight = 960;
+static_assert(kVideoWidth % kScreenWidth == 0);
+bool PrepareVideoPicture(RgbaPicture& picture);
+
 class VideoRecorder : public FrameSink {
  public:
-  static constexpr int kWidth = 1280, kHeight = 960;
-
   explicit VideoRecorder(const VideoFormat& format) : format_(format) {}
   bool Open(const std::string& path);
   bool Frame(const DisplayedFrame& frame) override;

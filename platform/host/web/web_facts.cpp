@@ -10,7 +10,7 @@
 #include <string>
 
 #include "picture/photo_limits.h"
-#include "platform/host/session/capture_record.h"
+#include "platform/host/frame/capture_record.h"
 #include "platform/host/session/pc_keys.h"
 #include "platform/screen.h"
 

@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "command_line/exit_codes.h"
 #include "platform/host/display/frame_colours.h"
 #include "platform/host/display/rgba_picture.h"
+#include "platform/host/frame/capture_record.h"
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/machine/pc.h"
 #include "platform/host/machine/vga.h"
-#include "platform/host/session/capture_record.h"
-#include "platform/host/session/exit_codes.h"
 #include "platform/host/session/show_session.h"
 #include "show/show.h"
 

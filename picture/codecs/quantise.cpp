@@ -1,14 +1,14 @@
 // libimagequant builds the palette with black as a fixed colour and posterised to the DAC's
 // 6 bits, so that remapping and dithering see the colours the VGA will really show. Black is
 // then moved to index 0.
-#include "tools/convert/quantise.h"
+#include "picture/codecs/quantise.h"
 
 #include <memory>
 #include <utility>
 
 #include "libimagequant.h"
 
-namespace convert {
+namespace picture {
 
 namespace {
 
@@ -58,7 +58,7 @@ bool MoveBlackToZero(liq_palette& palette, std::vector<uint8_t>& indices) {
 
 void StoreScreen(const liq_palette& palette, const std::vector<uint8_t>& indices,
                  const Placement& placement, IndexedScreen& screen) {
-  screen.indices.fill(0);
+  screen.indices.fill(kBlackIndex);
   for (int row = 0; row < placement.height; ++row) {
     const uint8_t* from = &indices[size_t(row) * size_t(placement.width)];
     uint8_t* to = &screen.indices[size_t(placement.y + row) * kScreenWidth + size_t(placement.x)];
@@ -120,4 +120,4 @@ bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, floa
   return true;
 }
 
-}  // namespace convert
+}  // namespace picture

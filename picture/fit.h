@@ -3,15 +3,21 @@
 // that its shapes keep their proportions on that display.
 #pragma once
 
-#include "tools/convert/picture.h"
+#include <string>
 
-namespace convert {
+#include "picture/picture.h"
+
+namespace picture {
 
 enum class Fit {
   kCover,    // fill the screen, cropping the centre of the picture
   kContain,  // show the whole picture, the rest of the screen colour 0
   kStretch,  // the whole picture onto the whole screen, proportions ignored
 };
+
+// What a photo gets when --fit and --dither are not given.
+constexpr Fit kDefaultFit = Fit::kCover;
+constexpr float kDefaultDither = 1.0f;
 
 // Where a fit takes the picture from and where it puts it.
 struct Placement {
@@ -23,8 +29,8 @@ struct Placement {
 
 Placement PlaceOnScreen(int sourceWidth, int sourceHeight, Fit fit);
 
-// The source's chosen part, resized with a proper filter in linear light to the placement's
-// screen rectangle (placement.width × placement.height pixels).
-bool ResizeForScreen(const RgbaImage& source, const Placement& placement, RgbaImage& resized);
+// The values of --fit (cover, contain, stretch) and of --dither (0 to 1); false when bad.
+bool ParseFit(const std::string& text, Fit& fit);
+bool ParseDither(const std::string& text, float& level);
 
-}  // namespace convert
+}  // namespace picture

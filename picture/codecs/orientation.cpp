@@ -1,6 +1,6 @@
 // libexif parses the EXIF block (hostile input: it is the library made for it); only the
 // orientation of the main picture (IFD 0) is used.
-#include "tools/convert/orientation.h"
+#include "picture/codecs/orientation.h"
 
 #include <libexif/exif-data.h>
 #include <string.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace convert {
+namespace picture {
 
 namespace {
 
@@ -93,4 +93,4 @@ void TurnUpright(RgbaImage& image, int orientation) {
   image = std::move(upright);
 }
 
-}  // namespace convert
+}  // namespace picture

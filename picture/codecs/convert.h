@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "tools/convert/fit.h"
-#include "tools/convert/picture.h"
+#include "picture/fit.h"
+#include "picture/picture.h"
 
-namespace convert {
+namespace picture {
 
 // An RGBA picture fitted to the screen and quantised; false with a reason on failure.
 bool ConvertImage(const RgbaImage& source, Fit fit, float dither, IndexedScreen& screen,
@@ -16,4 +16,4 @@ bool ConvertImage(const RgbaImage& source, Fit fit, float dither, IndexedScreen&
 bool ConvertFile(const std::string& path, Fit fit, float dither, IndexedScreen& screen,
                  std::string& error);
 
-}  // namespace convert
+}  // namespace picture

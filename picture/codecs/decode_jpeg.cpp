@@ -6,11 +6,11 @@
 
 #include <memory>
 
+#include "picture/codecs/decoders.h"
+#include "picture/codecs/orientation.h"
 #include "picture/photo_limits.h"
-#include "tools/convert/decoders.h"
-#include "tools/convert/orientation.h"
 
-namespace convert {
+namespace picture {
 
 namespace {
 
@@ -96,4 +96,4 @@ int Orientation(const FileBytes& file) {
 
 const Decoder kJpegDecoder = {"JPEG", Matches, Size, Decode, Orientation};
 
-}  // namespace convert
+}  // namespace picture

@@ -8,14 +8,9 @@
 #include <array>
 #include <vector>
 
-namespace convert {
+#include "picture/screen.h"
 
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
-constexpr size_t kScreenBytes = size_t{kScreenWidth} * kScreenHeight;  // 64000
-constexpr int kPaletteColours = 256;
-constexpr size_t kPaletteBytes = size_t{kPaletteColours} * 3;  // 768
-constexpr uint8_t kDacMax = 63;
+namespace picture {
 
 // Red, green, blue, alpha bytes per pixel, rows top first, no padding.
 struct RgbaImage {
@@ -35,14 +30,4 @@ struct IndexedScreen {
   std::array<uint8_t, kPaletteBytes> palette{};
 };
 
-// A 6-bit DAC intensity as the 8-bit intensity it shows: round(255 * v / 63).
-constexpr uint8_t ExpandDac(uint8_t v) {
-  return uint8_t((v * 255 + 31) / 63);
-}
-
-// An 8-bit intensity as the nearest 6-bit DAC intensity: round(63 * v / 255).
-constexpr uint8_t ReduceToDac(uint8_t v) {
-  return uint8_t((v * 63 + 127) / 255);
-}
-
-}  // namespace convert
+}  // namespace picture

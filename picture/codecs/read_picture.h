@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "tools/convert/picture.h"
+#include "picture/picture.h"
 
-namespace convert {
+namespace picture {
 
 // The formats, for messages: "PNG, JPEG, GIF and WebP".
 const char* PictureFormats();
@@ -21,4 +21,4 @@ bool ProbePicture(const std::string& path, std::string& error);
 // that names the file.
 bool ReadPicture(const std::string& path, RgbaImage& image, std::string& error);
 
-}  // namespace convert
+}  // namespace picture

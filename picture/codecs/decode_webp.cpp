@@ -6,10 +6,10 @@
 
 #include <memory>
 
+#include "picture/codecs/decoders.h"
 #include "picture/photo_limits.h"
-#include "tools/convert/decoders.h"
 
-namespace convert {
+namespace picture {
 
 namespace {
 
@@ -81,4 +81,4 @@ bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
 // Browsers leave a WebP's EXIF orientation unused, so the page shows it as stored; so does this.
 const Decoder kWebpDecoder = {"WebP", Matches, Size, Decode, nullptr};
 
-}  // namespace convert
+}  // namespace picture

@@ -1,5 +1,5 @@
 // Packing and unpacking capture records.
-#include "platform/host/session/capture_record.h"
+#include "platform/host/frame/capture_record.h"
 
 #include <string.h>
 

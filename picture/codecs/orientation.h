@@ -5,9 +5,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "tools/convert/picture.h"
+#include "picture/picture.h"
 
-namespace convert {
+namespace picture {
 
 // The orientation tag, 1 to 8, of the EXIF data in a JPEG file's APP1 segment, or of a TIFF
 // block as a PNG's eXIf chunk carries it (with or without the "Exif\0\0" that starts the
@@ -20,4 +20,4 @@ int TiffExifOrientation(const uint8_t* block, size_t size);
 // the sides. Any other value leaves it as it is.
 void TurnUpright(RgbaImage& image, int orientation);
 
-}  // namespace convert
+}  // namespace picture

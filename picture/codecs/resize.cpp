@@ -1,23 +1,11 @@
-// The placement arithmetic for each fit and the resize through stb_image_resize.
-#include "tools/convert/fit.h"
-
-#include <math.h>
-
-#include <algorithm>
+// The resize through stb_image_resize.
+#include "picture/codecs/resize.h"
 
 #include "stb_image_resize.h"
 
-namespace convert {
+namespace picture {
 
 namespace {
-
-// The display's shape, width to height.
-constexpr double kDisplayAspect = 4.0 / 3.0;
-
-// A length scaled and rounded to whole pixels, at least one and at most limit.
-int ScaledLength(int limit, double scale) {
-  return std::clamp(static_cast<int>(lround(limit * scale)), 1, limit);
-}
 
 // Catmull-Rom interpolates, so it keeps the pixels of a picture that is not scaled along an
 // axis; Mitchell is the softer choice when shrinking, where it keeps moiré down.
@@ -26,32 +14,6 @@ stbir_filter FilterFor(double sourceLength, int screenLength) {
 }
 
 }  // namespace
-
-Placement PlaceOnScreen(int sourceWidth, int sourceHeight, Fit fit) {
-  Placement placement;
-  if (fit == Fit::kStretch) return placement;
-  double aspect = double(sourceWidth) / sourceHeight;
-  // Above 1: the source is wider than the display.
-  double wider = aspect / kDisplayAspect;
-  if (fit == Fit::kCover) {
-    if (wider > 1) {
-      placement.left = (1 - 1 / wider) / 2;
-      placement.right = 1 - placement.left;
-    } else {
-      placement.top = (1 - wider) / 2;
-      placement.bottom = 1 - placement.top;
-    }
-    return placement;
-  }
-  if (wider > 1) {
-    placement.height = ScaledLength(kScreenHeight, 1 / wider);
-  } else {
-    placement.width = ScaledLength(kScreenWidth, wider);
-  }
-  placement.x = (kScreenWidth - placement.width) / 2;
-  placement.y = (kScreenHeight - placement.height) / 2;
-  return placement;
-}
 
 bool ResizeForScreen(const RgbaImage& source, const Placement& placement, RgbaImage& resized) {
   if (source.width <= 0 || source.height <= 0 ||
@@ -73,4 +35,4 @@ bool ResizeForScreen(const RgbaImage& source, const Placement& placement, RgbaIm
              float(placement.right), float(placement.bottom)) != 0;
 }
 
-}  // namespace convert
+}  // namespace picture

@@ -5,11 +5,11 @@
 #include <png.h>
 #include <string.h>
 
+#include "picture/codecs/decoders.h"
+#include "picture/codecs/orientation.h"
 #include "picture/photo_limits.h"
-#include "tools/convert/decoders.h"
-#include "tools/convert/orientation.h"
 
-namespace convert {
+namespace picture {
 
 namespace {
 
@@ -94,4 +94,4 @@ int Orientation(const FileBytes& file) {
 
 const Decoder kPngDecoder = {"PNG", Matches, Size, Decode, Orientation};
 
-}  // namespace convert
+}  // namespace picture

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "tools/convert/fit.h"
-#include "tools/convert/picture.h"
+#include "picture/fit.h"
+#include "picture/picture.h"
 
-namespace convert {
+namespace picture {
 
 // Quantises the resized picture and places it on the screen at the placement's rectangle; the
 // rest of the screen is colour 0. dither is the error-diffusion level, 0 (none) to 1 (full).
 bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, float dither,
                       IndexedScreen& screen, std::string& error);
 
-}  // namespace convert
+}  // namespace picture

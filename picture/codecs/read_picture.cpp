@@ -1,6 +1,6 @@
 // The file's size is checked, then it is read whole into memory, matched to a decoder by its
 // signature, its claimed size checked, and only then decoded and turned upright.
-#include "tools/convert/read_picture.h"
+#include "picture/codecs/read_picture.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,11 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "picture/codecs/decoders.h"
+#include "picture/codecs/orientation.h"
 #include "picture/photo_limits.h"
-#include "tools/convert/decoders.h"
-#include "tools/convert/orientation.h"
 
-namespace convert {
+namespace picture {
 
 namespace {
 
@@ -167,4 +167,4 @@ bool ReadPicture(const std::string& path, RgbaImage& image, std::string& error) 
   return true;
 }
 
-}  // namespace convert
+}  // namespace picture

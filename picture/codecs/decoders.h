@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/convert/picture.h"
+#include "picture/picture.h"
 
-namespace convert {
+namespace picture {
 
 using FileBytes = std::vector<uint8_t>;
 
@@ -36,4 +36,4 @@ extern const Decoder kWebpDecoder;
 // Whether the file holds these bytes at offset.
 bool HasBytesAt(const FileBytes& file, size_t offset, const char* bytes, size_t length);
 
-}  // namespace convert
+}  // namespace picture

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "picture/codecs/decoders.h"
 #include "picture/photo_limits.h"
-#include "tools/convert/decoders.h"
 
-namespace convert {
+namespace picture {
 
 namespace {
 
@@ -155,4 +155,4 @@ bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
 
 const Decoder kGifDecoder = {"GIF", Matches, Size, Decode, nullptr};
 
-}  // namespace convert
+}  // namespace picture

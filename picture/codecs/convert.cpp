@@ -1,10 +1,11 @@
 // Reading, fitting and quantising, in that order.
-#include "tools/convert/convert.h"
+#include "picture/codecs/convert.h"
 
-#include "tools/convert/quantise.h"
-#include "tools/convert/read_picture.h"
+#include "picture/codecs/quantise.h"
+#include "picture/codecs/read_picture.h"
+#include "picture/codecs/resize.h"
 
-namespace convert {
+namespace picture {
 
 bool ConvertImage(const RgbaImage& source, Fit fit, float dither, IndexedScreen& screen,
                   std::string& error) {
@@ -26,4 +27,4 @@ bool ConvertFile(const std::string& path, Fit fit, float dither, IndexedScreen& 
   return false;
 }
 
-}  // namespace convert
+}  // namespace picture

@@ -6,7 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/host/machine/displayed_frame.h"
+#include "platform/host/frame/displayed_frame.h"
 
 constexpr size_t kCaptureRecordBytes = 1 + kScreenBytes + 3 * kDacColours;
 
