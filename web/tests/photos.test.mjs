@@ -98,16 +98,22 @@ async function downloads() {
 }
 
 // The 6-bit colour at (x, y) of a converted pair.
-const colourAt = ([pal, bin], x, y) => [...pal.subarray(bin[y * 320 + x] * 3, bin[y * 320 + x] * 3 + 3)];
+const colourAt = ([pal, bin], x, y) => {
+  const index = bin[y * 320 + x];
+  return [...pal.subarray(index * 3, index * 3 + 3)];
+};
 
 test('photos are turned upright, and animations give their first frame, as natively', async () => {
-  const cases = [{ name: 'moving.gif', type: 'image/gif', bytes: kAnimatedGif, columns: 1, rows: 1 }];
+  const cases = [
+    { name: 'moving.gif', type: 'image/gif', bytes: kAnimatedGif, columns: 1, rows: 1 },
+  ];
   for (const [type, extension] of [['image/jpeg', 'jpg'], ['image/png', 'png']]) {
     const stored = await storedCells(type);
     for (let orientation = 1; orientation <= 8; ++orientation) {
       const turned = orientation >= 5;
-      cases.push({ name: `o${orientation}.${extension}`, type, bytes: withExif(stored, type, orientation),
-        columns: turned ? 3 : 2, rows: turned ? 2 : 3 });
+      const bytes = withExif(stored, type, orientation);
+      cases.push({ name: `o${orientation}.${extension}`, type, bytes, columns: turned ? 3 : 2,
+        rows: turned ? 2 : 3 });
     }
   }
   for (const { name, type, bytes, columns, rows } of cases) {
@@ -132,7 +138,8 @@ test('photos are turned upright, and animations give their first frame, as nativ
 
 // A PNG that claims 20000x20000 pixels (400 megapixels) and holds a few rows of them.
 const kHugePng = Buffer.concat([Buffer.from('\x89PNG\r\n\x1a\n', 'latin1'),
-  pngChunk('IHDR', Buffer.concat([bigEndian(20000), bigEndian(20000), Buffer.from([8, 2, 0, 0, 0])])),
+  pngChunk('IHDR', Buffer.concat([bigEndian(20000), bigEndian(20000),
+    Buffer.from([8, 2, 0, 0, 0])])),
   pngChunk('IDAT', deflateSync(Buffer.alloc(1000))), pngChunk('IEND', Buffer.alloc(0))]);
 
 // A 1x1 BMP, which browsers decode and the converter does not read, named as a JPEG.
