@@ -25,6 +25,53 @@ after(async () => {
   server?.close();
 });
 
+// A still 8x8 WebP of one colour, encoded by the browser.
+async function stillWebp(colour) {
+  const base64 = await page.evaluate(async (colour) => {
+    const canvas = new OffscreenCanvas(8, 8);
+    const context = canvas.getContext('2d', { alpha: false });
+    context.fillStyle = colour;
+    context.fillRect(0, 0, 8, 8);
+    const bytes = new Uint8Array(await (await canvas.convertToBlob({ type: 'image/webp' }))
+      .arrayBuffer());
+    return btoa(String.fromCharCode(...bytes));
+  }, colour);
+  return Buffer.from(base64, 'base64');
+}
+
+const littleEndian = (value, bytes) => Buffer.from(Array.from({ length: bytes },
+  (_, i) => (value >>> (8 * i)) & 255));
+const riffChunk = (type, data) => Buffer.concat([Buffer.from(type, 'latin1'),
+  littleEndian(data.length, 4), data, Buffer.alloc(data.length % 2)]);
+
+// The chunks of a still WebP that hold its pixels: no VP8X, no colour profile.
+function imageChunks(still) {
+  const chunks = [];
+  for (let at = 12; at + 8 <= still.length;) {
+    const type = still.subarray(at, at + 4).toString('latin1');
+    const end = at + 8 + still.readUInt32LE(at + 4);
+    if (['ALPH', 'VP8 ', 'VP8L'].includes(type)) chunks.push(still.subarray(at, end + (end % 2)));
+    at = end + (end % 2);
+  }
+  return Buffer.concat(chunks);
+}
+
+// Two 8x8 frames, red then blue, each the image of a still WebP inside an ANMF chunk.
+async function animatedWebp() {
+  const frames = [];
+  for (const colour of ['#fa0000', '#0000fa']) {
+    const still = await stillWebp(colour);
+    const place = Buffer.concat([littleEndian(0, 3), littleEndian(0, 3), littleEndian(7, 3),
+      littleEndian(7, 3), littleEndian(100, 3), Buffer.from([0])]);
+    frames.push(riffChunk('ANMF', Buffer.concat([place, imageChunks(still)])));
+  }
+  const canvas = Buffer.concat([Buffer.from([0x02, 0, 0, 0]), littleEndian(7, 3),
+    littleEndian(7, 3)]);  // the animation flag, then the canvas's width and height less one
+  const body = Buffer.concat([Buffer.from('WEBP', 'latin1'), riffChunk('VP8X', canvas),
+    riffChunk('ANIM', Buffer.from([0, 0, 0, 0, 0, 0])), ...frames]);
+  return Buffer.concat([Buffer.from('RIFF', 'latin1'), littleEndian(body.length, 4), body]);
+}
+
 // The stored picture encoded by the browser.
 async function storedCells(type) {
   const base64 = await page.evaluate(async ({ cells, cell, type }) => {
@@ -106,6 +153,7 @@ const colourAt = ([pal, bin], x, y) => {
 test('photos are turned upright, and animations give their first frame, as natively', async () => {
   const cases = [
     { name: 'moving.gif', type: 'image/gif', bytes: kAnimatedGif, columns: 1, rows: 1 },
+    { name: 'moving.webp', type: 'image/webp', bytes: await animatedWebp(), columns: 1, rows: 1 },
   ];
   for (const [type, extension] of [['image/jpeg', 'jpg'], ['image/png', 'png']]) {
     const stored = await storedCells(type);
