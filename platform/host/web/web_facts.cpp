@@ -98,9 +98,9 @@ EMSCRIPTEN_KEEPALIVE int korvelin_key_keystroke(int index, int shift, int contro
 EMSCRIPTEN_KEEPALIVE const char* korvelin_photo_refusal(const char* name, double bytes,
                                                         const uint8_t* start, int startLength,
                                                         double width, double height) {
+  // A File's size is always a whole number; anything else says nothing of the file.
   long long size = WholeNumber(bytes);
-  std::string why = size < 0 ? photo_limits::StreamSizeRefusal()
-                             : photo_limits::FileSizeRefusal(static_cast<uint64_t>(size));
+  std::string why = size < 0 ? "" : photo_limits::FileSizeRefusal(static_cast<uint64_t>(size));
   if (why.empty() && start != nullptr &&
       photo_limits::FormatOf(start, static_cast<size_t>(std::max(0, startLength))) ==
           photo_limits::PhotoFormat::kNone) {
@@ -111,7 +111,7 @@ EMSCRIPTEN_KEEPALIVE const char* korvelin_photo_refusal(const char* name, double
                                            std::max(0LL, WholeNumber(height)));
   }
   if (why.empty()) return nullptr;
-  photoRefusal = photo_limits::Refusal(name, why);
+  photoRefusal = photo_limits::Refusal(name != nullptr ? name : "", why);
   return photoRefusal.c_str();
 }
 
