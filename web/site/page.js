@@ -153,14 +153,14 @@ async function main() {
     update();
     try {
       let photo = '';
-      const { files: chosen, converted } = await chosenFiles(fileList, element('fit').value,
-        (name) => controls.photo(`Converting ${(photo = name)}…`));
+      const { files: chosen, converted, leftOut } = await chosenFiles(fileList,
+        element('fit').value, machine, (name) => controls.photo(`Converting ${(photo = name)}…`));
       if (chosenNow !== chosenLast) return;
       drive = chosen;
       driveFrom = 'from the files chosen';
       controls.photo(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
         converted);
-      message('');
+      message(leftOut);
       play();
     } catch (error) {
       if (chosenNow !== chosenLast) return;

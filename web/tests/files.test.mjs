@@ -52,7 +52,7 @@ test('a chosen pair, named in lower and mixed case, is the picture shown', async
 test('a missing picture gives the closing text, then the line naming the file', async () => {
   const page = await browser.newPage();
   await page.route('**/KORVELIN.BIN', (route) => route.fulfill({ status: 404 }));
-  await page.goto(server.url + '?virtual');
+  await page.goto(server.url + '?virtual&stop=1000000000');
   // The closing sequence waits for a key first, as on DOS; the page names the file meanwhile.
   await waitForState(page, ['waiting']);
   assert.match(await page.locator('#notice').textContent(), /KORVELIN\.BIN is missing/);

@@ -12,6 +12,8 @@ import { chromium } from 'playwright-core';
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteFolder = process.env.KORVELIN_SITE ?? join(root, 'build-web/site');
 export const nativeProgram = process.env.KORVELIN_NATIVE ?? join(root, 'build/korvelin');
+const nativeConverter = process.env.KORVELIN_NATIVE_CONVERT ??
+  join(root, 'build/tools/convert/korvelin-convert');
 export const kRecordBytes = 1 + 64000 + 768;
 
 const kTypes = {
@@ -292,4 +294,23 @@ export function runNative(folder, { keys = [], stop = null }) {
     retraces: records.length / kRecordBytes,
     record: (retrace) => records.subarray((retrace - 1) * kRecordBytes, retrace * kRecordBytes),
   };
+}
+
+// korvelin-convert in `folder` with these arguments: its exit code, its standard error, and the
+// KORVELIN.PAL and KORVELIN.BIN it wrote (null where it wrote none).
+export function runConvert(folder, args) {
+  const run = spawnSync(nativeConverter, args, { cwd: folder });
+  if (run.error) {
+    throw new Error(`cannot run ${nativeConverter} (build it, or set KORVELIN_NATIVE_CONVERT): ` +
+      run.error.message);
+  }
+  const read = (name) => {
+    try {
+      return readFileSync(join(folder, name));
+    } catch {
+      return null;
+    }
+  };
+  return { exitCode: run.status, stderr: run.stderr.toString(), pal: read('KORVELIN.PAL'),
+    bin: read('KORVELIN.BIN') };
 }
