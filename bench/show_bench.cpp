@@ -98,7 +98,7 @@ void CapturedShow(benchmark::State& state) {
     pc.SetConsole([](ConsoleStream, std::string_view) {});
     ShowSession session(pc, {{1044}, {}}, std::move(sinks));
     std::string error;
-    if (RunHeadless(session, "", false) != 0 || pc.Retraces() != kShowRetraces ||
+    if (RunHeadless(session, {}) != 0 || pc.Retraces() != kShowRetraces ||
         !session.PlaceOutputs(error)) {
       state.SkipWithError("the show did not end as expected");
     }

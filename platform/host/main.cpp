@@ -98,6 +98,14 @@ int Conclude(ShowSession& session, int code) {
   return code;
 }
 
+// How the run ended, beyond the show's own words: once, whichever front end ran it.
+int Reported(const ShowSession& session, int code) {
+  for (const std::string& message : session.Messages()) {
+    fprintf(stderr, "korvelin: %s\n", message.c_str());
+  }
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,7 +132,6 @@ int main(int argc, char** argv) {
   }
   FrameSinks sinks;
   if (int failed = OpenFrameSinks(options, sinks)) return failed;
-  bool hasOutputs = !sinks.empty();
   Pc pc(RunShow, files.folder);
   PutOnDrive(files, pc.drive());
   // An output on standard output comes whole, the show's own text after it.
@@ -140,8 +147,9 @@ int main(int argc, char** argv) {
     });
   }
   ShowSession session(pc, {options.keyAt, options.maxRetraces}, std::move(sinks));
-  int code = options.headless ? RunHeadless(session, options.record, hasOutputs, !holdText)
-                              : RunWindow(session, options);
+  const Settings settings = {options.record, options.scale, options.fullscreen, holdText};
+  auto run = options.headless ? RunHeadless : RunWindow;
+  int code = Reported(session, run(session, settings));
   fwrite(heldText.data(), 1, heldText.size(), stdout);
   return Conclude(session, code);
 }

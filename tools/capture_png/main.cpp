@@ -63,8 +63,8 @@ int WriteScreenshots(const ShotOptions& options) {
   for (size_t i = 0; i < options.shots.size(); ++i) {
     if (stop::Requested()) return Interrupted();
     const ShotRequest& shot = options.shots[i];
-    if (!WriteScreenshot(options.capture, shot.retrace, options.width, shot.png, pictures[i],
-                         error)) {
+    if (!WriteScreenshot(options.capture, shot.retrace, options.width, options.height, shot.png,
+                         pictures[i], error)) {
       return stop::Requested() ? Interrupted() : Fail(error, kExitOutputFailed);
     }
     placing.push_back(&pictures[i]);

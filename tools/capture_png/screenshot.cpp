@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/host/display/rgba_picture.h"
@@ -22,6 +23,20 @@ std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width) {
   const uint8_t* rgba = picture.Pixels();
   for (size_t i = 0; i < pixels; ++i) memcpy(&rgb[3 * i], rgba + 4 * i, 3);
   return rgb;
+}
+
+std::vector<uint8_t> FittedPicture(const DisplayedFrame& frame, int width, int height) {
+  int inner = std::max(4, std::min(width, height * 4 / 3) / 4 * 4);
+  std::vector<uint8_t> screen = ScaledPicture(frame, inner);
+  if (screen.empty()) return {};
+  int innerHeight = inner * 3 / 4;
+  int left = (width - inner) / 2, top = (height - innerHeight) / 2;
+  std::vector<uint8_t> picture(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < innerHeight; ++y) {
+    std::copy_n(&screen[3 * static_cast<size_t>(y) * inner], 3 * inner,
+                &picture[3 * (static_cast<size_t>(top + y) * width + left)]);
+  }
+  return picture;
 }
 
 namespace {
@@ -49,7 +64,7 @@ bool CountCaptureRecords(const std::string& capturePath, uint64_t& records, std:
   return OpenCapture(capturePath, records, error) != nullptr;
 }
 
-bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width,
+bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width, int height,
                      const std::string& pngPath, OutputFile& png, std::string& error) {
   uint64_t records = 0;
   CaptureStream capture = OpenCapture(capturePath, records, error);
@@ -66,13 +81,20 @@ bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width
     error = "cannot read " + capturePath;
     return false;
   }
-  std::vector<uint8_t> picture = ScaledPicture(UnpackCaptureRecord(record.data()), width);
+  DisplayedFrame frame = UnpackCaptureRecord(record.data());
+  std::vector<uint8_t> picture;
+  if (height == 0) {
+    height = width * 3 / 4;
+    picture = ScaledPicture(frame, width);
+  } else {
+    picture = FittedPicture(frame, width, height);
+  }
   if (picture.empty()) {
-    error = "cannot draw a picture " + std::to_string(width) + " pixels wide";
+    error = "cannot draw a picture of " + std::to_string(width) + "x" + std::to_string(height) +
+            " pixels";
     return false;
   }
   // Encoding a large picture takes a while: a stop signal is answered between its rows.
   if (!png.Open(pngPath, error)) return false;
-  return WritePng(png, picture.data(), width, width * 3 / 4, stop::Requested, error) &&
-         png.Close(error);
+  return WritePng(png, picture.data(), width, height, stop::Requested, error) && png.Close(error);
 }

@@ -118,7 +118,7 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   struct stat named;
   if (lstat(path.c_str(), &named) == 0) {
     if (!exists) {
-      error = Complaint(path, loop ? "it is a loop of links" : "it is a link to nothing");
+      error = Complaint(path, loop ? "it is a link loop" : "it is a link to nothing");
       return false;
     }
     if (S_ISDIR(reached.st_mode)) {
