@@ -367,6 +367,10 @@ TEST_F(AllOrNothing, AStalledReaderOrAStoppedChildIsLeftOnASignal) {
        {KORVELIN_SHOT_BINARY, "show.raw", "1=a.png", "2=fifo"},
        false,
        nullptr},
+      {"korvelin-convert, a preview with no reader",
+       {KORVELIN_CONVERT_BINARY, "--force", "--out", "out", "--preview", "fifo", "in.png"},
+       false,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -383,7 +387,7 @@ TEST_F(AllOrNothing, AStalledReaderOrAStoppedChildIsLeftOnASignal) {
     EXPECT_EQ(Finish(child), 130);
     EXPECT_LT(Clock::now() - asked, kGenerous);
     if (reader >= 0) close(reader);
-    EXPECT_TRUE(folder.AllOld({"out.raw", "a.png"}));
+    EXPECT_TRUE(folder.AllOld({"out.raw", "a.png", "out/KORVELIN.BIN", "out/KORVELIN.PAL"}));
     EXPECT_EQ(folder.Hidden(), std::vector<std::string>{});
     EXPECT_EQ(LeftChildren(), std::vector<pid_t>{});
   }
