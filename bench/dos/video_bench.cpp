@@ -2,7 +2,7 @@
 // against the emulated PC (tests/dos/video_walk.h): the camera path's frames a second and the
 // DOSBox frames that were neither a retrace's screen whole nor a clean tear.
 // Usage: dos_video_bench [--seconds N] KORVELIN.COM [cycles...]   (default 3000 5000 8000)
-// --seconds: from the start of the show to the key that ends it (21; a show slower than 70
+// --seconds: from the start of the show to the key that ends it (24; a show slower than 70
 // frames a second needs more to reach the end of its first stretch turn).
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr double kRetracesPerSecond = 70.086;
-constexpr int kSecondsToKey = 21;
+constexpr int kSecondsToKey = 24;
 
 std::string Record(const std::string& folder, const std::string& cycles, int seconds) {
   std::string command = std::string(KORVELIN_RECORD_VIDEO) + " '" + folder + "' " + cycles + " " +

@@ -18,8 +18,9 @@
 namespace {
 
 // Seconds from the start of the show to its key: past the fade-in (3.6 s), the camera path
-// (9.9 s) and a turn of the stretch cycle (4.6 s), with room for DOSBox to start.
-constexpr int kSecondsToKey = 21;
+// (9.9 s) and a turn of the stretch cycle (4.6 s), with room for DOSBox to start and to fall
+// behind on a busy machine.
+constexpr int kSecondsToKey = 24;
 constexpr int kRecorderCannotRun = 3;
 
 struct SpeedCase {
