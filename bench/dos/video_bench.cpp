@@ -59,8 +59,7 @@ int MeasureSpeed(const char* program, const std::string& cycles, int seconds) {
       walk.pathFrames == 0
           ? 0
           : kRetracesPerSecond * (kLastPathRetrace - kFirstPathRetrace + 1) / walk.pathFrames;
-  printf("%-8s %12.1f %8d %8d %10d %6d\n", cycles.c_str(), fps, walk.whole, walk.tears,
-         walk.expansionEnds, walk.bad);
+  printf("%-8s %12.1f %8d %8d %6d\n", cycles.c_str(), fps, walk.whole, walk.tears, walk.bad);
   fflush(stdout);
   return 0;
 }
@@ -81,7 +80,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> speeds(argv + 2, argv + argc);
   if (speeds.empty()) speeds = {"3000", "5000", "8000"};
-  printf("%-8s %12s %8s %8s %10s %6s\n", "cycles", "path fps", "whole", "torn", "expansion", "bad");
+  printf("%-8s %12s %8s %8s %6s\n", "cycles", "path fps", "whole", "torn", "bad");
   for (const std::string& cycles : speeds) {
     // Each speed in a process of its own: the show's data are static, and a second show run in
     // the same process would start from the first one's.
