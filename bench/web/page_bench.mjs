@@ -116,6 +116,7 @@ async function playing(browser, url) {
   const reach = (retrace) => show.page.waitForFunction((at) => window.korvelin.retraces >= at,
     retrace, { timeout: 60000, polling: 50 });
   await reach(kCameraFrom);
+  const onGpu = await show.page.evaluate(() => !document.getElementById('view').getContext('2d'));
   const camera = await show.run(kPhaseSeconds);
   await reach(kStretchFrom);
   const stretch = await show.run(kPhaseSeconds);
@@ -134,7 +135,8 @@ async function playing(browser, url) {
     (m.retraces ? `  ${m.retraces.toFixed(2)}` : ''));
   console.log(`Playing at 960x720, ${kPhaseSeconds} s each: the CPU of all of Chromium's processes ` +
     '(SystemInfo.getProcessInfo) against the minimal page, the page\'s main thread ' +
-    '(TaskDuration), draws a second and retraces a second (70.086 is the VGA\'s):');
+    '(TaskDuration), draws a second and retraces a second (70.086 is the VGA\'s); the page ' +
+    `drew ${onGpu ? 'with WebGL' : 'with the painter and putImageData'}:`);
   console.log('                   CPU  ratio (goal)     main   draws  retraces');
   line('camera path', camera, ' (<=1.25)');
   line('stretch cycle', stretch, ' (<=0.60)');

@@ -71,7 +71,9 @@ async function main() {
     linkedPicture(location.hash, message),
     location.hash.length > 1 ? null : siteFiles(),
   ]);
-  const view = new View(document, machine, message);
+  // Tests set korvelinAnyRenderer to have the shader drawn on a software renderer too.
+  const view = new View(document, machine, message,
+    { anyRenderer: window.korvelinAnyRenderer === true });
   // Pictures put on the canvas so far, for the benchmark.
   Object.defineProperty(korvelin, 'draws', { get: () => view.draws });
   // A link's picture, or the folder's own: fetched only when the link has none.
@@ -151,14 +153,14 @@ async function main() {
     update();
     try {
       let photo = '';
-      const { files: chosen, converted } = await chosenFiles(fileList, element('fit').value,
-        (name) => controls.photo(`Converting ${(photo = name)}…`));
+      const { files: chosen, converted, leftOut } = await chosenFiles(fileList,
+        element('fit').value, machine, (name) => controls.photo(`Converting ${(photo = name)}…`));
       if (chosenNow !== chosenLast) return;
       drive = chosen;
       driveFrom = 'from the files chosen';
       controls.photo(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
         converted);
-      message('');
+      message(leftOut);
       play();
     } catch (error) {
       if (chosenNow !== chosenLast) return;
