@@ -107,7 +107,8 @@ export function attachRecordings(document, { korvelin, drive, settings, message 
     if (!(kind in kRecordingKinds)) {
       return Promise.reject(new Error(`No recording of kind ${kind}: gif or webm.`));
     }
-    return recordShow({ kind, files: drive(), keys: settings.keys, stop: settings.stop, ...options });
+    const { keys, stop } = settings;
+    return recordShow({ kind, files: drive(), keys, stop, ...options });
   };
   const progress = document.getElementById('record-progress');
   for (const [kind, label] of [['gif', 'GIF'], ['webm', 'video']]) {

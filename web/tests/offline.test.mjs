@@ -36,7 +36,7 @@ function pngSize(bytes) {
   return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
 }
 
-test('the manifest parses; its icons and the preview picture are there at their sizes', async () => {
+test('the manifest parses; its icons and the preview are there at their sizes', async () => {
   const page = await browser.newPage();
   await page.goto(server.url);
   const head = await page.evaluate(() => {
