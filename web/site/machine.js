@@ -7,6 +7,8 @@ import { Keys } from './keys.js';
 // The folder the emulated DOS drive opens the show's files from, in Emscripten's memory file
 // system.
 const kDriveFolder = '/show';
+// The DAC's colours, as a shader's colour table holds them.
+export const kColours = 256;
 
 export class Machine {
   // onConsole(stream, bytes): stream 1 is standard output, 2 standard error.
@@ -105,6 +107,25 @@ export class Machine {
   pixels(width, height) {
     const pointer = this.module._korvelin_pixels();
     return new Uint8ClampedArray(this.module.HEAPU8.buffer, pointer, width * height * 4);
+  }
+
+  // For a shader: the frame the page shows as its colour indices and its kColours colours (four
+  // bytes each), views of the machine's memory valid until its next step; null when it is the
+  // frame handed over last, unless whole is set.
+  shaderFrame(whole) {
+    if (this.module._korvelin_shader_frame(whole ? 1 : 0) === 0) return null;
+    const { HEAPU8 } = this.module;
+    const indices = this.module._korvelin_shader_indices();
+    const colours = this.module._korvelin_shader_colours();
+    return { indices: HEAPU8.subarray(indices, indices + this.screenWidth * this.screenHeight),
+      colours: HEAPU8.subarray(colours, colours + 4 * kColours) };
+  }
+
+  // Where the picture goes on a canvas of width x height, as the painter places it.
+  place(width, height) {
+    const at = this.module._korvelin_place(width, height) / 4;
+    const [x, y, w, h, prescaleX, prescaleY] = this.module.HEAP32.subarray(at, at + 6);
+    return { x, y, width: w, height: h, prescaleX, prescaleY };
   }
 
   // Why a photo is not to be read, in the native programs' words (the module's table), or null:
