@@ -1,16 +1,16 @@
-# --picture and --sample: where korvelin finds the sample picture, and the converter's code for a
+# --picture and --sample: where korvelin finds the sample picture, and the picture codecs for a
 # photo when the build has it (without it, --picture takes a folder only).
 include(GNUInstallDirs)
 set(sources ${PROJECT_SOURCE_DIR}/platform/host/show_files.cpp)
-if(TARGET korvelin_convert)
+if(TARGET korvelin_codecs)
   list(APPEND sources ${PROJECT_SOURCE_DIR}/platform/host/show_photo.cpp)
 else()
   list(APPEND sources ${PROJECT_SOURCE_DIR}/platform/host/show_photo_unavailable.cpp)
 endif()
 add_library(korvelin_show_files STATIC ${sources})
 target_link_libraries(korvelin_show_files PUBLIC korvelin_machine korvelin_options)
-if(TARGET korvelin_convert)
-  target_link_libraries(korvelin_show_files PRIVATE korvelin_convert)
+if(TARGET korvelin_codecs)
+  target_link_libraries(korvelin_show_files PRIVATE korvelin_codecs)
 endif()
 
 # The sample's folders relative to the program: installed, and in the build folder.

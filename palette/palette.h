@@ -4,7 +4,9 @@
 
 #include <stdint.h>
 
-constexpr uint16_t kPaletteBytes = 768;
+#include "picture/screen.h"
+
+using picture::kPaletteBytes;
 
 // What the DAC was last given; all zero at start.
 extern uint8_t WorkingPalette[kPaletteBytes];

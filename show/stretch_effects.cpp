@@ -25,14 +25,15 @@ bool IsLastRowSkip(const Stretch& effect, uint16_t rowSkip) {
   return effect.doubles ? rowSkip > kPictureRows : rowSkip == 0;
 }
 
+// The first frame is drawn over whatever the screen shows; each later one shows only its own
+// rows, on black.
 void RunStretch(const Stretch& effect) {
   uint16_t rowSkip = effect.firstRowSkip;
-  for (;;) {
-    DrawRowSampled(effect.anchor, rowSkip);
-    if (IsLastRowSkip(effect, rowSkip)) return;
+  DrawRowSampled(effect.anchor, rowSkip);
+  while (!IsLastRowSkip(effect, rowSkip)) {
     for (uint16_t i = 0; i < kRetracesBetweenFrames; ++i) WaitRetrace();
-    ClearScreen();
     rowSkip = effect.doubles ? rowSkip * 2 : rowSkip / 2;
+    DrawRowSampledOnBlack(effect.anchor, rowSkip);
   }
 }
 

@@ -18,11 +18,10 @@ struct Case {
 };
 
 constexpr Case kCases[] = {
-    {"zoom 2       $", 2},
-    {"zoom 3       $", 3},
-    {"zoom 51      $", 51},
-    {"ClearScreen  $", 0},
+    {"zoom 2       $", 2}, {"zoom 3       $", 3},  {"zoom 4       $", 4}, {"zoom 5       $", 5},
+    {"zoom 6       $", 6}, {"zoom 51      $", 51}, {"ClearScreen  $", 0},
 };
+constexpr uint16_t kCaseCount = sizeof kCases / sizeof kCases[0];
 
 // The BIOS's count of timer ticks since midnight, at 0040:006C. The timer interrupt writes it,
 // so it is read with interrupts off.
@@ -84,14 +83,14 @@ void PrintTenths(uint32_t tenths) {
 void ProgramMain() {
   // The picture segment holds whatever memory held: the pixel values do not change the time.
   SetVideoMode(kModeGraphics);
-  uint32_t paced[4], unpaced[4];
-  for (uint16_t i = 0; i < 4; ++i) {
+  uint32_t paced[kCaseCount], unpaced[kCaseCount];
+  for (uint16_t i = 0; i < kCaseCount; ++i) {
     paced[i] = FramesPerSecondTimes10(kCases[i], true);
     unpaced[i] = FramesPerSecondTimes10(kCases[i], false);
   }
   SetVideoMode(kModeText);
   PrintString("frames a second  paced  back to back\r\n$");
-  for (uint16_t i = 0; i < 4; ++i) {
+  for (uint16_t i = 0; i < kCaseCount; ++i) {
     PrintString(kCases[i].name);
     PrintTenths(paced[i]);
     PrintString("    $");

@@ -1,14 +1,13 @@
 // The web page's figures, printed and never asserted: the size of its own code compressed, the
-// time from navigation to the first retrace on screen, its CPU time while it plays (Chromium's
-// performance metrics, and all of Chromium's processes) with the retraces per second achieved,
-// and the whole show in virtual time.
+// time from navigation to the first retrace on screen, the whole show in virtual time, and the
+// CPU of all of Chromium's processes on the camera path and in the stretch cycle against a
+// minimal page, with the page's main thread, its draws and its retraces a second.
 import { readFileSync, readdirSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
 import { launchBrowser, serveSite, siteFolder, waitForState } from '../../web/tests/support.mjs';
 
 const kLoads = 10;
-const kPlaySeconds = Number(process.env.KORVELIN_BENCH_SECONDS ?? 10);
 const kib = (bytes) => (bytes / 1024).toFixed(1);
 
 function codeSizes() {
@@ -39,58 +38,100 @@ async function firstRetrace(browser, url) {
     ` worst ${times.at(-1).toFixed(0)} ms`);
 }
 
-// Processor time, in seconds, of every process this one started: Chromium's, from /proc.
-function chromiumCpuSeconds() {
-  const ticks = 100;  // USER_HZ on Linux
-  const stats = new Map();
-  for (const entry of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      stats.set(Number(entry), { parent: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / ticks });
-    } catch {
-      // The process has gone.
-    }
-  }
-  const descends = (pid) => {
-    for (let at = stats.get(pid)?.parent; at !== undefined && at > 1; at = stats.get(at)?.parent) {
-      if (at === process.pid) return true;
-    }
-    return false;
+// The minimal page the show is measured against: a new 320x200 picture on a canvas at every
+// animation frame, scaled to a 4:3 box by the browser with image-rendering: pixelated.
+const kMinimalPage = `<!doctype html>
+<style>html, body { margin: 0; height: 100%; background: #000; overflow: hidden; }
+canvas { display: block; margin: auto; width: min(100vw, calc(100vh * 4 / 3)); aspect-ratio: 4 / 3;
+  image-rendering: pixelated; }</style>
+<canvas width="320" height="200"></canvas>
+<script>
+  const context = document.querySelector('canvas').getContext('2d', { alpha: false });
+  const image = new ImageData(320, 200);
+  const pixels = new Uint32Array(image.data.buffer);
+  window.korvelin = { draws: 0 };
+  const frame = (time) => {
+    const shift = Math.floor(time / 16);
+    for (let i = 0; i < pixels.length; ++i) pixels[i] = 0xFF000000 | ((i + shift) * 2654435761) >>> 8;
+    context.putImageData(image, 0, 0);
+    ++window.korvelin.draws;
+    requestAnimationFrame(frame);
   };
-  let total = 0;
-  for (const [pid, { cpu }] of stats) if (descends(pid)) total += cpu;
-  return total;
+  requestAnimationFrame(frame);
+</script>`;
+
+// Processor time, in seconds, of all of Chromium's processes, as the browser itself counts it.
+async function chromiumCpuSeconds(browserSession) {
+  const { processInfo } = await browserSession.send('SystemInfo.getProcessInfo');
+  return processInfo.reduce((sum, process) => sum + process.cpuTime, 0);
 }
 
-async function playing(browser, url) {
-  const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
-  const session = await page.context().newCDPSession(page);
-  await session.send('Performance.enable');
-  await page.goto(url);
-  await waitForState(page, ['running']);
-  await page.waitForTimeout(1000);
-  const metric = async () => Object.fromEntries(
-    (await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-  // The retraces and the page's clock are read together, in an animation frame after the
-  // page's own has stepped the machine to that frame's time.
+// Measures the page for `seconds`: all of Chromium's processes, the page's main thread and its
+// draws, over the same animation frames.
+async function measure(page, pageSession, browserSession, seconds) {
   const sample = async () => ({
-    metrics: await metric(),
-    cpu: chromiumCpuSeconds(),
-    ...(await page.evaluate(() => new Promise((done) => requestAnimationFrame(
-      (time) => done({ retraces: window.korvelin.retraces, wall: time }))))),
+    cpu: await chromiumCpuSeconds(browserSession),
+    task: (await pageSession.send('Performance.getMetrics')).metrics
+      .find((m) => m.name === 'TaskDuration').value,
+    ...(await page.evaluate(() => new Promise((done) => requestAnimationFrame((time) =>
+      done({ wall: time, retraces: window.korvelin.retraces ?? 0, draws: window.korvelin.draws }))))),
   });
   const before = await sample();
-  await page.waitForTimeout(kPlaySeconds * 1000);
+  await page.waitForTimeout(seconds * 1000);
   const after = await sample();
-  await page.close();
   const wall = (after.wall - before.wall) / 1000;
-  const share = (seconds) => `${((100 * seconds) / wall).toFixed(1)} %`;
-  console.log(`Playing in real time for ${wall.toFixed(1)} s at 960x720:`);
-  console.log(`  retraces per second: ${((after.retraces - before.retraces) / wall).toFixed(2)} (70.086 is the VGA's)`);
-  console.log(`  the page's main thread (TaskDuration): ${share(after.metrics.TaskDuration - before.metrics.TaskDuration)} of wall time`);
-  console.log(`  of which script (ScriptDuration): ${share(after.metrics.ScriptDuration - before.metrics.ScriptDuration)}`);
-  console.log(`  all of Chromium's processes: ${share(after.cpu - before.cpu)} of wall time`);
+  return {
+    wall,
+    cpu: (after.cpu - before.cpu) / wall,
+    mainThread: (after.task - before.task) / wall,
+    draws: (after.draws - before.draws) / wall,
+    retraces: (after.retraces - before.retraces) / wall,
+  };
+}
+
+async function openMeasured(browser, browserSession) {
+  const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
+  const pageSession = await page.context().newCDPSession(page);
+  await pageSession.send('Performance.enable');
+  return { page, run: (seconds) => measure(page, pageSession, browserSession, seconds) };
+}
+
+const kPhaseSeconds = Number(process.env.KORVELIN_BENCH_SECONDS ?? 8);
+// The camera path runs from retrace 253 to 945 and the stretch cycle after it: each phase is
+// measured from a retrace well inside it.
+const kCameraFrom = 300;
+const kStretchFrom = 1000;
+
+async function playing(browser, url) {
+  const browserSession = await browser.newBrowserCDPSession();
+  const show = await openMeasured(browser, browserSession);
+  await show.page.goto(url);
+  const reach = (retrace) => show.page.waitForFunction((at) => window.korvelin.retraces >= at,
+    retrace, { timeout: 60000, polling: 50 });
+  await reach(kCameraFrom);
+  const camera = await show.run(kPhaseSeconds);
+  await reach(kStretchFrom);
+  const stretch = await show.run(kPhaseSeconds);
+  await show.page.close();
+
+  const minimal = await openMeasured(browser, browserSession);
+  await minimal.page.setContent(kMinimalPage);
+  await minimal.page.waitForTimeout(1000);
+  const floor = await minimal.run(kPhaseSeconds);
+  await minimal.page.close();
+
+  const percent = (share) => `${(100 * share).toFixed(1).padStart(5)} %`;
+  const line = (name, m, goal) => console.log(`  ${name.padEnd(14)} ${percent(m.cpu)}` +
+    `  ${(m.cpu / floor.cpu).toFixed(2).padStart(5)}x${goal.padEnd(10)}` +
+    `  ${percent(m.mainThread)}  ${m.draws.toFixed(1).padStart(5)}` +
+    (m.retraces ? `  ${m.retraces.toFixed(2)}` : ''));
+  console.log(`Playing at 960x720, ${kPhaseSeconds} s each: the CPU of all of Chromium's processes ` +
+    '(SystemInfo.getProcessInfo) against the minimal page, the page\'s main thread ' +
+    '(TaskDuration), draws a second and retraces a second (70.086 is the VGA\'s):');
+  console.log('                   CPU  ratio (goal)     main   draws  retraces');
+  line('camera path', camera, ' (<=1.25)');
+  line('stretch cycle', stretch, ' (<=0.60)');
+  line('minimal page', floor, '');
 }
 
 async function virtualShow(browser, url) {

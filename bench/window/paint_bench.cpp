@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/host/window/frame_painter.h"
+#include "platform/host/display/frame_painter.h"
 
 namespace {
 

@@ -84,35 +84,4 @@ inline void CopyLineToScreen(uint16_t screenOffset, const uint8_t* line, uint16_
       : "dx", "memory");
 }
 
-// Zoom 2 doubles each byte into a word; any other zoom stores whole blocks with rep stosb and
-// then the block cut at column 320, if there is one.
-inline void ExpandPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t zoom) {
-  uint16_t destination = dos::NearOffset(line);
-  if (zoom == 2) {
-    uint16_t pairs = kScreenWidth / 2;
-    asm volatile(
-        "1: lodsb %%fs:(%%si), %%al\n\t"
-        "movb %%al, %%ah\n\t"
-        "stosw\n\t"
-        "loop 1b"
-        : "+S"(pictureOffset), "+D"(destination), "+c"(pairs)
-        :
-        : "ax", "memory");
-    return;
-  }
-  uint16_t left = kScreenWidth, count;
-  asm volatile(
-      "1: cmpw %[zoom], %[left]\n\t"
-      "jb 2f\n\t"
-      "lodsb %%fs:(%%si), %%al\n\t"
-      "movw %[zoom], %%cx\n\t"
-      "rep stosb\n\t"
-      "subw %[zoom], %[left]\n\t"
-      "jmp 1b\n\t"
-      "2: movw %[left], %%cx\n\t"
-      "lodsb %%fs:(%%si), %%al\n\t"
-      "rep stosb"
-      : "+S"(pictureOffset), "+D"(destination), "=&c"(count), [left] "+r"(left), [zoom] "+r"(zoom)
-      :
-      : "ax", "memory");
-}
+// ExpandPictureToLine is out of line, beside the widened copies it reads (zoom_line.cpp).

@@ -1,6 +1,7 @@
 // The platform services in real mode: BIOS INT 10h and INT 16h, DOS INT 21h and the VGA's
 // ports. Flags come back through flag outputs; pushing them would mix 16- and 32-bit stack
 // operations under the compiler's 32-bit code.
+#include "platform/dos/wide_picture.h"
 #include "platform/platform.h"
 
 namespace {
@@ -85,6 +86,7 @@ void ReadFileToPicture(int16_t handle, uint16_t count) {
       : "+a"(function)
       : "b"(handle), "c"(count), "d"(0)
       : "cc");
+  WidenPicture();
 }
 
 void CloseFile(int16_t handle) {

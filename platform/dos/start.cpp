@@ -2,6 +2,7 @@
 // top of the segment, and memory that nobody cleared.
 #include "platform/dos/start.h"
 
+#include "platform/dos/wide_picture.h"
 #include "platform/platform.h"
 
 // The compiler addresses the stack through ESP, whose high word DOS leaves undefined; the
@@ -38,5 +39,6 @@ extern "C" [[noreturn, gnu::used]] void StartProgram() {
   }
   uint16_t pictureSegment = static_cast<uint16_t>(programSegment + kSegmentParagraphs);
   asm volatile("movw %0, %%fs" : : "r"(pictureSegment));
+  dos::PlaceWideCopies(static_cast<uint16_t>(pictureSegment + kSegmentParagraphs), memoryEnd);
   ProgramMain();
 }

@@ -1,6 +1,7 @@
 // The native program: the show on the emulated PC, headless or in a window.
 #include <stdio.h>
 
+#include "command_line/exit_codes.h"
 #include "platform/host/headless/headless.h"
 #include "platform/host/machine/pc.h"
 #include "platform/host/options.h"
@@ -8,7 +9,6 @@
 #include "platform/host/record/recorder.h"
 #include "platform/host/run_checks.h"
 #include "platform/host/session/capture.h"
-#include "platform/host/session/exit_codes.h"
 #include "platform/host/session/show_session.h"
 #include "platform/host/show_files.h"
 #include "platform/host/window/run_window.h"

@@ -59,13 +59,17 @@ constexpr command_line::Option<Options> kOptions[] = {
     {"--sample", false, [](Options& o, const std::string&) { return o.sample = true; }},
     {"--fit", true,
      [](Options& o, const std::string& v) {
-       o.fit = v;
-       return !v.empty();
+       picture::Fit fit;
+       if (!picture::ParseFit(v, fit)) return false;
+       o.fit = fit;
+       return true;
      }},
     {"--dither", true,
      [](Options& o, const std::string& v) {
-       o.dither = v;
-       return !v.empty();
+       float level;
+       if (!picture::ParseDither(v, level)) return false;
+       o.dither = level;
+       return true;
      }},
 };
 

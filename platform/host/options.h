@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "picture/fit.h"
+
 struct Options {
   bool headless = false;
   std::vector<uint64_t> keyAt;  // retraces at which a keystroke arrives; 0 is before start-up
@@ -16,9 +18,10 @@ struct Options {
   std::optional<uint64_t> maxRetraces;
   int scale = 0;  // initial window size 320N x 240N; 0 lets the window choose
   bool fullscreen = false;
-  std::string picture;      // a photo to convert, or a folder with the show's two files
-  bool sample = false;      // the sample picture that comes with the program
-  std::string fit, dither;  // for the photo; checked where it is converted, empty: its defaults
+  std::string picture;              // a photo to convert, or a folder with the show's two files
+  bool sample = false;              // the sample picture that comes with the program
+  std::optional<picture::Fit> fit;  // for the photo; when not given, picture::kDefaultFit
+  std::optional<float> dither;      // for the photo, 0 to 1; when not given, kDefaultDither
   bool help = false;
   bool version = false;
 };

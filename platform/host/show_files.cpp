@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/host/session/exit_codes.h"
+#include "command_line/exit_codes.h"
 
 // The sample picture's folders relative to the program's own: where an install puts it, then
 // where the build writes it. The build system gives both.
@@ -20,8 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kExitNoPicture = 1;
 
 bool HasShowFiles(const fs::path& folder) {
   std::error_code error;
@@ -62,7 +60,7 @@ int ChooseShowFiles(const Options& options, ShowFiles& files) {
   std::error_code error;
   bool folder = !options.picture.empty() && fs::is_directory(options.picture, error);
   bool photo = !options.picture.empty() && !folder;
-  if (!photo && (!options.fit.empty() || !options.dither.empty())) {
+  if (!photo && (options.fit || options.dither)) {
     return Fail("--fit and --dither are for a photo given with --picture", kExitBadUse);
   }
   if (options.sample) {

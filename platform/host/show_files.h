@@ -1,6 +1,6 @@
 // Where the show's KORVELIN.PAL and KORVELIN.BIN come from: the current folder, the folder
 // given with --picture, the sample picture that comes with the program (--sample), or a photo
-// given with --picture, converted in memory with the converter's own code.
+// given with --picture, converted in memory by the picture codecs.
 #pragma once
 
 #include <stdint.h>
@@ -24,6 +24,6 @@ int ChooseShowFiles(const Options& options, ShowFiles& files);
 void PutOnDrive(const ShowFiles& files, DosDrive& drive);
 
 // A photo converted into the show's two files with --fit and --dither (the converter's defaults
-// when they are not given); 0, or an exit code (1 unreadable, 2 bad use) with the reason in error.
-// A build without the converter says it cannot, with exit code 2.
+// when they are not given); 0, or exit code 1 when it cannot be read, with the reason in error.
+// A build without the codecs says it cannot, with exit code 2.
 int ConvertPhoto(const Options& options, ShowFiles& files, std::string& error);

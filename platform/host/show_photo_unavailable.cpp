@@ -1,5 +1,5 @@
 // --picture PHOTO in a build without the converter (KORVELIN_TOOLS off): a folder still works.
-#include "platform/host/session/exit_codes.h"
+#include "command_line/exit_codes.h"
 #include "platform/host/show_files.h"
 
 int ConvertPhoto(const Options& options, ShowFiles&, std::string& error) {

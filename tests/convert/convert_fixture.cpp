@@ -48,8 +48,8 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-convert::RgbaImage Solid(int width, int height, Rgb colour) {
-  convert::RgbaImage image;
+picture::RgbaImage Solid(int width, int height, Rgb colour) {
+  picture::RgbaImage image;
   image.width = width;
   image.height = height;
   image.pixels.resize(size_t(width) * size_t(height) * 4);
@@ -57,7 +57,7 @@ convert::RgbaImage Solid(int width, int height, Rgb colour) {
   return image;
 }
 
-void FillRect(convert::RgbaImage& image, int x, int y, int width, int height, Rgb colour) {
+void FillRect(picture::RgbaImage& image, int x, int y, int width, int height, Rgb colour) {
   for (int row = y; row < y + height; ++row) {
     for (int column = x; column < x + width; ++column) {
       uint8_t* pixel = image.Pixel(column, row);
@@ -69,24 +69,24 @@ void FillRect(convert::RgbaImage& image, int x, int y, int width, int height, Rg
   }
 }
 
-bool WritePng(const std::string& path, const convert::RgbaImage& image) {
+bool WritePng(const std::string& path, const picture::RgbaImage& image) {
   return stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(),
                         image.width * 4) != 0;
 }
 
-bool WriteJpeg(const std::string& path, const convert::RgbaImage& image) {
+bool WriteJpeg(const std::string& path, const picture::RgbaImage& image) {
   return stbi_write_jpg(path.c_str(), image.width, image.height, 4, image.pixels.data(), 95) != 0;
 }
 
-bool WriteBmp(const std::string& path, const convert::RgbaImage& image) {
+bool WriteBmp(const std::string& path, const picture::RgbaImage& image) {
   return stbi_write_bmp(path.c_str(), image.width, image.height, 4, image.pixels.data()) != 0;
 }
 
-bool WriteTga(const std::string& path, const convert::RgbaImage& image) {
+bool WriteTga(const std::string& path, const picture::RgbaImage& image) {
   return stbi_write_tga(path.c_str(), image.width, image.height, 4, image.pixels.data()) != 0;
 }
 
-bool WriteWebp(const std::string& path, const convert::RgbaImage& image) {
+bool WriteWebp(const std::string& path, const picture::RgbaImage& image) {
   uint8_t* encoded = nullptr;
   size_t size = WebPEncodeLosslessRGBA(image.pixels.data(), image.width, image.height,
                                        image.width * 4, &encoded);
@@ -96,7 +96,7 @@ bool WriteWebp(const std::string& path, const convert::RgbaImage& image) {
   return true;
 }
 
-bool WriteGif(const std::string& path, const convert::RgbaImage& image, bool interlaced) {
+bool WriteGif(const std::string& path, const picture::RgbaImage& image, bool interlaced) {
   std::vector<Rgb> colours;
   std::vector<GifPixelType> indices;
   for (size_t i = 0; i < image.pixels.size(); i += 4) {
@@ -148,9 +148,9 @@ RunResult RunConvert(const std::string& folder, const std::vector<std::string>& 
 }
 
 Rgb Shown(const std::vector<uint8_t>& palette, uint8_t index) {
-  return {convert::ExpandDac(palette.at(index * 3u)),
-          convert::ExpandDac(palette.at(index * 3u + 1)),
-          convert::ExpandDac(palette.at(index * 3u + 2))};
+  return {picture::ExpandDac(palette.at(index * 3u)),
+          picture::ExpandDac(palette.at(index * 3u + 1)),
+          picture::ExpandDac(palette.at(index * 3u + 2))};
 }
 
 }  // namespace convert_test

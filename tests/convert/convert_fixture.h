@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "picture/picture.h"
 #include "tests/support/run_program.h"
-#include "tools/convert/picture.h"
 
 namespace convert_test {
 
@@ -37,19 +37,19 @@ std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // An opaque picture of one colour.
-convert::RgbaImage Solid(int width, int height, Rgb colour);
+picture::RgbaImage Solid(int width, int height, Rgb colour);
 // Fills the rectangle with an opaque colour.
-void FillRect(convert::RgbaImage& image, int x, int y, int width, int height, Rgb colour);
+void FillRect(picture::RgbaImage& image, int x, int y, int width, int height, Rgb colour);
 
 // Encodes with stb_image_write; false when encoding fails. BMP and TGA are formats the converter
 // refuses.
-bool WritePng(const std::string& path, const convert::RgbaImage& image);
-bool WriteJpeg(const std::string& path, const convert::RgbaImage& image);
-bool WriteBmp(const std::string& path, const convert::RgbaImage& image);
-bool WriteTga(const std::string& path, const convert::RgbaImage& image);
+bool WritePng(const std::string& path, const picture::RgbaImage& image);
+bool WriteJpeg(const std::string& path, const picture::RgbaImage& image);
+bool WriteBmp(const std::string& path, const picture::RgbaImage& image);
+bool WriteTga(const std::string& path, const picture::RgbaImage& image);
 // Encoded with libwebp, lossless; with giflib, one colour table of at most 256 colours.
-bool WriteWebp(const std::string& path, const convert::RgbaImage& image);
-bool WriteGif(const std::string& path, const convert::RgbaImage& image, bool interlaced);
+bool WriteWebp(const std::string& path, const picture::RgbaImage& image);
+bool WriteGif(const std::string& path, const picture::RgbaImage& image, bool interlaced);
 // A 1×1 GIF of the colour, built by hand: stb_image_write has no GIF encoder.
 std::vector<uint8_t> OnePixelGif(Rgb colour);
 

@@ -1,7 +1,7 @@
 // Fitting pictures of every shape to the 4:3 screen: where each fit places the picture, and
 // that a square in the picture still shows as a square (1.2 columns for each row) on the
 // display, or is stretched as far as the picture is.
-#include "tools/convert/fit.h"
+#include "picture/fit.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +9,19 @@
 #include <cstdlib>
 #include <random>
 
+#include "picture/codecs/convert.h"
 #include "tests/convert/convert_fixture.h"
-#include "tools/convert/convert.h"
 
 namespace convert_test {
 namespace {
 
-using convert::Fit;
+using picture::Fit;
 
 struct PlacementCase {
   const char* name;
   int width, height;
   Fit fit;
-  convert::Placement expected;
+  picture::Placement expected;
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* os) {
@@ -32,7 +32,7 @@ class PlacementTest : public testing::TestWithParam<PlacementCase> {};
 
 TEST_P(PlacementTest, UsesTheExpectedPartAndRectangle) {
   const PlacementCase& c = GetParam();
-  convert::Placement got = convert::PlaceOnScreen(c.width, c.height, c.fit);
+  picture::Placement got = picture::PlaceOnScreen(c.width, c.height, c.fit);
   EXPECT_NEAR(got.left, c.expected.left, 1e-9);
   EXPECT_NEAR(got.top, c.expected.top, 1e-9);
   EXPECT_NEAR(got.right, c.expected.right, 1e-9);
@@ -43,7 +43,7 @@ TEST_P(PlacementTest, UsesTheExpectedPartAndRectangle) {
   EXPECT_EQ(got.height, c.expected.height);
 }
 
-constexpr convert::Placement kWholeOntoScreen{};
+constexpr picture::Placement kWholeOntoScreen{};
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PlacementTest,
@@ -91,18 +91,18 @@ struct Box {
 
 TEST_P(ShapeTest, KeepsTheSquareAsExpected) {
   const ShapeCase& c = GetParam();
-  convert::RgbaImage picture = Solid(c.width, c.height, kBlue);
+  picture::RgbaImage picture = Solid(c.width, c.height, kBlue);
   FillRect(picture, (c.width - c.side) / 2, (c.height - c.side) / 2, c.side, c.side, kRed);
-  convert::IndexedScreen screen;
+  picture::IndexedScreen screen;
   std::string error;
   // Without dithering, so that the blends at the square's edges are not scattered.
-  ASSERT_TRUE(convert::ConvertImage(picture, c.fit, 0.0f, screen, error)) << error;
+  ASSERT_TRUE(picture::ConvertImage(picture, c.fit, 0.0f, screen, error)) << error;
 
   std::vector<uint8_t> palette(screen.palette.begin(), screen.palette.end());
   Box square, shown;
-  for (int y = 0; y < convert::kScreenHeight; ++y) {
-    for (int x = 0; x < convert::kScreenWidth; ++x) {
-      uint8_t index = screen.indices[y * convert::kScreenWidth + x];
+  for (int y = 0; y < picture::kScreenHeight; ++y) {
+    for (int x = 0; x < picture::kScreenWidth; ++x) {
+      uint8_t index = screen.indices[y * picture::kScreenWidth + x];
       if (index == 0) continue;
       shown.Add(x, y);
       // Blends of red and blue are symmetric about the square's edge.
@@ -121,7 +121,7 @@ TEST_P(ShapeTest, KeepsTheSquareAsExpected) {
   EXPECT_EQ(shown.bottom - shown.top, c.shownHeight);
   for (int y = shown.top; y < shown.bottom; ++y) {
     for (int x = shown.left; x < shown.right; ++x) {
-      ASSERT_NE(screen.indices[y * convert::kScreenWidth + x], 0) << x << "," << y;
+      ASSERT_NE(screen.indices[y * picture::kScreenWidth + x], 0) << x << "," << y;
     }
   }
 }
@@ -150,22 +150,22 @@ TEST(FitTest, AScreenSizedPictureKeepsEveryPixel) {
   std::uniform_int_distribution<int> pick(0, 15), level(0, 63);
   Rgb colours[16];
   for (Rgb& colour : colours) {
-    colour = {convert::ExpandDac(uint8_t(level(random))),
-              convert::ExpandDac(uint8_t(level(random))),
-              convert::ExpandDac(uint8_t(level(random)))};
+    colour = {picture::ExpandDac(uint8_t(level(random))),
+              picture::ExpandDac(uint8_t(level(random))),
+              picture::ExpandDac(uint8_t(level(random)))};
   }
-  convert::RgbaImage art = Solid(convert::kScreenWidth, convert::kScreenHeight, {0, 0, 0});
-  for (int y = 0; y < convert::kScreenHeight; ++y) {
-    for (int x = 0; x < convert::kScreenWidth; ++x)
+  picture::RgbaImage art = Solid(picture::kScreenWidth, picture::kScreenHeight, {0, 0, 0});
+  for (int y = 0; y < picture::kScreenHeight; ++y) {
+    for (int x = 0; x < picture::kScreenWidth; ++x)
       FillRect(art, x, y, 1, 1, colours[pick(random)]);
   }
-  convert::IndexedScreen screen;
+  picture::IndexedScreen screen;
   std::string error;
-  ASSERT_TRUE(convert::ConvertImage(art, Fit::kStretch, 1.0f, screen, error)) << error;
+  ASSERT_TRUE(picture::ConvertImage(art, Fit::kStretch, 1.0f, screen, error)) << error;
   std::vector<uint8_t> palette(screen.palette.begin(), screen.palette.end());
-  for (int y = 0; y < convert::kScreenHeight; ++y) {
-    for (int x = 0; x < convert::kScreenWidth; ++x) {
-      Rgb shown = Shown(palette, screen.indices[y * convert::kScreenWidth + x]);
+  for (int y = 0; y < picture::kScreenHeight; ++y) {
+    for (int x = 0; x < picture::kScreenWidth; ++x) {
+      Rgb shown = Shown(palette, screen.indices[y * picture::kScreenWidth + x]);
       const uint8_t* want = art.Pixel(x, y);
       ASSERT_TRUE(shown.r == want[0] && shown.g == want[1] && shown.b == want[2]) << x << "," << y;
     }
@@ -175,17 +175,17 @@ TEST(FitTest, AScreenSizedPictureKeepsEveryPixel) {
 TEST(FitTest, OnePixelFillsItsRectangleWithItsColour) {
   for (Fit fit : {Fit::kCover, Fit::kContain, Fit::kStretch}) {
     SCOPED_TRACE(int(fit));
-    convert::IndexedScreen screen;
+    picture::IndexedScreen screen;
     std::string error;
-    ASSERT_TRUE(convert::ConvertImage(Solid(1, 1, {40, 200, 120}), fit, 1.0f, screen, error))
+    ASSERT_TRUE(picture::ConvertImage(Solid(1, 1, {40, 200, 120}), fit, 1.0f, screen, error))
         << error;
-    convert::Placement placement = convert::PlaceOnScreen(1, 1, fit);
+    picture::Placement placement = picture::PlaceOnScreen(1, 1, fit);
     // Square: 200 rows of 1.2 columns in the middle of the screen.
     EXPECT_EQ(placement.width, fit == Fit::kContain ? 240 : 320);
     std::vector<uint8_t> palette(screen.palette.begin(), screen.palette.end());
-    for (int y = 0; y < convert::kScreenHeight; ++y) {
-      for (int x = 0; x < convert::kScreenWidth; ++x) {
-        uint8_t index = screen.indices[y * convert::kScreenWidth + x];
+    for (int y = 0; y < picture::kScreenHeight; ++y) {
+      for (int x = 0; x < picture::kScreenWidth; ++x) {
+        uint8_t index = screen.indices[y * picture::kScreenWidth + x];
         bool inside = x >= placement.x && x < placement.x + placement.width;
         if (!inside) {
           ASSERT_EQ(index, 0) << x << "," << y;

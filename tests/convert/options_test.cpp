@@ -22,7 +22,7 @@ TEST(OptionsTest, TakesEveryOptionInBothSpellings) {
       << error;
   EXPECT_EQ(options.input, "photo.jpg");
   EXPECT_EQ(options.outFolder, "dir");
-  EXPECT_EQ(options.fit, convert::Fit::kContain);
+  EXPECT_EQ(options.fit, picture::Fit::kContain);
   EXPECT_FLOAT_EQ(options.dither, 0.25f);
   EXPECT_EQ(options.preview, "look.png");
   EXPECT_TRUE(options.force);
@@ -34,7 +34,7 @@ TEST(OptionsTest, DefaultsAndANameAfterDoubleDash) {
   ASSERT_TRUE(Parse({"--", "--odd-name.png"}, options, error)) << error;
   EXPECT_EQ(options.input, "--odd-name.png");
   EXPECT_EQ(options.outFolder, ".");
-  EXPECT_EQ(options.fit, convert::Fit::kCover);
+  EXPECT_EQ(options.fit, picture::Fit::kCover);
   EXPECT_FLOAT_EQ(options.dither, 1.0f);
   EXPECT_TRUE(options.preview.empty());
   EXPECT_FALSE(options.force);

@@ -20,8 +20,8 @@ std::vector<std::string> With(std::vector<std::string> args, const std::string& 
 }
 
 // A picture with flat blocks and a gradient, so that both fit and dithering change the result.
-convert::RgbaImage Photo() {
-  convert::RgbaImage image = Solid(500, 260, {20, 40, 200});
+picture::RgbaImage Photo() {
+  picture::RgbaImage image = Solid(500, 260, {20, 40, 200});
   FillRect(image, 0, 0, 120, 260, {250, 200, 30});
   for (int x = 0; x < 500; ++x) FillRect(image, x, 200, 1, 60, {uint8_t(x / 2), 90, 40});
   return image;

@@ -17,8 +17,8 @@ constexpr Rgb kFlatColours[8] = {{255, 255, 255}, {255, 0, 0},  {0, 160, 0},    
                                  {250, 200, 30},  {10, 20, 30}, {128, 64, 255}, {90, 90, 90}};
 
 // 640×480 of eight flat blocks, four across and two down; on the screen each is 80×100.
-convert::RgbaImage FlatBlocks() {
-  convert::RgbaImage image = Solid(640, 480, {0, 0, 0});
+picture::RgbaImage FlatBlocks() {
+  picture::RgbaImage image = Solid(640, 480, {0, 0, 0});
   for (int i = 0; i < 8; ++i) {
     FillRect(image, (i % 4) * 160, (i / 4) * 240, 160, 240, kFlatColours[i]);
   }

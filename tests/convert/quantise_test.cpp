@@ -1,27 +1,27 @@
 // Quantising to the show's palette: colour 0 is black and holds only black, the palette is in
 // DAC intensities, and dithering brings the colours of areas closer to the picture's.
-#include "tools/convert/quantise.h"
+#include "picture/codecs/quantise.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <random>
 
+#include "picture/codecs/convert.h"
 #include "tests/convert/convert_fixture.h"
-#include "tools/convert/convert.h"
 
 namespace convert_test {
 namespace {
 
-using convert::kScreenHeight;
-using convert::kScreenWidth;
+using picture::kScreenHeight;
+using picture::kScreenWidth;
 
 // A screen-sized picture of noise in far more than 256 colours; dark ones only where black is
 // wanted.
-convert::RgbaImage Noise(bool withBlack) {
+picture::RgbaImage Noise(bool withBlack) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> bright(80, 255);
-  convert::RgbaImage image = Solid(kScreenWidth, kScreenHeight, {0, 0, 0});
+  picture::RgbaImage image = Solid(kScreenWidth, kScreenHeight, {0, 0, 0});
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
       bool black = withBlack && x < 40;
@@ -37,15 +37,15 @@ convert::RgbaImage Noise(bool withBlack) {
 TEST(QuantiseTest, ColourZeroIsBlackAndOnlyBlackUsesIt) {
   for (bool withBlack : {false, true}) {
     SCOPED_TRACE(withBlack ? "with black" : "without black");
-    convert::IndexedScreen screen;
+    picture::IndexedScreen screen;
     std::string error;
     ASSERT_TRUE(
-        convert::ConvertImage(Noise(withBlack), convert::Fit::kStretch, 1.0f, screen, error))
+        picture::ConvertImage(Noise(withBlack), picture::Fit::kStretch, 1.0f, screen, error))
         << error;
     EXPECT_EQ(screen.palette[0], 0);
     EXPECT_EQ(screen.palette[1], 0);
     EXPECT_EQ(screen.palette[2], 0);
-    for (uint8_t component : screen.palette) ASSERT_LE(component, convert::kDacMax);
+    for (uint8_t component : screen.palette) ASSERT_LE(component, picture::kDacMax);
     std::vector<uint8_t> palette(screen.palette.begin(), screen.palette.end());
     for (int y = 0; y < kScreenHeight; ++y) {
       for (int x = 0; x < kScreenWidth; ++x) {
@@ -63,7 +63,7 @@ TEST(QuantiseTest, ColourZeroIsBlackAndOnlyBlackUsesIt) {
 }
 
 // The mean colour error over 8×8 blocks of a smooth two-way gradient.
-double BlockError(const convert::RgbaImage& picture, const convert::IndexedScreen& screen) {
+double BlockError(const picture::RgbaImage& picture, const picture::IndexedScreen& screen) {
   std::vector<uint8_t> palette(screen.palette.begin(), screen.palette.end());
   double total = 0;
   int blocks = 0;
@@ -85,16 +85,16 @@ double BlockError(const convert::RgbaImage& picture, const convert::IndexedScree
 }
 
 TEST(QuantiseTest, DitheringBringsAreasCloserToThePicture) {
-  convert::RgbaImage gradient = Solid(kScreenWidth, kScreenHeight, {0, 0, 0});
+  picture::RgbaImage gradient = Solid(kScreenWidth, kScreenHeight, {0, 0, 0});
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
       FillRect(gradient, x, y, 1, 1, {uint8_t(x * 255 / 319), uint8_t(y * 255 / 199), 96});
     }
   }
-  convert::IndexedScreen plain, dithered;
+  picture::IndexedScreen plain, dithered;
   std::string error;
-  ASSERT_TRUE(convert::ConvertImage(gradient, convert::Fit::kStretch, 0.0f, plain, error));
-  ASSERT_TRUE(convert::ConvertImage(gradient, convert::Fit::kStretch, 1.0f, dithered, error));
+  ASSERT_TRUE(picture::ConvertImage(gradient, picture::Fit::kStretch, 0.0f, plain, error));
+  ASSERT_TRUE(picture::ConvertImage(gradient, picture::Fit::kStretch, 1.0f, dithered, error));
   double plainError = BlockError(gradient, plain), ditheredError = BlockError(gradient, dithered);
   EXPECT_LT(ditheredError, plainError * 0.75) << plainError << " " << ditheredError;
 }

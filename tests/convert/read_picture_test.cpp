@@ -1,6 +1,6 @@
 // Reading each format the converter reads into RGBA, transparency laid over black, and every
 // other file refused, by its signature or by what the format's library finds.
-#include "tools/convert/read_picture.h"
+#include "picture/codecs/read_picture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 namespace convert_test {
 namespace {
 
-using WriteFunction = bool (*)(const std::string&, const convert::RgbaImage&);
+using WriteFunction = bool (*)(const std::string&, const picture::RgbaImage&);
 
 struct FormatCase {
   const char* file;
@@ -35,9 +35,9 @@ TEST_P(ReadFormatTest, GivesTheSizeAndColoursOfThePicture) {
     WriteBytes(path, OnePixelGif(colour));
   }
 
-  convert::RgbaImage image;
+  picture::RgbaImage image;
   std::string error;
-  ASSERT_TRUE(convert::ReadPicture(path, image, error)) << error;
+  ASSERT_TRUE(picture::ReadPicture(path, image, error)) << error;
   ASSERT_EQ(image.width, width);
   ASSERT_EQ(image.height, height);
   ASSERT_EQ(image.pixels.size(), size_t(width) * height * 4);
@@ -63,14 +63,14 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReadFormatTest,
 
 TEST(ReadPictureTest, TransparencyIsLaidOverBlack) {
   Folder folder;
-  convert::RgbaImage image = Solid(3, 1, {200, 100, 50});
+  picture::RgbaImage image = Solid(3, 1, {200, 100, 50});
   image.Pixel(1, 0)[3] = 128;
   image.Pixel(2, 0)[3] = 0;
   ASSERT_TRUE(WritePng(folder.File("alpha.png"), image));
 
-  convert::RgbaImage read;
+  picture::RgbaImage read;
   std::string error;
-  ASSERT_TRUE(convert::ReadPicture(folder.File("alpha.png"), read, error)) << error;
+  ASSERT_TRUE(picture::ReadPicture(folder.File("alpha.png"), read, error)) << error;
   const uint8_t expected[3][4] = {{200, 100, 50, 255}, {100, 50, 25, 255}, {0, 0, 0, 255}};
   for (int x = 0; x < 3; ++x) {
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(read.Pixel(x, 0)[c], expected[x][c], 1) << x;
@@ -81,15 +81,15 @@ TEST(ReadPictureTest, TransparencyIsLaidOverBlack) {
 // passes.
 TEST(ReadPictureTest, GifRowsComeBackInPlaceInterlacedOrNot) {
   const Rgb stripes[] = {{250, 0, 0}, {0, 250, 0}, {0, 0, 250}, {250, 250, 0}, {0, 250, 250}};
-  convert::RgbaImage image = Solid(6, 13, {0, 0, 0});
+  picture::RgbaImage image = Solid(6, 13, {0, 0, 0});
   for (int y = 0; y < 13; ++y) FillRect(image, 0, y, 6, 1, stripes[y % 5]);
   for (bool interlaced : {false, true}) {
     SCOPED_TRACE(interlaced);
     Folder folder;
     ASSERT_TRUE(WriteGif(folder.File("s.gif"), image, interlaced));
-    convert::RgbaImage read;
+    picture::RgbaImage read;
     std::string error;
-    ASSERT_TRUE(convert::ReadPicture(folder.File("s.gif"), read, error)) << error;
+    ASSERT_TRUE(picture::ReadPicture(folder.File("s.gif"), read, error)) << error;
     EXPECT_EQ(read.pixels, image.pixels);
   }
 }
@@ -106,7 +106,7 @@ std::vector<uint8_t> Text(const std::string& text) {
 // by their signature, the message naming what is read.
 TEST(ReadPictureTest, OtherFormatsAreRefusedByTheirSignature) {
   Folder folder;
-  convert::RgbaImage small = Solid(8, 8, {10, 20, 30});
+  picture::RgbaImage small = Solid(8, 8, {10, 20, 30});
   ASSERT_TRUE(WriteBmp(folder.File("p.bmp"), small));
   ASSERT_TRUE(WriteTga(folder.File("p.tga"), small));
   std::vector<uint8_t> pgm = Text("P5\n300 300\n65535\n");
@@ -118,9 +118,9 @@ TEST(ReadPictureTest, OtherFormatsAreRefusedByTheirSignature) {
   WriteBytes(folder.File("riff.wav"), Text("RIFF\x04\0\0\0WAVE"));
   for (const char* name : {"p.bmp", "p.tga", "p16.pgm", "letter.txt", "empty", "riff.wav"}) {
     SCOPED_TRACE(name);
-    convert::RgbaImage image;
+    picture::RgbaImage image;
     std::string error;
-    EXPECT_FALSE(convert::ReadPicture(folder.File(name), image, error));
+    EXPECT_FALSE(picture::ReadPicture(folder.File(name), image, error));
     EXPECT_NE(error.find("not a picture this tool reads (it reads PNG, JPEG, GIF and WebP)"),
               std::string::npos)
         << error;
@@ -131,7 +131,7 @@ TEST(ReadPictureTest, OtherFormatsAreRefusedByTheirSignature) {
 // a reason, and never a read or write outside a buffer (the sanitized build checks).
 TEST(ReadPictureTest, DamagedFilesAreRefusedWithAReason) {
   Folder folder;
-  convert::RgbaImage picture = Solid(24, 16, {200, 120, 40});
+  picture::RgbaImage picture = Solid(24, 16, {200, 120, 40});
   ASSERT_TRUE(WriteJpeg(folder.File("whole.jpg"), picture));
   ASSERT_TRUE(WriteWebp(folder.File("whole.webp"), picture));
   ASSERT_TRUE(WriteGif(folder.File("whole.gif"), picture, false));
@@ -162,9 +162,9 @@ TEST(ReadPictureTest, DamagedFilesAreRefusedWithAReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(folder.File(c.name), c.bytes);
-    convert::RgbaImage image;
+    picture::RgbaImage image;
     std::string error;
-    EXPECT_FALSE(convert::ReadPicture(folder.File(c.name), image, error));
+    EXPECT_FALSE(picture::ReadPicture(folder.File(c.name), image, error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_NE(error.find(c.name), std::string::npos) << error;
   }
@@ -197,7 +197,7 @@ TEST(ReadPictureTest, RefusalsSayWhatIsWrong) {
   for (const auto& [name, reason] : cases) {
     SCOPED_TRACE(name);
     std::string error;
-    EXPECT_FALSE(convert::ProbePicture(folder.File(name), error));
+    EXPECT_FALSE(picture::ProbePicture(folder.File(name), error));
     EXPECT_NE(error.find(reason), std::string::npos) << error;
   }
 }

@@ -1,6 +1,7 @@
 // The frames DRAWDUMP.COM draws in DOS, in order, and the test draws again with the emulated
 // PC's primitives: every zoom from 1 to 64, views whose picture runs wrap at 16 bits, and the
-// row-sampled frames and the clear, each drawn over the screen the one before left.
+// row-sampled frames (over the screen and on black) and the clear, each drawn over the screen
+// the one before left.
 #pragma once
 
 #include <stdint.h>
@@ -9,7 +10,7 @@
 
 namespace draw_cases {
 
-enum Kind : uint8_t { kZoomView, kRowSampled, kClear };
+enum Kind : uint8_t { kZoomView, kRowSampled, kRowSampledOnBlack, kClear };
 
 struct Frame {
   Kind kind;
@@ -35,6 +36,10 @@ constexpr Frame kMoreFrames[] = {
     {kRowSampled, kAnchorBottom, 256},
     {kRowSampled, kAnchorTop, 65535},
     {kRowSampled, kAnchorBottom, 65535},
+    {kZoomView, 0, 2},
+    {kRowSampledOnBlack, kAnchorTop, 2},
+    {kZoomView, 0, 2},
+    {kRowSampledOnBlack, kAnchorBottom, 12},
 };
 
 constexpr uint16_t kFrames = kLastZoom + sizeof kMoreFrames / sizeof kMoreFrames[0];
@@ -56,6 +61,9 @@ inline void Draw(const Frame& frame) {
       break;
     case kRowSampled:
       DrawRowSampled(static_cast<Anchor>(frame.first), frame.second);
+      break;
+    case kRowSampledOnBlack:
+      DrawRowSampledOnBlack(static_cast<Anchor>(frame.first), frame.second);
       break;
     case kClear:
       ClearScreen();

@@ -1,4 +1,5 @@
-// Row-sampled frames: which picture rows each RowSkip copies; and the screen clear.
+// Row-sampled frames: which picture rows each RowSkip copies, over the screen or on black; and
+// the screen clear.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -65,6 +66,17 @@ TEST(DrawRowSampled, CopiesEveryRowSkipPlusOneThRowAgainstItsEdge) {
     std::vector<int> shownTopDown(bottom.rbegin(), bottom.rend());
     EXPECT_EQ(RowsShown(), shownTopDown);
     EXPECT_NE(ScreenMemory[(200 - c.bottomCount) * 320], kUntouched);  // packed up from row 199
+
+    // On black: the same rows, and every row left out at colour 0, whatever it held.
+    for (Anchor anchor : {kAnchorTop, kAnchorBottom}) {
+      memset(ScreenMemory, kUntouched, sizeof ScreenMemory);
+      DrawRowSampled(anchor, c.skip);
+      std::vector<uint8_t> expected(ScreenMemory, ScreenMemory + 64000);
+      for (uint8_t& pixel : expected) pixel = pixel == kUntouched ? 0 : pixel;
+      memset(ScreenMemory, kUntouched, sizeof ScreenMemory);
+      DrawRowSampledOnBlack(anchor, c.skip);
+      EXPECT_EQ(std::vector<uint8_t>(ScreenMemory, ScreenMemory + 64000), expected) << anchor;
+    }
   }
 }
 

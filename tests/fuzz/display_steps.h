@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/host/display/frame_colours.h"
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/machine/memory.h"
 #include "platform/host/machine/vga.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "picture/codecs/read_picture.h"
 #include "tests/fuzz/fuzz_folder.h"
-#include "tools/convert/read_picture.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ const std::string& PicturePath() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(PicturePath(), std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  convert::RgbaImage image;
+  picture::RgbaImage image;
   std::string error;
-  if (convert::ReadPicture(PicturePath(), image, error)) {
+  if (picture::ReadPicture(PicturePath(), image, error)) {
     if (image.width <= 0 || image.height <= 0) abort();
     if (image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) abort();
   } else if (error.empty()) {

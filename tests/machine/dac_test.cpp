@@ -43,7 +43,7 @@ TEST(Dac, SixBitsToEightRoundToNearest) {
   };
   for (Case c :
        {Case{0, 0}, Case{1, 4}, Case{31, 125}, Case{32, 130}, Case{62, 251}, Case{63, 255}}) {
-    EXPECT_EQ(DacTo8Bit(c.in), c.out) << int(c.in);
+    EXPECT_EQ(picture::ExpandDac(c.in), c.out) << int(c.in);
   }
 }
 

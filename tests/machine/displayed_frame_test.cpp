@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/host/display/frame_colours.h"
 #include "platform/host/machine/memory.h"
 #include "platform/platform.h"
 

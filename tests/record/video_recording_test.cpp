@@ -1,10 +1,14 @@
 // --record FILE.mp4: every retrace a frame at 70.086 a second, at 1280x960, each the capture's
-// picture within the encoder's loss.
+// picture within the encoder's loss; and every screen row as tall in the video as the others.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
+#include "platform/host/display/rgba_picture.h"
+#include "platform/host/record/video_recorder.h"
 #include "tests/record/recording_decode.h"
 #include "tests/support/capture_file.h"
 #include "tests/support/run_program.h"
@@ -70,6 +74,60 @@ TEST(VideoRecording, Mp4HasEveryRetraceAsTheCaptureShowsIt) {
       EXPECT_GT(MeanDifference(decoded, RecordRgb(capture.Retrace(kChosen[i]))), 4 * same + 8);
     }
   }
+}
+
+// Each screen row in turn white on black, drawn as the recorder draws its frames: the row's
+// height in the video, a blended line counting by its share, is 960 / 200 = 4.8 lines for every
+// row (not 4 for some and 5 for others), and the lines it fills alone differ by one at most.
+TEST(VideoRecording, EveryScreenRowBecomesTheSameNumberOfLines) {
+  RgbaPicture picture;
+  ASSERT_TRUE(PrepareVideoPicture(picture));
+  ASSERT_EQ(picture.Height(), kVideoHeight);
+  auto frame = std::make_unique<DisplayedFrame>();
+  frame->mode = kModeGraphics;
+  frame->dac[3] = frame->dac[4] = frame->dac[5] = 63;  // index 1 white
+  int fewestAlone = kVideoHeight, mostAlone = 0;
+  for (int row = 0; row < 200; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    if (row > 0) std::fill_n(frame->indices.begin() + (row - 1) * 320, 320, 0);
+    std::fill_n(frame->indices.begin() + row * 320, 320, 1);
+    picture.Paint(*frame);
+    double height = 0;
+    int alone = 0;
+    for (int y = 0; y < kVideoHeight; ++y) {
+      uint8_t red = picture.Pixels()[4 * (static_cast<size_t>(y) * picture.Width() + 160)];
+      height += red / 255.0;
+      alone += red == 255;
+    }
+    EXPECT_NEAR(height, kVideoHeight / 200.0, 0.1);
+    fewestAlone = std::min(fewestAlone, alone);
+    mostAlone = std::max(mostAlone, alone);
+  }
+  EXPECT_LE(mostAlone - fewestAlone, 1);
+}
+
+// ffmpeg widens each of the recorder's columns into four: the frame is then what the painter
+// draws at the video's size, pixel for pixel.
+TEST(VideoRecording, WidenedColumnsAreThePaintersPictureAtTheVideosSize) {
+  auto frame = std::make_unique<DisplayedFrame>();
+  frame->mode = kModeGraphics;
+  std::vector<uint8_t> bytes = RandomBytes(kScreenBytes + 768, 19);
+  std::copy_n(bytes.begin(), kScreenBytes, frame->indices.begin());
+  for (int i = 0; i < 768; ++i) frame->dac[i] = bytes[kScreenBytes + i] & 63;
+  RgbaPicture video, whole;
+  ASSERT_TRUE(PrepareVideoPicture(video));
+  ASSERT_TRUE(whole.Resize(kVideoWidth, kVideoHeight));
+  video.Paint(*frame);
+  whole.Paint(*frame);
+  constexpr int kWiden = kVideoWidth / 320;
+  size_t wrong = 0;
+  for (size_t y = 0; y < kVideoHeight; ++y) {
+    for (size_t x = 0; x < kVideoWidth; ++x) {
+      wrong += memcmp(whole.Pixels() + 4 * (y * kVideoWidth + x),
+                      video.Pixels() + 4 * (y * 320 + x / kWiden), 4) != 0;
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
 }
 
 TEST(VideoRecording, AnyFileNameIsOnlyAFileName) {

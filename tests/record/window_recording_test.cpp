@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <map>
 
+#include "command_line/exit_codes.h"
 #include "platform/host/record/recorder.h"
 #include "platform/host/session/capture.h"
-#include "platform/host/session/exit_codes.h"
 #include "platform/host/window/window_loop.h"
 #include "show/show.h"
 #include "tests/record/recording_decode.h"

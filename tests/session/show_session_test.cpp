@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/session/exit_codes.h"
+#include "command_line/exit_codes.h"
 #include "platform/platform.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "platform/host/session/exit_codes.h"
+#include "command_line/exit_codes.h"
 #include "platform/platform.h"
 #include "show/show.h"
 #include "tests/support/run_program.h"

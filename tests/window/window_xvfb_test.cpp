@@ -15,8 +15,8 @@ namespace {
 // same: whatever the view or effect, the whole picture area shows it from the end of the fade-in
 // to the fade-out, so a loaded machine may take as long as it needs to put it on the screen.
 constexpr uint8_t kRed = 63, kGreen = 32, kBlue = 8;
-constexpr uint32_t kShown =
-    uint32_t{DacTo8Bit(kRed)} << 16 | uint32_t{DacTo8Bit(kGreen)} << 8 | DacTo8Bit(kBlue);
+constexpr uint32_t kShown = uint32_t{picture::ExpandDac(kRed)} << 16 |
+                            uint32_t{picture::ExpandDac(kGreen)} << 8 | picture::ExpandDac(kBlue);
 
 class WindowOnXvfb : public testing::Test {
  protected:
@@ -145,9 +145,9 @@ class WindowOn16BitDisplay : public WindowOnXvfb {
 constexpr uint32_t In16Bits(uint8_t value, int bits) {
   return uint32_t{static_cast<uint8_t>(value >> (8 - bits))} * 255 / ((1u << bits) - 1);
 }
-constexpr uint32_t kShownIn16Bits = In16Bits(DacTo8Bit(kRed), 5) << 16 |
-                                    In16Bits(DacTo8Bit(kGreen), 6) << 8 |
-                                    In16Bits(DacTo8Bit(kBlue), 5);
+constexpr uint32_t kShownIn16Bits = In16Bits(picture::ExpandDac(kRed), 5) << 16 |
+                                    In16Bits(picture::ExpandDac(kGreen), 6) << 8 |
+                                    In16Bits(picture::ExpandDac(kBlue), 5);
 
 TEST_F(WindowOn16BitDisplay, ShowsThePictureAt4To3InTheColoursItHas) {
   Window window = StartShow();

@@ -1,6 +1,7 @@
 // korvelin-shot: screenshots of the show from a raw capture.
 #include <stdio.h>
 
+#include "command_line/exit_codes.h"
 #include "platform/host/output/held_signals.h"
 #include "platform/host/output/paths.h"
 #include "platform/host/output/standard_output.h"
@@ -8,9 +9,6 @@
 #include "tools/capture_png/shot_options.h"
 
 namespace {
-
-constexpr int kExitBadUse = 2;
-constexpr int kExitFailed = 4;
 
 int Fail(const std::string& message, int code) {
   fprintf(stderr, "korvelin-shot: %s\n", message.c_str());
@@ -58,15 +56,15 @@ int main(int argc, char** argv) {
   if (!ParseShotOptions(argc, argv, options, error)) return Fail(error, kExitBadUse);
   if (options.help) {
     fputs(ShotUsageText(), stdout);
-    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitFailed);
+    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitOutputFailed);
   }
   if (!CheckNamesApart(options, error)) return Fail(error, kExitBadUse);
-  if (!CheckRetraces(options, error)) return Fail(error, kExitFailed);
+  if (!CheckRetraces(options, error)) return Fail(error, kExitOutputFailed);
   // A signal waits until the picture being written is whole or removed.
   SignalsHeldBack held;
   for (const ShotRequest& shot : options.shots) {
     if (!WriteScreenshot(options.capture, shot.retrace, options.width, shot.png, error)) {
-      return Fail(error, kExitFailed);
+      return Fail(error, kExitOutputFailed);
     }
   }
   return 0;

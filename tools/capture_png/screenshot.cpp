@@ -6,42 +6,13 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 
-#include "platform/host/machine/displayed_frame.h"
+#include "platform/host/display/rgba_picture.h"
+#include "platform/host/frame/capture_record.h"
 #include "platform/host/output/output_file.h"
-#include "platform/host/session/capture_record.h"
 
 namespace {
-
-// One output line or column: the two source pixels it blends and the weight of the second.
-struct Tap {
-  int first;
-  int second;
-  float weight;
-};
-
-// Sharp-bilinear along one axis: the source is first thought enlarged by the largest whole
-// factor that fits, then filtered linearly to the output size.
-std::vector<Tap> SharpBilinearTaps(int source, int output) {
-  double scale = static_cast<double>(output) / source;
-  double whole = std::max(1.0, std::floor(scale));
-  double sharp = 0.5 - 0.5 / whole;  // the part of each pixel that stays flat
-  std::vector<Tap> taps(static_cast<size_t>(output));
-  for (int i = 0; i < output; ++i) {
-    double texel = (i + 0.5) / scale;
-    double centre = texel - std::floor(texel) - 0.5;
-    double edge = (centre - std::clamp(centre, -sharp, sharp)) * whole + 0.5;
-    double at = std::floor(texel) + edge - 0.5;
-    int first = static_cast<int>(std::floor(at));
-    float weight = static_cast<float>(at - first);
-    taps[static_cast<size_t>(i)] = {std::clamp(first, 0, source - 1),
-                                    std::clamp(first + 1, 0, source - 1), weight};
-  }
-  return taps;
-}
 
 struct PngOutput {
   OutputFile file;
@@ -57,28 +28,14 @@ void PutBytes(void* context, void* data, int size) {
 }  // namespace
 
 std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width) {
-  int height = width * 3 / 4;
-  std::vector<uint8_t> rgb(3 * kScreenBytes);
-  FrameToRgb(frame, rgb.data());
-  std::vector<Tap> columns = SharpBilinearTaps(kScreenWidth, width);
-  std::vector<Tap> rows = SharpBilinearTaps(kScreenHeight, height);
-  std::vector<uint8_t> picture(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
-  uint8_t* out = picture.data();
-  for (const Tap& row : rows) {
-    const uint8_t* upper = &rgb[3 * static_cast<size_t>(row.first) * kScreenWidth];
-    const uint8_t* lower = &rgb[3 * static_cast<size_t>(row.second) * kScreenWidth];
-    for (const Tap& column : columns) {
-      for (int c = 0; c < 3; ++c) {
-        auto at = [&](const uint8_t* line) {
-          return line[3 * column.first + c] * (1 - column.weight) +
-                 line[3 * column.second + c] * column.weight;
-        };
-        float value = at(upper) * (1 - row.weight) + at(lower) * row.weight;
-        *out++ = static_cast<uint8_t>(std::lround(value));
-      }
-    }
-  }
-  return picture;
+  RgbaPicture picture;
+  if (!picture.Resize(width, width * 3 / 4)) return {};
+  picture.Paint(frame);
+  size_t pixels = picture.Bytes() / 4;
+  std::vector<uint8_t> rgb(3 * pixels);
+  const uint8_t* rgba = picture.Pixels();
+  for (size_t i = 0; i < pixels; ++i) memcpy(&rgb[3 * i], rgba + 4 * i, 3);
+  return rgb;
 }
 
 namespace {
@@ -124,6 +81,10 @@ bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width
     return false;
   }
   std::vector<uint8_t> picture = ScaledPicture(UnpackCaptureRecord(record.data()), width);
+  if (picture.empty()) {
+    error = "cannot draw a picture " + std::to_string(width) + " pixels wide";
+    return false;
+  }
   PngOutput out;
   if (!out.file.Open(pngPath, error)) return false;
   int height = width * 3 / 4;

@@ -1,6 +1,6 @@
-// One retrace of a raw capture as a PNG picture, scaled to the 4:3 shape of a VGA monitor
-// (each screen pixel 1.2 times as tall as wide) with sharp-bilinear filtering: whole pixels
-// stay sharp, and only where the scale is not whole does one output line blend two rows.
+// One retrace of a raw capture as a PNG picture, drawn at the 4:3 shape of a VGA monitor (each
+// screen pixel 1.2 times as tall as wide) by the display's painter, as the window and the page
+// draw it: whole pixels stay sharp, and only where the scale is not whole are two blended.
 #pragma once
 
 #include <stdint.h>
@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/machine/displayed_frame.h"
+#include "platform/host/frame/displayed_frame.h"
 
-// The picture of a record's screen and DAC, width x width*3/4, RGB.
+// The picture of a record's screen and DAC, width x width*3/4, RGB; empty for a width out of
+// the painter's range.
 std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width);
 
 // The number of records in the capture at capturePath; false with the reason when it cannot be

@@ -4,19 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "command_line/exit_codes.h"
+#include "picture/codecs/convert.h"
+#include "picture/codecs/read_picture.h"
+#include "picture/picture.h"
 #include "platform/host/output/paths.h"
 #include "platform/host/output/standard_output.h"
-#include "tools/convert/convert.h"
 #include "tools/convert/options.h"
 #include "tools/convert/output_files.h"
-#include "tools/convert/picture.h"
 #include "tools/convert/preview.h"
-#include "tools/convert/read_picture.h"
 
 namespace {
-
-constexpr int kExitFailed = 1;
-constexpr int kExitBadUse = 2;
 
 int Fail(const std::string& message, int code) {
   fprintf(stderr, "korvelin-convert: %s\n", message.c_str());
@@ -68,15 +66,15 @@ int main(int argc, char** argv) {
   if (!convert::ParseOptions(argc, argv, options, error)) return Fail(error, kExitBadUse);
   if (options.help) {
     fputs(convert::UsageText(), stdout);
-    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitFailed);
+    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitConvertFailed);
   }
   if (options.version) {
     printf("korvelin-convert %s\n", KORVELIN_VERSION);
-    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitFailed);
+    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitConvertFailed);
   }
   // The quick checks first: the picture's header, the folder, files in the way.
-  if (!convert::ProbePicture(options.input, error)) return Fail(error, kExitFailed);
-  if (!convert::CheckFolder(options.outFolder, error)) return Fail(error, kExitFailed);
+  if (!picture::ProbePicture(options.input, error)) return Fail(error, kExitConvertFailed);
+  if (!convert::CheckFolder(options.outFolder, error)) return Fail(error, kExitConvertFailed);
   Outputs outputs = PlanOutputs(options);
   if (PreviewClashes(outputs, options.input)) {
     return Fail("the preview " + options.preview + " would replace the picture or a show file",
@@ -85,20 +83,20 @@ int main(int argc, char** argv) {
   if (!options.force) {
     if (std::string existing = convert::FirstExisting(outputs.InPlacingOrder());
         !existing.empty()) {
-      return Fail(existing, kExitFailed);
+      return Fail(existing, kExitConvertFailed);
     }
   }
-  convert::IndexedScreen screen;
-  if (!convert::ConvertFile(options.input, options.fit, options.dither, screen, error)) {
-    return Fail(error, kExitFailed);
+  picture::IndexedScreen screen;
+  if (!picture::ConvertFile(options.input, options.fit, options.dither, screen, error)) {
+    return Fail(error, kExitConvertFailed);
   }
   outputs.picture.bytes.assign(screen.indices.begin(), screen.indices.end());
   outputs.palette.bytes.assign(screen.palette.begin(), screen.palette.end());
   if (!options.preview.empty() && !convert::EncodePreview(screen, outputs.preview.bytes)) {
-    return Fail("cannot encode the preview " + options.preview, kExitFailed);
+    return Fail("cannot encode the preview " + options.preview, kExitConvertFailed);
   }
   if (!convert::WriteAll(outputs.InPlacingOrder(), options.force, error)) {
-    return Fail(error, kExitFailed);
+    return Fail(error, kExitConvertFailed);
   }
   return 0;
 }

@@ -1,8 +1,6 @@
 // Parsing the command line: a table of options, each with its handler, and one picture file.
 #include "tools/convert/options.h"
 
-#include <charconv>
-
 #include "command_line/command_line.h"
 
 namespace convert {
@@ -15,8 +13,9 @@ constexpr command_line::Option<Options> kOptions[] = {
        o.outFolder = v;
        return !v.empty();
      }},
-    {"--fit", true, [](Options& o, const std::string& v) { return ParseFit(v, o.fit); }},
-    {"--dither", true, [](Options& o, const std::string& v) { return ParseDither(v, o.dither); }},
+    {"--fit", true, [](Options& o, const std::string& v) { return picture::ParseFit(v, o.fit); }},
+    {"--dither", true,
+     [](Options& o, const std::string& v) { return picture::ParseDither(v, o.dither); }},
     {"--preview", true,
      [](Options& o, const std::string& v) {
        o.preview = v;
@@ -41,28 +40,6 @@ bool TakeInput(Options& options, const std::string& arg, std::string& error) {
 }
 
 }  // namespace
-
-bool ParseFit(const std::string& text, Fit& fit) {
-  struct Name {
-    const char* text;
-    Fit fit;
-  };
-  constexpr Name kNames[] = {
-      {"cover", Fit::kCover}, {"contain", Fit::kContain}, {"stretch", Fit::kStretch}};
-  for (const Name& name : kNames) {
-    if (text == name.text) {
-      fit = name.fit;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool ParseDither(const std::string& text, float& level) {
-  const char* end = text.data() + text.size();
-  auto [at, status] = std::from_chars(text.data(), end, level);
-  return status == std::errc() && at == end && !text.empty() && level >= 0 && level <= 1;
-}
 
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
   const command_line::Style style = {.badValueHint = " (see --help)",

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/convert/fit.h"
+#include "picture/fit.h"
 
 namespace convert {
 
@@ -11,8 +11,8 @@ struct Options {
   std::string input;
   std::string outFolder = ".";
   std::string preview;  // empty: no preview
-  Fit fit = Fit::kCover;
-  float dither = 1.0f;
+  picture::Fit fit = picture::kDefaultFit;
+  float dither = picture::kDefaultDither;
   bool force = false;
   bool help = false;
   bool version = false;
@@ -22,9 +22,5 @@ struct Options {
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
 const char* UsageText();
-
-// The values of --fit (cover, contain, stretch) and of --dither (0 to 1); false when bad.
-bool ParseFit(const std::string& text, Fit& fit);
-bool ParseDither(const std::string& text, float& level);
 
 }  // namespace convert

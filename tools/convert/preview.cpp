@@ -15,16 +15,16 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-bool EncodePreview(const IndexedScreen& screen, std::vector<uint8_t>& png) {
+bool EncodePreview(const picture::IndexedScreen& screen, std::vector<uint8_t>& png) {
   std::vector<uint8_t> rgb(size_t(kPreviewWidth) * kPreviewHeight * 3);
   uint8_t* to = rgb.data();
   for (int y = 0; y < kPreviewHeight; ++y) {
-    int row = y * kScreenHeight / kPreviewHeight;
+    int row = y * picture::kScreenHeight / kPreviewHeight;
     for (int x = 0; x < kPreviewWidth; ++x) {
-      int column = x * kScreenWidth / kPreviewWidth;
+      int column = x * picture::kScreenWidth / kPreviewWidth;
       const uint8_t* colour =
-          &screen.palette[screen.indices[size_t(row) * kScreenWidth + column] * 3];
-      for (int c = 0; c < 3; ++c) *to++ = ExpandDac(colour[c]);
+          &screen.palette[screen.indices[size_t(row) * picture::kScreenWidth + column] * 3];
+      for (int c = 0; c < 3; ++c) *to++ = picture::ExpandDac(colour[c]);
     }
   }
   png.clear();

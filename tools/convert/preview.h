@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/convert/picture.h"
+#include "picture/picture.h"
 
 namespace convert {
 
@@ -15,6 +15,6 @@ constexpr int kPreviewWidth = 640;
 constexpr int kPreviewHeight = 480;
 
 // The preview's PNG file contents, or false when encoding fails.
-bool EncodePreview(const IndexedScreen& screen, std::vector<uint8_t>& png);
+bool EncodePreview(const picture::IndexedScreen& screen, std::vector<uint8_t>& png);
 
 }  // namespace convert

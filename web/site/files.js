@@ -3,7 +3,8 @@
 // case, as DOS does), or a photo converted in the page.
 import { convertPhoto } from './photo.js';
 
-const kPairNames = ['KORVELIN.PAL', 'KORVELIN.BIN'];
+// The show's two file names, in the order it opens them.
+export const kPairNames = ['KORVELIN.PAL', 'KORVELIN.BIN'];
 // The show reads at most 64000 bytes of a file; a longer one behaves the same cut here.
 const kMostBytesKept = 65536;
 const kPhotoTypes = /^image\/(png|jpeg|gif|webp)$/;
@@ -27,8 +28,9 @@ const pairName = (file) => kPairNames.find((name) => name === file.name.toUpperC
 const isPhoto = (file) => kPhotoTypes.test(file.type) || kPhotoNames.test(file.name);
 
 // Returns { files, converted } where converted holds the pair made from a photo, or null; or
-// throws an Error whose message says why nothing could be used.
-export async function chosenFiles(fileList, fit) {
+// throws an Error whose message says why nothing could be used. converting(name) is called as
+// the conversion of a photo begins.
+export async function chosenFiles(fileList, fit, converting = () => {}) {
   const chosen = [...fileList];
   const pair = chosen.filter(pairName);
   if (pair.length > 0) {
@@ -45,6 +47,7 @@ export async function chosenFiles(fileList, fit) {
     throw new Error('Choose a photo (PNG, JPEG, GIF, WebP), or KORVELIN.PAL and KORVELIN.BIN.');
   }
   let converted;
+  converting(photo.name);
   try {
     converted = await convertPhoto(photo, fit);
   } catch {

@@ -1,8 +1,8 @@
 // The emulated PC in WebAssembly, as the page sees it: a show session to begin with its files,
 // key schedule and retrace limit, step through retraces, give keystrokes, and read back the
 // frame, the state and the console.
+import { notLoaded } from './failures.js';
 import { Keys } from './keys.js';
-import createKorvelin from './korvelin.js';
 
 // The folder the emulated DOS drive opens the show's files from, in Emscripten's memory file
 // system.
@@ -10,11 +10,23 @@ const kDriveFolder = '/show';
 
 export class Machine {
   // onConsole(stream, bytes): stream 1 is standard output, 2 standard error.
+  // Throws an Error that says, in plain words, which of the machine's files did not load.
   static async load(onConsole) {
-    const module = await createKorvelin({
-      onConsole: (stream, pointer, length) =>
-        onConsole(stream, module.HEAPU8.slice(pointer, pointer + length)),
-    });
+    let createKorvelin;
+    try {
+      createKorvelin = (await import('./korvelin.js')).default;
+    } catch {
+      throw await notLoaded('korvelin.js', "the emulated PC's loader");
+    }
+    let module;
+    try {
+      module = await createKorvelin({
+        onConsole: (stream, pointer, length) =>
+          onConsole(stream, module.HEAPU8.slice(pointer, pointer + length)),
+      });
+    } catch {
+      throw await notLoaded('korvelin.wasm', 'the emulated PC');
+    }
     module.FS.mkdir(kDriveFolder);
     return new Machine(module);
   }
@@ -77,8 +89,25 @@ export class Machine {
     return this.module.HEAPU8.slice(pointer, pointer + this.recordBytes);
   }
 
-  // The frame's colours, four bytes a pixel, rows top first, in the machine's memory until the
-  // next step.
+  // Draws what the page shows at width x height device pixels in the machine's memory: the part
+  // that changed since the last paint as { x, y, width, height }, null when nothing did, or
+  // undefined when that size cannot be drawn. whole: draw all of it (the canvas was cleared).
+  paint(width, height, whole) {
+    const result = this.module._korvelin_paint(width, height, whole ? 1 : 0);
+    if (result < 0) return undefined;
+    if (result === 0) return null;
+    const [x, y, w, h] = this.module.HEAP32.subarray(this.module._korvelin_changed() / 4).slice(0, 4);
+    return { x, y, width: w, height: h };
+  }
+
+  // The painted pixels, four bytes each, as a view of the machine's memory: valid until its next
+  // paint or step, which may move that memory.
+  pixels(width, height) {
+    const pointer = this.module._korvelin_pixels();
+    return new Uint8ClampedArray(this.module.HEAPU8.buffer, pointer, width * height * 4);
+  }
+
+  // The frame's 320x200 colours, four bytes a pixel, in the machine's memory until the next step.
   colours() {
     const pointer = this.module._korvelin_colours();
     return this.module.HEAPU8.subarray(pointer, pointer + this.colourBytes);

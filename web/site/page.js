@@ -1,16 +1,25 @@
 // The page: reads its address, loads the machine and the show's files, plays the show, passes
 // the user's input to it, and exposes window.korvelin for tests and benchmarks.
 import { parseAddress } from './address.js';
+import { Controls } from './controls.js';
+import { missingPicture } from './failures.js';
 import { chosenFiles, siteFiles } from './files.js';
+import { fullscreenAvailable, leaveFullscreen, toggleFullscreen } from './fullscreen.js';
+import { Hint, kSecondClickMs } from './hint.js';
 import { listenForClicks, listenForFiles, listenForKeys } from './input.js';
 import { Machine } from './machine.js';
 import { Player } from './player.js';
 import { View } from './view.js';
 
-const kBarIdleMs = 3000;
-
 const element = (id) => document.getElementById(id);
 const message = (text) => (element('message').value = text);
+const hint = new Hint(element('hint'), window);
+
+// A failure in words over the middle of the screen; null takes it away.
+function notice(text) {
+  element('notice').textContent = text ?? '';
+  element('notice').hidden = text === null;
+}
 
 // What the show wrote, as a DOS text screen shows it: CR LF ends a line, 80 columns a row.
 function textScreen(written) {
@@ -21,38 +30,28 @@ function textScreen(written) {
   return lines.join('\n');
 }
 
+// The text's own columns and rows, by which a narrow screen sets its lines as large as they fit.
+function fitText(screen) {
+  const lines = screen.split('\n');
+  const style = element('text').style;
+  style.setProperty('--columns', String(Math.max(1, ...lines.map((line) => line.length))));
+  style.setProperty('--rows', String(lines.length));
+}
+
 const korvelin = {
   state: 'loading', retraces: 0, exitCode: null, stdout: '', stderr: '', record: () => null,
 };
 window.korvelin = korvelin;
 
 function refuse(error) {
+  hint.hide();
+  notice(error.message);
   message(error.message);
   Object.assign(korvelin, { state: 'ended', exitCode: 2, stderr: `korvelin: ${error.message}\n` });
 }
 
-// The bar of controls hides while the show plays and the pointer rests.
-function barShower(bar, playing) {
-  let idleTimer = 0;
-  const show = () => {
-    bar.classList.remove('idle');
-    clearTimeout(idleTimer);
-    idleTimer = setTimeout(() => playing() && bar.classList.add('idle'), kBarIdleMs);
-  };
-  document.addEventListener('pointermove', show);
-  return show;
-}
-
-function offerDownloads(converted) {
-  for (const [id, bytes] of [['download-pal', converted?.pal], ['download-bin', converted?.bin]]) {
-    const link = element(id);
-    if (link.href) URL.revokeObjectURL(link.href);
-    link.hidden = !bytes;
-    link.href = bytes ? URL.createObjectURL(new Blob([bytes])) : '';
-  }
-}
-
 async function main() {
+  hint.welcome();
   const settings = parseAddress(location.search);
   let written = '';  // standard output and error in the order the show wrote them
   const [machine, files] = await Promise.all([
@@ -64,22 +63,29 @@ async function main() {
     }),
     siteFiles(),
   ]);
-  const view = new View(document, { width: machine.screenWidth, height: machine.screenHeight });
+  const view = new View(document, machine, message);
+  // Pictures put on the canvas so far, for the benchmark.
+  Object.defineProperty(korvelin, 'draws', { get: () => view.draws });
   let drive = files;
+  let driveFrom = "from the page's folder";
   let firstRetraceShown = false;
+  let choosing = 0;  // files chosen and not yet read, or refused: the page is loading
 
   const update = () => {
     const state = machine.state;
     const playing = state === 'running' || state === 'waiting';
-    Object.assign(korvelin, { state, retraces: machine.retraces,
+    Object.assign(korvelin, { state: choosing > 0 ? 'loading' : state, retraces: machine.retraces,
       exitCode: playing ? null : machine.exitCode });
   };
   const player = new Player(machine, {
     virtual: settings.virtual,
     onFrame: () => {
       update();
-      view.showFrame(machine.colours());
-      view.showText(machine.textMode ? textScreen(written) : null);
+      view.showFrame();
+      const screen = machine.textMode ? textScreen(written) : null;
+      view.showText(screen);
+      if (screen !== null) fitText(screen);
+      if (machine.state === 'ended') notice(null);
       // As on DOS the screen says nothing while the show waits in its closing sequence.
       if (machine.state === 'waiting') message('The show waits for a key.');
       if (!firstRetraceShown && machine.retraces > 0) {
@@ -89,11 +95,11 @@ async function main() {
     },
     onSettled: () => {
       update();
-      element('again').hidden = false;
-      showBar();
+      hint.hide();
+      controls.settled();
     },
   });
-  const showBar = barShower(element('bar'), () => player.active);
+  const controls = new Controls(document, () => player.active);
   korvelin.record = () => (machine.retraces > 0 ? machine.record() : null);
 
   const play = () => {
@@ -101,7 +107,8 @@ async function main() {
     written = korvelin.stdout = korvelin.stderr = '';
     firstRetraceShown = false;
     machine.begin({ files: drive, stop: settings.stop, keys: settings.keys });
-    element('again').hidden = true;
+    notice(missingPicture(drive, driveFrom));
+    controls.playing();
     update();
     player.start();
   };
@@ -111,30 +118,53 @@ async function main() {
     machine.pushKey(value);
     player.resume();
   };
-  const toggleFullscreen = () => view.toggleFullscreen();
-  listenForKeys(document, machine.keys, { keystroke, toggleFullscreen });
-  listenForClicks(element('stage'), machine.keys, { keystroke, toggleFullscreen });
+  const fullscreen = () => toggleFullscreen(document);
+  document.addEventListener('keydown', () => hint.hide(), { capture: true });
+  listenForKeys(document, machine.keys, { keystroke, toggleFullscreen: fullscreen,
+    leaveFullscreen: () => leaveFullscreen(document) });
+  listenForClicks(element('stage'), machine.keys, {
+    keystroke, toggleFullscreen: fullscreen, secondClickMs: kSecondClickMs,
+    firstClick: (pointerType) => {
+      controls.showBar();
+      if (!player.active) return false;
+      hint.secondToEnd(pointerType);
+      return true;
+    },
+  });
+  // The picture plays on while new files are read and a photo converted; the last files chosen
+  // are the ones shown.
+  let chosenLast = 0;
   listenForFiles(document, element('files'), async (fileList) => {
-    korvelin.state = 'loading';  // until the files are read, or refused
+    const chosenNow = ++chosenLast;
+    hint.hide();
+    ++choosing;
+    update();
     try {
-      const { files: chosen, converted } = await chosenFiles(fileList, element('fit').value);
+      let photo = '';
+      const { files: chosen, converted } = await chosenFiles(fileList, element('fit').value,
+        (name) => controls.photo(`Converting ${(photo = name)}…`));
+      if (chosenNow !== chosenLast) return;
       drive = chosen;
-      offerDownloads(converted);
-      message(converted ? 'Converted; the two files can be downloaded.' : '');
+      driveFrom = 'from the files chosen';
+      controls.photo(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
+        converted);
+      message('');
       play();
     } catch (error) {
+      if (chosenNow !== chosenLast) return;
+      controls.photo(error.message);
       message(error.message);
+    } finally {
+      --choosing;
       update();
     }
   });
 
-  // Buttons give the focus back, so that keys go to the show.
-  for (const control of document.querySelectorAll('#bar button, #bar select')) {
-    control.addEventListener(control.tagName === 'SELECT' ? 'change' : 'click', () => control.blur());
-  }
-  element('fullscreen').addEventListener('click', toggleFullscreen);
+  element('fullscreen').hidden = !fullscreenAvailable(document);
+  element('fullscreen').addEventListener('click', fullscreen);
+  element('end').addEventListener('click', () => keystroke(machine.keys.clickKeystroke));
   element('again').addEventListener('click', play);
-  showBar();
+  controls.showBar();
   play();
 }
 

@@ -1,52 +1,81 @@
-// What the page shows: the machine's frame on a canvas of the screen's size, enlarged sharp (a whole-number
-// nearest-neighbour enlargement that the browser then scales smoothly to the 4:3 box), or the
-// text screen in text mode; and full screen.
+// What the page shows: the machine's picture, painted in the machine by the window's own painter
+// at the canvas's size in device pixels and put on the canvas 1:1, only the rows that changed and
+// only when they did; the text screen in text mode; and full screen.
+
 export class View {
-  // screen: the machine's screen size, { width, height }.
-  constructor(document, { width, height }) {
+  // machine: paint(width, height, whole) and pixels(width, height), as Machine has them.
+  // onProblem(text): the picture cannot be drawn at the canvas's size.
+  constructor(document, machine, onProblem) {
     this.document = document;
-    this.width = width;
-    this.height = height;
-    this.screen = document.getElementById('screen');
-    this.screen.width = width;
-    this.screen.height = height;
-    this.screenContext = this.screen.getContext('2d', { alpha: false });
-    this.view = document.getElementById('view');
-    this.viewContext = this.view.getContext('2d', { alpha: false });
+    this.machine = machine;
+    this.onProblem = onProblem;
+    this.canvas = document.getElementById('view');
+    this.context = this.canvas.getContext('2d', { alpha: false });
     this.text = document.getElementById('text');
-    this.monitor = document.getElementById('monitor');
     this.image = null;
-    new ResizeObserver(() => this.fitToBox()).observe(this.monitor);
-    this.fitToBox();
-  }
-
-  // The prescale: the largest whole-number enlargement that the box still holds, at least 1.
-  fitToBox() {
-    const box = this.monitor.getBoundingClientRect();
+    this.whole = true;  // the canvas holds nothing of ours yet
+    this.draws = 0;  // pictures put on the canvas, for the benchmark
+    const box = this.canvas.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
-    const width = this.width * Math.max(1, Math.floor((box.width * ratio) / this.width));
-    const height = this.height * Math.max(1, Math.floor((box.height * ratio) / this.height));
-    if (width !== this.view.width || height !== this.view.height) {
-      this.view.width = width;
-      this.view.height = height;
-      this.enlarge();
+    this.resize(Math.round(box.width * ratio), Math.round(box.height * ratio));
+    const observer = new ResizeObserver(([entry]) => this.resized(entry));
+    try {
+      observer.observe(this.canvas, { box: 'device-pixel-content-box' });
+    } catch {
+      observer.observe(this.canvas);
     }
   }
 
-  // rgba: the screen's colours, four bytes a pixel, opaque.
-  showFrame(rgba) {
-    if (this.image === null || this.image.data.buffer !== rgba.buffer ||
-        this.image.data.byteOffset !== rgba.byteOffset) {
-      this.image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length),
-        this.width, this.height);
+  // The browser's own count of device pixels is exact where the box's edges fall between them;
+  // where it disagrees with the CSS size times the ratio (as under an emulated ratio), the
+  // product holds.
+  resized(entry) {
+    const ratio = window.devicePixelRatio || 1;
+    let width = Math.round(entry.contentRect.width * ratio);
+    let height = Math.round(entry.contentRect.height * ratio);
+    const device = entry.devicePixelContentBoxSize?.[0];
+    if (device && Math.abs(device.inlineSize - width) <= 1 && Math.abs(device.blockSize - height) <= 1) {
+      width = device.inlineSize;
+      height = device.blockSize;
     }
-    this.screenContext.putImageData(this.image, 0, 0);
-    this.enlarge();
+    this.resize(width, height);
   }
 
-  enlarge() {
-    this.viewContext.imageSmoothingEnabled = false;
-    this.viewContext.drawImage(this.screen, 0, 0, this.view.width, this.view.height);
+  // A new size clears the canvas: it is drawn again at once, since a show that waits or has
+  // ended brings no new frame.
+  resize(width, height) {
+    width = Math.max(1, width);
+    height = Math.max(1, height);
+    if (width === this.canvas.width && height === this.canvas.height) return;
+    this.canvas.width = width;
+    this.canvas.height = height;
+    this.whole = true;
+    this.showFrame();
+  }
+
+  // Puts on the canvas what changed in the machine's picture since the last call; nothing when
+  // nothing did.
+  showFrame() {
+    const { width, height } = this.canvas;
+    const changed = this.machine.paint(width, height, this.whole);
+    if (changed === undefined) {
+      this.onProblem(`The picture cannot be drawn at ${width}×${height} pixels; ` +
+        'a smaller window may work.');
+      return;
+    }
+    this.whole = false;
+    if (changed === null) return;
+    // The pixels move when the machine's memory grows or the size changes.
+    const pixels = this.machine.pixels(width, height);
+    const image = this.image;
+    if (image === null || image.data.buffer !== pixels.buffer ||
+        image.data.byteOffset !== pixels.byteOffset || image.width !== width ||
+        image.height !== height) {
+      this.image = new ImageData(pixels, width, height);
+    }
+    this.context.putImageData(this.image, 0, 0, changed.x, changed.y, changed.width,
+      changed.height);
+    ++this.draws;
   }
 
   // The text screen over the black picture; null hides it.

@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { after, before, test } from 'node:test';
 import {
-  launchBrowser, makeFolder, openShow, pageRecord, pageResult, runNative, serveSite, siteFile,
-  waitForState,
+  dropCameraPhoto, launchBrowser, makeCameraPhoto, makeFolder, openShow, pageRecord, pageResult,
+  runNative, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 // A retrace of the camera path, when the whole palette is up.
@@ -53,10 +53,13 @@ test('a missing picture gives the closing text, then the line naming the file', 
   const page = await browser.newPage();
   await page.route('**/KORVELIN.BIN', (route) => route.fulfill({ status: 404 }));
   await page.goto(server.url + '?virtual');
-  // The closing sequence waits for a key first, as on DOS.
+  // The closing sequence waits for a key first, as on DOS; the page names the file meanwhile.
   await waitForState(page, ['waiting']);
+  assert.match(await page.locator('#notice').textContent(), /KORVELIN\.BIN is missing/);
+  assert.ok(await page.locator('#notice').isVisible());
   await page.keyboard.press('Space');
   await waitForState(page, ['ended']);
+  assert.equal(await page.locator('#notice').isVisible(), false, 'the closing text names it now');
   const result = await pageResult(page);
   const screen = await page.locator('#text').textContent();
   await page.close();
@@ -119,4 +122,31 @@ test('a dropped photo is converted, offered for download and shown', async () =>
   assert.ok(page.requested.some((url) => url.endsWith('/image-q.mjs')));
   assert.deepEqual(elsewhere, []);
   await page.close();
+});
+
+test('a camera-sized photo converts in a worker while the show plays on', async () => {
+  const page = await openShow(browser, server.url, '', ['running']);
+  await makeCameraPhoto(page);
+  await dropCameraPhoto(page);
+  const status = page.locator('#photo-status');
+  assert.equal(await status.textContent(), 'Converting camera.jpg…');
+  assert.ok(await status.isVisible());
+  const converting = [];
+  while ((await status.textContent()).startsWith('Converting')) {
+    converting.push((await pageResult(page)).retraces);
+    await page.waitForTimeout(50);
+  }
+  await page.locator('#download-bin').waitFor({ state: 'visible' });
+  const longestTask = await page.evaluate(() => window.longestTask);
+  assert.ok(converting.length >= 2 && converting.at(-1) > converting[0],
+    `the show played on while converting: ${converting}`);
+  assert.ok(longestTask < 200, `the longest task on the page's thread: ${longestTask} ms`);
+  // The bar hides as the show plays; the two files stay in sight.
+  await page.waitForFunction(() => document.getElementById('bar').classList.contains('idle'));
+  assert.ok(await page.locator('#download-pal').isVisible());
+  assert.ok(await page.locator('#download-bin').isVisible());
+  const [pal, bin] = await downloads(page);
+  await page.close();
+  assert.equal(pal.length, 768);
+  assert.equal(bin.length, 64000);
 });

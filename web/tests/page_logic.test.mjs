@@ -1,7 +1,8 @@
 // The page's own arithmetic, without a browser: where a photo goes on the screen for each fit
-// (the same placements as korvelin-convert's).
+// (the same placements as korvelin-convert's), and which picture file the page says is missing.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { missingPicture } from '../site/failures.js';
 import { placeOnScreen } from '../site/photo.js';
 
 test('each fit places a photo as the converter does', () => {
@@ -23,5 +24,21 @@ test('each fit places a photo as the converter does', () => {
     for (const key of Object.keys(expected)) {
       assert.ok(Math.abs(got[key] - expected[key]) < 1e-9, `${name}: ${key} ${got[key]}`);
     }
+  }
+});
+
+test('the page names the picture files the show will not find, matched as DOS does', () => {
+  const drive = (...names) => new Map(names.map((name) => [name, new Uint8Array(1)]));
+  const cases = [
+    [drive('KORVELIN.PAL', 'KORVELIN.BIN'), null],
+    [drive('korvelin.pal', 'Korvelin.Bin'), null],
+    [drive('KORVELIN.PAL'), /^KORVELIN\.BIN is missing here\./],
+    [drive('KORVELIN.BIN', 'KORVELIN.PAL.txt'), /^KORVELIN\.PAL is missing here\./],
+    [drive(), /^KORVELIN\.PAL and KORVELIN\.BIN are missing here\./],
+  ];
+  for (const [files, expected] of cases) {
+    const said = missingPicture(files, 'here');
+    if (expected === null) assert.equal(said, null, [...files.keys()].join());
+    else assert.match(said, expected, [...files.keys()].join());
   }
 });

@@ -1,6 +1,7 @@
 // The page in real time: it plays, a key ends it with the fade-out and the closing text; a stall
-// or a time in the background does not make it burst; a click is a keystroke, while modifier
-// keys alone and Alt+Enter are not.
+// or a time in the background does not make it burst; a first click shows the controls and a
+// second one is a keystroke, while modifier keys alone, Alt+Enter and Escape in full screen are
+// not keystrokes.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
@@ -98,7 +99,7 @@ test('back in front after a time in the background, the show goes on without a b
   assert.ok(retraces <= before + sinceBack + 8, `${retraces - before} retraces, ${sinceBack} due since`);
 });
 
-test('a click is a keystroke; Shift alone and Alt+Enter (full screen) are not', async () => {
+test('a first click leaves the show running, a second ends it; Shift, Alt+Enter, Escape do not', async () => {
   const page = await openShow(browser, server.url, '?virtual', ['running']);
   const fullscreen = () => page.evaluate(() => document.fullscreenElement !== null);
   await page.keyboard.press('Shift');
@@ -106,8 +107,20 @@ test('a click is a keystroke; Shift alone and Alt+Enter (full screen) are not', 
   await page.waitForFunction(() => document.fullscreenElement !== null);
   await page.keyboard.press('Alt+Enter');
   await page.waitForFunction(() => document.fullscreenElement === null);
+  await page.keyboard.press('Alt+Enter');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  // Escape leaves full screen, as browsers have it, and leaves the show playing.
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.fullscreenElement === null);
   assert.equal(await fullscreen(), false);
   assert.equal((await pageResult(page)).state, 'running');
+  await page.mouse.click(480, 360);
+  await page.waitForFunction(() => /Click again/.test(document.getElementById('hint').textContent));
+  const first = await pageResult(page);
+  await page.waitForTimeout(200);
+  assert.equal((await pageResult(page)).state, 'running');
+  assert.ok((await pageResult(page)).retraces > first.retraces, 'the show plays on');
+  assert.ok(await page.locator('#bar').evaluate((bar) => !bar.classList.contains('idle')));
   await page.mouse.click(480, 360);
   await waitForState(page, ['ended']);
   const result = await pageResult(page);

@@ -1,6 +1,7 @@
 // What the page's tests share: the built page served on 127.0.0.1, Debian's Chromium driven by
 // playwright-core, and the native program's headless runs to compare with.
 import { spawnSync } from 'node:child_process';
+import { createRequire } from 'node:module';
 import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -74,6 +75,53 @@ export async function openShow(browser, url, query, states = ['ended', 'stopped'
   return page;
 }
 
+// Makes window.cameraPhoto in the page: a 4032x3024 JPEG, as a phone's camera takes them, of
+// gradients and many small coloured blocks.
+export async function makeCameraPhoto(page) {
+  await page.evaluate(async () => {
+    const canvas = new OffscreenCanvas(4032, 3024);
+    const context = canvas.getContext('2d');
+    const gradient = context.createLinearGradient(0, 0, 4032, 3024);
+    gradient.addColorStop(0, '#f80');
+    gradient.addColorStop(0.5, '#08f');
+    gradient.addColorStop(1, '#8f0');
+    context.fillStyle = gradient;
+    context.fillRect(0, 0, 4032, 3024);
+    for (let i = 0; i < 3000; ++i) {
+      context.fillStyle = `hsl(${i % 360} 80% 50%)`;
+      context.fillRect((i * 7919) % 4032, (i * 104729) % 3024, 60, 40);
+    }
+    const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 });
+    window.cameraPhoto = new File([blob], 'camera.jpg', { type: 'image/jpeg' });
+  });
+}
+
+// Drops window.cameraPhoto on the page, with window.longestTask from then on: the longest task
+// on the page's main thread, in milliseconds.
+export async function dropCameraPhoto(page) {
+  await page.evaluate(() => {
+    window.longestTask = 0;
+    new PerformanceObserver((list) => {
+      for (const task of list.getEntries()) {
+        window.longestTask = Math.max(window.longestTask, task.duration);
+      }
+    }).observe({ type: 'longtask' });
+    const transfer = new DataTransfer();
+    transfer.items.add(window.cameraPhoto);
+    document.getElementById('stage').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+}
+
+// axe-core's findings on the page as it is now that are serious or critical, each as
+// "rule: the elements it found".
+export async function seriousAccessibilityFindings(page) {
+  await page.addScriptTag({ path: createRequire(import.meta.url).resolve('axe-core/axe.min.js') });
+  const results = await page.evaluate(() => window.axe.run(document));
+  return results.violations.filter((found) => ['serious', 'critical'].includes(found.impact))
+    .map((found) => `${found.id}: ${found.nodes.map((node) => node.target.join(' ')).join(', ')}`);
+}
+
 // No time limit of its own (0): a loaded machine makes the page slower, and the test runner's
 // timeout ends a page that never gets there.
 export async function waitForState(page, states, timeout = 0) {
@@ -107,21 +155,87 @@ export function pageRecord(page) {
   return pageBytes(page, 'window.korvelin.record() ?? new Uint8Array(0)');
 }
 
-// The colours on the page's 320x200 canvas, four bytes a pixel.
-export function canvasColours(page) {
-  return pageBytes(page,
-    "document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data");
+// The picture on the page's canvas: its size in pixels and its colours, four bytes a pixel.
+export async function canvasPicture(page) {
+  const [width, height] = await page.evaluate(() => {
+    const canvas = document.getElementById('view');
+    return [canvas.width, canvas.height];
+  });
+  const data = await pageBytes(page,
+    "document.getElementById('view').getContext('2d').getImageData(0, 0, " +
+    `${width}, ${height}).data`);
+  return { width, height, data };
+}
+
+// The canvas's colours alone.
+export async function canvasColours(page) {
+  return (await canvasPicture(page)).data;
 }
 
 // The sum of the canvas's red, green and blue.
-export function canvasBrightness(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const colours = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
-    let sum = 0;
-    for (let i = 0; i < colours.length; i += 4) sum += colours[i] + colours[i + 1] + colours[i + 2];
-    return sum;
-  });
+export async function canvasBrightness(page) {
+  const colours = await canvasColours(page);
+  let sum = 0;
+  for (let i = 0; i < colours.length; i += 4) sum += colours[i] + colours[i + 1] + colours[i + 2];
+  return sum;
+}
+
+// Where the picture goes on a canvas: 4:3, as large as fits, centred, with the whole-number
+// enlargement of each side that comes before the smooth scale.
+function fitPicture(width, height) {
+  const fit = width * 3 <= height * 4
+    ? { width, height: Math.min(height, Math.floor((width * 3 + 2) / 4)) }
+    : { width: Math.min(width, Math.floor((height * 4 + 1) / 3)), height };
+  return {
+    ...fit, x: Math.floor((width - fit.width) / 2), y: Math.floor((height - fit.height) / 2),
+    prescaleX: Math.max(1, Math.floor(fit.width / 320)),
+    prescaleY: Math.max(1, Math.floor(fit.height / 200)),
+  };
+}
+
+// Where output pixel i of n samples the picture, in real numbers: the enlargement by prescale,
+// then a linear scale with pixel centres aligned. first and second are picture pixels, share
+// the weight of second.
+function tap(i, n, pictureSize, prescale) {
+  const enlarged = pictureSize * prescale;
+  const u = Math.min(Math.max((i + 0.5) * enlarged / n - 0.5, 0), enlarged - 1);
+  const left = Math.floor(u);
+  const right = Math.min(left + 1, enlarged - 1);
+  return { first: Math.floor(left / prescale), second: Math.floor(right / prescale), share: u - left };
+}
+
+// The pixels of a canvas picture that differ from the view's formula for this record: exact
+// where one screen pixel is shown as it is, within 1 where two are blended and 2 where four are
+// (each blend rounds once); black borders.
+export function pictureErrors({ width, height, data }, record) {
+  const colours = recordColours(record);
+  const l = fitPicture(width, height);
+  const across = Array.from({ length: l.width }, (_, x) => tap(x, l.width, 320, l.prescaleX));
+  const down = Array.from({ length: l.height }, (_, y) => tap(y, l.height, 200, l.prescaleY));
+  const blends = (t) => (t.first !== t.second && t.share > 0 ? 1 : 0);
+  let wrong = 0;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const at = 4 * (y * width + x);
+      const inside = x >= l.x && x < l.x + l.width && y >= l.y && y < l.y + l.height;
+      if (!inside) {
+        wrong += data[at] || data[at + 1] || data[at + 2] ? 1 : 0;
+        continue;
+      }
+      const a = across[x - l.x], d = down[y - l.y];
+      const colour = (column, row, c) => colours[4 * (row * 320 + column) + c];
+      let bad = false;
+      for (let c = 0; c < 3; ++c) {
+        const top = colour(a.first, d.first, c) * (1 - a.share) + colour(a.second, d.first, c) * a.share;
+        const bottom = colour(a.first, d.second, c) * (1 - a.share) +
+          colour(a.second, d.second, c) * a.share;
+        const expected = top * (1 - d.share) + bottom * d.share;
+        bad ||= Math.abs(data[at + c] - expected) > blends(a) + blends(d);
+      }
+      wrong += bad ? 1 : 0;
+    }
+  }
+  return wrong;
 }
 
 // The colours a record stands for: the DAC's 6 bits as round(255 v / 63), black in text mode.

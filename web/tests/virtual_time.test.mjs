@@ -1,11 +1,12 @@
 // The page in virtual time against the native program: for each key schedule, the records at
-// chosen retraces, the canvas's colours, and the end (retraces, exit code, standard output and
-// error) equal what the native program's --capture and output give, byte for byte.
+// chosen retraces and the end (retraces, exit code, standard output and error) equal what the
+// native program's --capture and output give, byte for byte, and the canvas shows each record
+// as the window's painter draws it.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  canvasColours, launchBrowser, makeFolder, openShow, pageRecord, pageResult, recordColours,
-  runNative, serveSite, siteFile,
+  canvasPicture, launchBrowser, makeFolder, openShow, pageRecord, pageResult, pictureErrors,
+  runNative, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 // A key in the opening sequence, before start-up and in the stretch cycle, and none (stopped
@@ -51,22 +52,42 @@ for (const schedule of kSchedules) {
       if (schedule.stop === null) assert.equal(result.stderr, native.stderr);
     });
 
-    test('stops on each chosen retrace with its record and colours', async () => {
+    test('stops on each chosen retrace with its record and picture', async () => {
       for (const retrace of schedule.at) {
         const page = await openShow(browser, server.url, query(schedule.keys, retrace));
         const result = await pageResult(page);
         const record = await pageRecord(page);
-        const colours = await canvasColours(page);
+        const picture = await canvasPicture(page);
         await page.close();
         assert.equal(result.state, 'stopped', `retrace ${retrace}`);
         assert.equal(result.retraces, retrace);
         assert.equal(result.exitCode, 3);
         assert.ok(record.equals(native.record(retrace)), `record of retrace ${retrace}`);
-        assert.ok(colours.equals(recordColours(record)), `canvas at retrace ${retrace}`);
+        // The canvas fills the 960x720 page, one canvas pixel a device pixel.
+        assert.deepEqual([picture.width, picture.height], [960, 720]);
+        assert.equal(pictureErrors(picture, record), 0, `canvas at retrace ${retrace}`);
       }
     });
   });
 }
+
+test('the canvas has its box\'s device pixels and is drawn again when the box changes', async () => {
+  // A 4:3 box of 533.3 x 400 CSS pixels, 1.5 device pixels each; then a wider window.
+  const page = await browser.newPage({ viewport: { width: 640, height: 400 }, deviceScaleFactor: 1.5 });
+  await page.goto(server.url + '?virtual&stop=700');
+  await waitForState(page, ['stopped']);
+  const record = await pageRecord(page);
+  const first = await canvasPicture(page);
+  await page.setViewportSize({ width: 1000, height: 500 });
+  await page.waitForFunction(() => document.getElementById('view').width !== 800);
+  const second = await canvasPicture(page);
+  await page.close();
+  assert.deepEqual([first.width, first.height], [800, 600]);
+  assert.equal(pictureErrors(first, record), 0);
+  // The stopped show brings no new frame: the new size is drawn at once.
+  assert.deepEqual([second.width, second.height], [1000, 750]);
+  assert.equal(pictureErrors(second, record), 0);
+});
 
 test('bad address parameters are refused with a message', async () => {
   for (const bad of ['?virtual&keys=12,x', '?stop=-1', '?keys=1e3']) {

@@ -3,9 +3,9 @@
 
 #include <stdio.h>
 
+#include "command_line/exit_codes.h"
 #include "platform/host/headless/progress_line.h"
 #include "platform/host/headless/stop_signals.h"
-#include "platform/host/session/exit_codes.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 
 #include <array>
 
-constexpr int kDacColours = 256;
-using DacColours = std::array<uint8_t, 3 * kDacColours>;
+#include "platform/host/frame/displayed_frame.h"
 
 class Dac {
  public:
@@ -21,8 +20,3 @@ class Dac {
   uint8_t index_ = 0;
   uint8_t component_ = 0;
 };
-
-// A six-bit intensity as eight bits for display: round(255 * v / 63).
-constexpr uint8_t DacTo8Bit(uint8_t value) {
-  return static_cast<uint8_t>((255 * (value & 0x3F) + 31) / 63);
-}

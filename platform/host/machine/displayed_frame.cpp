@@ -1,4 +1,4 @@
-// Taking a retrace's display and turning it into colours.
+// Taking a retrace's display.
 #include "platform/host/machine/displayed_frame.h"
 
 #include <string.h>
@@ -11,54 +11,4 @@ void TakeDisplayedFrame(const Vga& vga, DisplayedFrame& frame) {
     frame.indices.fill(0);
   }
   frame.dac = vga.dac().Colours();
-}
-
-FrameColours DisplayedColours(const DisplayedFrame& frame) {
-  FrameColours colours{};
-  if (!frame.InGraphicsMode()) return colours;
-  for (int i = 0; i < kDacColours; ++i) {
-    colours[i] = {DacTo8Bit(frame.dac[3 * i]), DacTo8Bit(frame.dac[3 * i + 1]),
-                  DacTo8Bit(frame.dac[3 * i + 2])};
-  }
-  return colours;
-}
-
-std::array<uint32_t, kDacColours> DisplayedArgb(const DisplayedFrame& frame) {
-  FrameColours colours = DisplayedColours(frame);
-  std::array<uint32_t, kDacColours> argb;
-  for (int i = 0; i < kDacColours; ++i) {
-    argb[i] = 0xFF000000u | uint32_t{colours[i].red} << 16 | uint32_t{colours[i].green} << 8 |
-              colours[i].blue;
-  }
-  return argb;
-}
-
-namespace {
-
-// Red, green, blue bytes per pixel, and an opaque alpha after them when there are four.
-template <int kChannels>
-void PackBytes(const DisplayedFrame& frame, uint8_t* out) {
-  FrameColours colours = DisplayedColours(frame);
-  for (int i = 0; i < kScreenBytes; ++i, out += kChannels) {
-    const Rgb& colour = colours[frame.indices[i]];
-    out[0] = colour.red;
-    out[1] = colour.green;
-    out[2] = colour.blue;
-    if constexpr (kChannels == 4) out[3] = 0xFF;
-  }
-}
-
-}  // namespace
-
-void FrameToRgb(const DisplayedFrame& frame, uint8_t* rgb) {
-  PackBytes<3>(frame, rgb);
-}
-
-void FrameToRgba(const DisplayedFrame& frame, uint8_t* rgba) {
-  PackBytes<4>(frame, rgba);
-}
-
-void FrameToArgb(const DisplayedFrame& frame, uint32_t* pixels) {
-  std::array<uint32_t, kDacColours> argb = DisplayedArgb(frame);
-  for (int i = 0; i < kScreenBytes; ++i) pixels[i] = argb[frame.indices[i]];
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "platform/host/display/frame_colours.h"
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/output/output_file.h"
 #include "platform/host/record/changed_rectangle.h"

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "platform/host/display/frame_colours.h"
 #include "platform/host/machine/displayed_frame.h"
 
 struct ShownPicture {

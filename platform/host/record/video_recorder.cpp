@@ -7,7 +7,6 @@ namespace {
 
 constexpr char kEncoder[] = "ffmpeg";
 constexpr char kProbe[] = "ffprobe";
-constexpr char kOutputScale[] = "scale=1280:960:flags=neighbor,setsar=1";
 
 void Append(std::vector<std::string>& args, std::initializer_list<std::string> more) {
   args.insert(args.end(), more);
@@ -30,13 +29,25 @@ std::string WithPath(std::string message, const std::string& path) {
 
 }  // namespace
 
+bool PrepareVideoPicture(RgbaPicture& picture) {
+  ViewLayout place = FitPicture(kVideoWidth, kVideoHeight);
+  place.width = kScreenWidth;
+  place.prescaleX = 1;
+  picture.PlaceAt(place);
+  return picture.Resize(kScreenWidth, kVideoHeight);
+}
+
 std::vector<std::string> VideoRecorder::Arguments() const {
-  const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
+  const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kVideoHeight);
+  // Whole columns widened by a whole number: nearest-neighbour is exact.
+  const std::string widen = "scale=" + std::to_string(kVideoWidth) + ":" +
+                            std::to_string(kVideoHeight) + ":flags=neighbor,setsar=1";
   const std::string rate = std::to_string(kRetracesPerKilosecond) + "/1000";
   std::vector<std::string> args = {kEncoder, "-hide_banner", "-loglevel", "error"};
-  // In: raw RGB frames on standard input at the retrace rate.
-  Append(args, {"-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", size});
-  Append(args, {"-framerate", rate, "-i", "pipe:0", "-vf", kOutputScale});
+  // In: raw RGBA frames with their rows at the final height on standard input at the retrace
+  // rate.
+  Append(args, {"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", size});
+  Append(args, {"-framerate", rate, "-i", "pipe:0", "-vf", widen});
   // Out: the format's encoder and container into the output we opened, which ffmpeg finds as
   // its descriptor kChildOutputFd; it never opens a path of its own.
   for (const char* const* option = format_.codecOptions; *option != nullptr; ++option) {
@@ -48,6 +59,10 @@ std::vector<std::string> VideoRecorder::Arguments() const {
 
 bool VideoRecorder::Open(const std::string& path) {
   path_ = path;
+  if (!PrepareVideoPicture(picture_)) {
+    error_ = "cannot record " + path + ": out of memory";
+    return false;
+  }
   if (!file_.Open(path, error_)) return false;
   encoder_.PassDescriptor(file_.Descriptor());
   bool notFound = false;
@@ -61,9 +76,9 @@ bool VideoRecorder::Open(const std::string& path) {
 }
 
 bool VideoRecorder::Frame(const DisplayedFrame& frame) {
-  FrameToRgb(frame, rgb_.data());
+  picture_.Paint(frame);
   std::string why;
-  if (encoder_.Write(rgb_.data(), rgb_.size(), why)) return true;
+  if (encoder_.Write(picture_.Pixels(), picture_.Bytes(), why)) return true;
   // Usually ffmpeg has ended, and its exit status says more than the broken pipe.
   std::string ended;
   encoder_.Finish(ended);

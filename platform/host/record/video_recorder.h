@@ -1,12 +1,13 @@
-// A recording as a video through the ffmpeg program: raw RGB frames at the retrace rate go
-// down a pipe, and ffmpeg scales them up to 1280x960 (the monitor's 4:3 shape, each pixel a
-// sharp block) and encodes them.
+// A recording as a video through the ffmpeg program, at 1280x960 (the monitor's 4:3 shape):
+// each retrace drawn by the display's painter with its rows at their final height, every screen
+// row 4.8 lines tall and sharp, goes down a pipe as raw RGBA, one pixel a screen column; ffmpeg
+// widens each column into four and encodes the frames.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
+#include "platform/host/display/rgba_picture.h"
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/output/output_file.h"
 #include "platform/host/record/piped_child.h"
@@ -18,6 +19,12 @@ struct VideoFormat {
   const char* muxer;                // ffmpeg's name for the container
   const char* const* codecOptions;  // ends with nullptr
 };
+
+// The video's size, and the picture the recorder gives ffmpeg: as the painter draws it at that
+// size, but with each column once (kWidth is a whole number of screen widths).
+constexpr int kVideoWidth = 1280, kVideoHeight = 960;
+static_assert(kVideoWidth % kScreenWidth == 0);
+bool PrepareVideoPicture(RgbaPicture& picture);
 
 class VideoRecorder : public FrameSink {
  public:
@@ -37,5 +44,5 @@ class VideoRecorder : public FrameSink {
   // been stopped.
   OutputFile file_;
   PipedChild encoder_;
-  std::array<uint8_t, 3 * kScreenBytes> rgb_;
+  RgbaPicture picture_;
 };

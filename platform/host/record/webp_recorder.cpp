@@ -10,6 +10,7 @@
 
 #include <utility>
 
+#include "platform/host/display/frame_colours.h"
 #include "platform/host/record/frame_times.h"
 
 namespace {

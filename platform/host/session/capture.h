@@ -3,8 +3,8 @@
 
 #include <array>
 
+#include "platform/host/frame/capture_record.h"
 #include "platform/host/output/output_file.h"
-#include "platform/host/session/capture_record.h"
 #include "platform/host/session/frame_sink.h"
 
 class CaptureWriter : public FrameSink {

@@ -1,7 +1,7 @@
 // The shared meaning of the machine's events.
 #include "platform/host/session/show_session.h"
 
-#include "platform/host/session/exit_codes.h"
+#include "command_line/exit_codes.h"
 
 ShowSession::ShowSession(Pc& pc, SessionSettings settings, FrameSinks sinks)
     : pc_(pc), settings_(std::move(settings)), sinks_(std::move(sinks)), keys_(settings_.keyAt) {

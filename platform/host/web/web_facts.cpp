@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-#include "platform/host/session/capture_record.h"
+#include "platform/host/frame/capture_record.h"
 #include "platform/host/session/pc_keys.h"
 #include "platform/screen.h"
 

@@ -8,11 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "command_line/exit_codes.h"
+#include "platform/host/display/frame_colours.h"
+#include "platform/host/display/rgba_picture.h"
+#include "platform/host/frame/capture_record.h"
 #include "platform/host/machine/displayed_frame.h"
 #include "platform/host/machine/pc.h"
 #include "platform/host/machine/vga.h"
-#include "platform/host/session/capture_record.h"
-#include "platform/host/session/exit_codes.h"
 #include "platform/host/session/show_session.h"
 #include "show/show.h"
 
@@ -50,6 +52,10 @@ struct WebShow {
 std::unique_ptr<WebShow> show;
 std::array<uint8_t, kCaptureRecordBytes> record;
 std::array<uint8_t, 4 * kScreenBytes> rgba;
+// The page's canvas, drawn here at its size in device pixels, and the part of it that changed
+// with the last paint: x, y, width, height.
+RgbaPicture canvas;
+std::array<int32_t, 4> changed;
 
 // A retrace count from the page: a whole number from 0 to 2^53, which a double holds exactly;
 // anything else (negative, fractional, NaN) is refused rather than converted.
@@ -159,6 +165,32 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_record() {
   if (!show) return nullptr;
   PackCaptureRecord(show->retraceFrame, record.data());
   return record.data();
+}
+
+// Draws what the page shows at the canvas's size, width x height device pixels, as the window
+// draws it. Returns 1 when the picture changed since the last paint (korvelin_changed says
+// where), 0 when the canvas already shows it, and -1 when the size cannot be drawn. whole: the
+// canvas was cleared, so all of it is drawn.
+EMSCRIPTEN_KEEPALIVE int korvelin_paint(int width, int height, int whole) {
+  if (!canvas.Resize(width, height)) return -1;
+  if (whole || !show) canvas.Invalidate();
+  if (!show) return 0;
+  const std::vector<PaintedRect>& painted = canvas.Paint(*show->shown);
+  if (painted.empty()) return 0;
+  // Every part spans the picture's width: one rectangle from the first row to the last.
+  const PaintedRect &first = painted.front(), &last = painted.back();
+  changed = {first.x, first.y, first.width, last.y + last.height - first.y};
+  return 1;
+}
+
+// The canvas's pixels, red, green, blue and 255 bytes, rows top first; null before a paint.
+EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_pixels() {
+  return canvas.Pixels();
+}
+
+// Where the last paint that returned 1 changed the canvas: x, y, width, height.
+EMSCRIPTEN_KEEPALIVE const int32_t* korvelin_changed() {
+  return changed.data();
 }
 
 // What the page shows, as red, green, blue, alpha bytes for a canvas.

@@ -2,6 +2,8 @@
 // nearest-neighbour straight to its place.
 #include "platform/host/window/renderer_view.h"
 
+#include "platform/host/display/frame_colours.h"
+
 std::unique_ptr<RendererView> RendererView::Create(SDL_Renderer* renderer) {
   std::unique_ptr<RendererView> view(new RendererView(renderer));
   view->frame_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,

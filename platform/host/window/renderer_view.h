@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "platform/host/window/view_layout.h"
+#include "platform/host/display/view_layout.h"
 #include "platform/host/window/window_view.h"
 
 class RendererView : public WindowView {

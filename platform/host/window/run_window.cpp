@@ -3,7 +3,7 @@
 
 #include <stdio.h>
 
-#include "platform/host/session/exit_codes.h"
+#include "command_line/exit_codes.h"
 #include "platform/host/window/retrace_pacer.h"
 #include "platform/host/window/sdl_window.h"
 #include "platform/host/window/window_loop.h"

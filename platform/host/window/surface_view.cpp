@@ -2,6 +2,8 @@
 // at the surface's size, and SDL_UpdateWindowSurfaceRects for what it drew.
 #include "platform/host/window/surface_view.h"
 
+#include "platform/host/display/frame_colours.h"
+
 namespace {
 
 // Four bytes a pixel, each channel a whole byte: what the painter blends byte by byte.

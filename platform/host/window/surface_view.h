@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/host/window/frame_painter.h"
+#include "platform/host/display/frame_painter.h"
 #include "platform/host/window/window_view.h"
 
 class SurfaceView : public WindowView {

@@ -3,7 +3,7 @@
 
 #include <stdio.h>
 
-#include "platform/host/session/exit_codes.h"
+#include "command_line/exit_codes.h"
 #include "platform/host/window/key_input.h"
 
 namespace {

@@ -1,0 +1,19 @@
+// The whole conversion from a picture file to the show's screen and palette.
+#pragma once
+
+#include <string>
+
+#include "picture/fit.h"
+#include "picture/picture.h"
+
+namespace picture {
+
+// An RGBA picture fitted to the screen and quantised; false with a reason on failure.
+bool ConvertImage(const RgbaImage& source, Fit fit, float dither, IndexedScreen& screen,
+                  std::string& error);
+
+// The same from a picture file; the reason names the file.
+bool ConvertFile(const std::string& path, Fit fit, float dither, IndexedScreen& screen,
+                 std::string& error);
+
+}  // namespace picture

@@ -1,0 +1,17 @@
+// Reducing a picture to the show's 256 colours of 6 bits each with libimagequant. Colour 0 is
+// always black: the stretch effects clear the screen to colour 0.
+#pragma once
+
+#include <string>
+
+#include "picture/fit.h"
+#include "picture/picture.h"
+
+namespace picture {
+
+// Quantises the resized picture and places it on the screen at the placement's rectangle; the
+// rest of the screen is colour 0. dither is the error-diffusion level, 0 (none) to 1 (full).
+bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, float dither,
+                      IndexedScreen& screen, std::string& error);
+
+}  // namespace picture

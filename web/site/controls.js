@@ -1,0 +1,66 @@
+// The page's controls around the show: the bar, which hides while the show plays and the pointer
+// rests (a control with the focus keeps it in sight); End while it plays and Play again after;
+// the corner that says how a photo's conversion goes and offers its two files until the next
+// picture; and the focus, which a control used with the pointer gives back to the show.
+const kBarIdleMs = 3000;
+
+export class Controls {
+  // isPlaying(): whether the show is playing, so that the bar may hide.
+  constructor(document, isPlaying) {
+    this.element = (id) => document.getElementById(id);
+    this.bar = this.element('bar');
+    this.isPlaying = isPlaying;
+    this.idleTimer = 0;
+    document.addEventListener('pointermove', () => this.showBar());
+    this.bar.addEventListener('focusin', () => this.showBar());
+    this.element('show-bar').addEventListener('click', () => this.showBar());
+    releaseFocusAfterPointer(document, this.element('fit'));
+  }
+
+  showBar() {
+    this.bar.classList.remove('idle');
+    clearTimeout(this.idleTimer);
+    this.idleTimer = setTimeout(() => this.isPlaying() && this.bar.classList.add('idle'),
+      kBarIdleMs);
+  }
+
+  playing() {
+    this.element('again').hidden = true;
+    this.element('end').hidden = false;
+  }
+
+  // After the end, Enter or Space plays again.
+  settled() {
+    this.element('end').hidden = true;
+    this.element('again').hidden = false;
+    this.element('again').focus();
+    this.showBar();
+  }
+
+  // The photo's state: converting, converted with its two files, or why it could not be used;
+  // null takes it away.
+  photo(text, converted = null) {
+    this.element('photo').hidden = text === null;
+    this.element('photo-status').value = text ?? '';
+    const files = [['download-pal', converted?.pal], ['download-bin', converted?.bin]];
+    for (const [id, bytes] of files) {
+      const link = this.element(id);
+      if (link.href) URL.revokeObjectURL(link.href);
+      link.hidden = !bytes;
+      if (bytes) link.href = URL.createObjectURL(new Blob([bytes]));
+      else link.removeAttribute('href');
+    }
+  }
+}
+
+// A control used with the pointer gives the focus back, so that keys go to the show; one reached
+// with the keyboard keeps it, and takes the keys typed.
+function releaseFocusAfterPointer(document, fit) {
+  for (const button of document.querySelectorAll('button')) {
+    button.addEventListener('click', (event) => event.detail > 0 && button.blur());
+  }
+  let pointed = false;
+  fit.addEventListener('pointerdown', () => (pointed = true));
+  fit.addEventListener('keydown', () => (pointed = false));
+  fit.addEventListener('change', () => pointed && fit.blur());
+}

@@ -1,0 +1,34 @@
+// What went wrong, in plain words for the page: a file of the page's own that did not load, and
+// a picture file that the show will not find.
+import { kPairNames } from './files.js';
+
+const kRebuild = 'Build the page with "bash scripts/web --build" and serve the whole ' +
+  'build-web/site folder, or reload the page.';
+
+// Why `name` did not load: asks the server again to tell a missing file from a refused one.
+export async function notLoaded(name, what) {
+  let why;
+  try {
+    const response = await fetch(name, { method: 'HEAD', cache: 'no-store' });
+    const answer = `${response.status} ${response.statusText}`.trim();
+    why = response.ok
+      ? 'it arrived, but this browser refused to run it (WebAssembly switched off, or not ' +
+        'allowed by the site\'s security policy)'
+      : `the server answered ${answer}`;
+  } catch {
+    why = 'the server refused it or could not be reached';
+  }
+  return new Error(`The show cannot start: ${name}, ${what}, did not load: ${why}. ${kRebuild}`);
+}
+
+// The words over the black screen when the drive lacks a file the show opens, or null. `where`
+// says where the files came from.
+export function missingPicture(drive, where) {
+  const names = new Set([...drive.keys()].map((name) => name.toUpperCase()));
+  const missing = kPairNames.filter((name) => !names.has(name));
+  if (missing.length === 0) return null;
+  const which = missing.join(' and ');
+  return `${which} ${missing.length > 1 ? 'are' : 'is'} missing ${where}. As on DOS, the ` +
+    'show waits for a key, then ends with its closing text and the line naming the file. ' +
+    '"Your picture…" takes the two files, or a photo, from this device.';
+}

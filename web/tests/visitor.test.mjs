@@ -1,0 +1,160 @@
+// The page as a first-time visitor meets it: what it says, the keyboard alone, a browser without
+// the Fullscreen API, a phone held upright, and the failures it explains in words.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { join } from 'node:path';
+import {
+  launchBrowser, openShow, pageResult, seriousAccessibilityFindings, serveSite, siteFolder,
+  waitForState,
+} from './support.mjs';
+
+let server, browser;
+before(async () => {
+  server = await serveSite();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const focused = (page) => page.evaluate(() => document.activeElement.id);
+
+test('the keyboard reaches every control while the show plays; Play again restarts it', async () => {
+  const page = await openShow(browser, server.url, '', ['running']);
+  assert.match(await page.title(), /picture show/);
+  assert.match(await page.locator('meta[name=description]').getAttribute('content'), /picture show/);
+  assert.ok(await page.locator('#hint').isVisible(), 'the hint is visible after load');
+  assert.match(await page.locator('#hint').textContent(), /Any key ends it/);
+
+  // Tab goes round the controls, each drawn with its focus (the chooser's on its label), and
+  // the show plays on. After the last control the focus leaves the page, then comes back.
+  const reached = [];
+  for (let tab = 0; tab < 8; ++tab) {
+    await page.keyboard.press('Tab');
+    const { id, outline } = await page.evaluate(() => ({ id: document.activeElement.id,
+      outline: getComputedStyle(document.activeElement.closest('.button') ??
+        document.activeElement).outlineStyle }));
+    if (id === '') continue;
+    assert.equal(outline, 'solid', `${id} shows its focus`);
+    reached.push(id);
+  }
+  for (const id of ['show-bar', 'fullscreen', 'files', 'fit', 'end']) {
+    assert.ok(reached.includes(id), `${id} among ${reached}`);
+  }
+  // The bar stays in sight while one of its controls has the focus, past the time it hides in.
+  await page.focus('#fullscreen');
+  await page.waitForTimeout(3500);
+  assert.ok(await page.evaluate(() => document.getElementById('bar').contains(document.activeElement)));
+  assert.equal(await page.locator('#bar').evaluate((bar) => getComputedStyle(bar).opacity), '1');
+
+  // A key typed on a control works that control, not the show.
+  await page.focus('#fit');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await page.locator('#fit').inputValue(), 'contain');
+  const playing = (await pageResult(page)).retraces;
+  await page.waitForTimeout(300);
+  const result = await pageResult(page);
+  assert.equal(result.state, 'running');
+  assert.ok(result.retraces > playing, 'the show plays on');
+  assert.deepEqual(await seriousAccessibilityFindings(page), [], 'while it plays');
+  // Escape gives the keys back to the show.
+  await page.keyboard.press('Escape');
+  assert.equal(await focused(page), '');
+  assert.equal((await pageResult(page)).state, 'running');
+
+  // End, from the keyboard; then the focus is on Play again, and Enter starts the show anew.
+  await page.focus('#end');
+  await page.keyboard.press('Enter');
+  await waitForState(page, ['ended']);
+  assert.equal(await focused(page), 'again');
+  assert.deepEqual(await seriousAccessibilityFindings(page), [], 'after the end');
+  const ended = (await pageResult(page)).retraces;
+  await page.keyboard.press('Enter');
+  await waitForState(page, ['running']);
+  const again = await pageResult(page);
+  await page.close();
+  assert.ok(again.retraces < ended, `a new show, at retrace ${again.retraces}`);
+});
+
+const barHidden = (page) => page.locator('#bar').evaluate((bar) => bar.classList.contains('idle'));
+
+test('on a touch screen without the Fullscreen API: taps bring the bar back, nothing fails', async () => {
+  const page = await browser.newPage({ viewport: { width: 390, height: 844 }, hasTouch: true });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.addInitScript(() => {
+    delete Element.prototype.requestFullscreen;
+    Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => undefined });
+  });
+  await page.goto(server.url);
+  await waitForState(page, ['running']);
+  assert.equal(await page.locator('#fullscreen').isVisible(), false);
+  await page.dblclick('#stage');
+  await page.keyboard.press('Alt+Enter');
+
+  // A first tap shows the bar and says how to end; the small control shows it again later.
+  await page.waitForFunction(() => document.getElementById('bar').classList.contains('idle'));
+  await page.touchscreen.tap(195, 422);
+  await page.waitForFunction(() => /Tap again/.test(document.getElementById('hint').textContent));
+  assert.equal(await barHidden(page), false);
+  await page.waitForFunction(() => document.getElementById('bar').classList.contains('idle'));
+  assert.ok(await page.locator('#show-bar').isVisible());
+  await page.locator('#show-bar').tap();
+  assert.equal(await barHidden(page), false);
+  assert.equal((await pageResult(page)).state, 'running');
+  await page.close();
+  assert.deepEqual(errors, []);
+});
+
+test('upright on a phone the closing text is at least 14 CSS pixels and fits the width', async () => {
+  const page = await browser.newPage({ viewport: { width: 360, height: 740 } });
+  await page.goto(server.url + '?virtual&keys=0');
+  await waitForState(page, ['ended']);
+  const { size, width, textWidth } = await page.locator('#text').evaluate((text) => ({
+    size: parseFloat(getComputedStyle(text).fontSize), width: innerWidth, textWidth: text.scrollWidth }));
+  await page.close();
+  assert.ok(size >= 14, `${size} px`);
+  assert.ok(size > 15, `as large as the width allows: ${size} px`);
+  assert.ok(textWidth <= width, `${textWidth} of ${width} px`);
+});
+
+// Each way the page cannot start: the words it shows over the screen.
+const kFailures = [
+  { name: 'opened as a file', url: () => pathToFileURL(join(siteFolder, 'index.html')).href,
+    says: /bash scripts\/web.*any static web server/ },
+  { name: 'without its .wasm', missing: 'korvelin.wasm', says: /korvelin\.wasm.*404/ },
+  { name: 'without its loader', missing: 'korvelin.js', says: /korvelin\.js.*404/ },
+  { name: 'with its .wasm refused', refused: 'korvelin.wasm', says: /korvelin\.wasm.*refused it/ },
+  { name: 'with WebAssembly not allowed', policy: "script-src 'self'",
+    says: /korvelin\.wasm.*this browser refused to run it/ },
+  { name: 'with a module missing', missing: 'hint.js', says: /scripts did not load/ },
+];
+
+test('a page that cannot start says why on the page', async () => {
+  for (const failure of kFailures) {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    if (failure.missing) {
+      await page.route(`**/${failure.missing}`, (route) => route.fulfill({ status: 404 }));
+    }
+    if (failure.refused) await page.route(`**/${failure.refused}`, (route) => route.abort());
+    if (failure.policy) {
+      await page.route(server.url, async (route) => {
+        const response = await route.fetch();
+        await route.fulfill({ response,
+          headers: { ...response.headers(), 'content-security-policy': failure.policy } });
+      });
+    }
+    await page.goto(failure.url?.() ?? server.url);
+    const notice = page.locator('#notice');
+    await notice.waitFor({ state: 'visible', timeout: 20000 });
+    const text = await notice.textContent();
+    await page.close();
+    assert.match(text, failure.says, failure.name);
+    assert.doesNotMatch(text, /Aborted|ASSERTIONS/, failure.name);
+    assert.deepEqual(errors, [], failure.name);
+  }
+});
