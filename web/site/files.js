@@ -29,8 +29,8 @@ const isPhoto = (file) => kPhotoTypes.test(file.type) || kPhotoNames.test(file.n
 
 // Returns { files, converted } where converted holds the pair made from a photo, or null; or
 // throws an Error whose message says why nothing could be used. converting(name) is called as
-// the conversion of a photo begins.
-export async function chosenFiles(fileList, fit, converting = () => {}) {
+// the conversion of a photo begins; machine places the photo (see convertPhoto).
+export async function chosenFiles(fileList, fit, converting, machine) {
   const chosen = [...fileList];
   const pair = chosen.filter(pairName);
   if (pair.length > 0) {
@@ -47,9 +47,9 @@ export async function chosenFiles(fileList, fit, converting = () => {}) {
     throw new Error('Choose a photo (PNG, JPEG, GIF, WebP), or KORVELIN.PAL and KORVELIN.BIN.');
   }
   let converted;
-  converting(photo.name);
+  converting?.(photo.name);
   try {
-    converted = await convertPhoto(photo, fit);
+    converted = await convertPhoto(photo, fit, machine);
   } catch {
     throw new Error(`${photo.name}: this browser cannot read it as a picture.`);
   }

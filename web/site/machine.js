@@ -44,6 +44,31 @@ export class Machine {
       this.stateNames.push(module.UTF8ToString(module._korvelin_state_name(i)));
     }
     this.keys = new Keys(module);
+    this.fitNames = [];
+    for (let i = 0; i < module._korvelin_fit_count(); ++i) {
+      this.fitNames.push(module.UTF8ToString(module._korvelin_fit_name(i)));
+    }
+    // The screen a photo is converted for, with the DAC's rounding both ways as tables, to hand
+    // to the photo worker: reducedToDac[eight-bit value], expandedDac[six-bit value].
+    const levels = module._korvelin_dac_levels();
+    const reduced = module._korvelin_reduced_to_dac();
+    const expanded = module._korvelin_expanded_dac();
+    this.photoScreen = {
+      width: this.screenWidth, height: this.screenHeight,
+      reducedToDac: module.HEAPU8.slice(reduced, reduced + 256),
+      expandedDac: module.HEAPU8.slice(expanded, expanded + levels),
+    };
+  }
+
+  // Where a photo of this size goes for the fit named, as korvelin-convert places it: the part
+  // of the source it shows (fractions of each side) and the screen rectangle it fills.
+  placeOnScreen(sourceWidth, sourceHeight, fit) {
+    const pointer = this.module._korvelin_place_on_screen(sourceWidth, sourceHeight,
+      this.fitNames.indexOf(fit));
+    if (pointer === 0) throw new Error(`no placement for ${sourceWidth}x${sourceHeight}, ${fit}`);
+    const [left, top, right, bottom, x, y, width, height] =
+      this.module.HEAPF64.subarray(pointer / 8, pointer / 8 + 8);
+    return { left, top, right, bottom, x, y, width, height };
   }
 
   // files: a Map of file name to bytes, the whole drive. stop: the retrace limit, or null.

@@ -142,7 +142,7 @@ async function main() {
     try {
       let photo = '';
       const { files: chosen, converted } = await chosenFiles(fileList, element('fit').value,
-        (name) => controls.photo(`Converting ${(photo = name)}…`));
+        (name) => controls.photo(`Converting ${(photo = name)}…`), machine);
       if (chosenNow !== chosenLast) return;
       drive = chosen;
       driveFrom = 'from the files chosen';
