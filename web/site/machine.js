@@ -48,13 +48,15 @@ export class Machine {
     for (let i = 0; i < module._korvelin_fit_count(); ++i) {
       this.fitNames.push(module.UTF8ToString(module._korvelin_fit_name(i)));
     }
-    // The screen a photo is converted for, with the DAC's rounding both ways as tables, to hand
-    // to the photo worker: reducedToDac[eight-bit value], expandedDac[six-bit value].
+    // The screen a photo is converted for, its palette's size, and the DAC's rounding both ways as
+    // tables, to hand to the photo worker: reducedToDac[eight-bit value], expandedDac[six-bit].
     const levels = module._korvelin_dac_levels();
     const reduced = module._korvelin_reduced_to_dac();
     const expanded = module._korvelin_expanded_dac();
     this.photoScreen = {
-      width: this.screenWidth, height: this.screenHeight,
+      width: this.screenWidth,
+      height: this.screenHeight,
+      colours: module._korvelin_palette_colours(),
       reducedToDac: module.HEAPU8.slice(reduced, reduced + 256),
       expandedDac: module.HEAPU8.slice(expanded, expanded + levels),
     };
@@ -132,7 +134,7 @@ export class Machine {
     return new Uint8ClampedArray(this.module.HEAPU8.buffer, pointer, width * height * 4);
   }
 
-  // The frame's 320x200 colours, four bytes a pixel, in the machine's memory until the next step.
+  // The frame's colours, four bytes a pixel, in the machine's memory until the next step.
   colours() {
     const pointer = this.module._korvelin_colours();
     return this.module.HEAPU8.subarray(pointer, pointer + this.colourBytes);

@@ -1,8 +1,6 @@
 // A decoded photo into the show's two files, as korvelin-convert makes them: resized onto the
 // screen where the placement says, and quantised by image-q to at most 255 colours plus black as
 // colour 0, with a palette the DAC's 6 bits can show. Runs in the photo worker.
-const kColours = 255;
-
 
 function resizedPixels(bitmap, place) {
   const canvas = new OffscreenCanvas(place.width, place.height);
@@ -35,20 +33,20 @@ function dacPalette(iq, palette, { reducedToDac: toDac, expandedDac: fromDac }) 
 }
 
 // bitmap: the decoded photo. place: where it goes (from placeOnScreen). screen: the machine's
-// photoScreen, { width, height, reducedToDac, expandedDac }.
-// Returns { pal: 768 bytes, bin: width x height bytes }.
+// photoScreen, { width, height, colours, reducedToDac, expandedDac }.
+// Returns { pal: 3 bytes a colour, bin: width x height bytes }.
 export async function quantisedPicture(bitmap, place, screen) {
   const iq = await import('./image-q.mjs');
   const pixels = resizedPixels(bitmap, place);
   const image = iq.utils.PointContainer.fromUint8Array(pixels, place.width, place.height);
   const palette = dacPalette(iq, iq.buildPaletteSync([image], {
-    colors: kColours, paletteQuantization: 'wuquant',
+    colors: screen.colours - 1, paletteQuantization: 'wuquant',
   }), screen);
   const remapped = iq.applyPaletteSync(image, palette, { imageQuantization: 'floyd-steinberg' });
 
   const points = palette.getPointContainer().getPointArray();
   const indexOf = new Map(points.map((point, i) => [point.uint32, i]));
-  const pal = new Uint8Array(768);
+  const pal = new Uint8Array(3 * screen.colours);
   const toDac = screen.reducedToDac;
   points.forEach((point, i) => pal.set([toDac[point.r], toDac[point.g], toDac[point.b]], i * 3));
   // The bars around a contained photo stay colour 0, as the stretch effects clear to it.

@@ -120,6 +120,9 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_reduced_to_dac() {
 EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_expanded_dac() {
   return kExpandedDac.data();
 }
+EMSCRIPTEN_KEEPALIVE int korvelin_palette_colours() {
+  return picture::kPaletteColours;
+}
 EMSCRIPTEN_KEEPALIVE int korvelin_dac_levels() {
   return picture::kDacMax + 1;
 }
