@@ -20,9 +20,9 @@ constexpr uint16_t CopyParagraphs(uint16_t times) {
 // assembly below, which link-time optimisation cannot see into.
 extern "C" uint16_t WideSegment2, WideSegment3;
 
-// ExpandRun: AX bytes of zoom BX from FS:SI to ES:DI, whole blocks and then the block cut where
-// the count ends; SI ends past the last byte read. Zoom 2 doubles each byte into a word; other
-// zooms count the whole blocks first (at most 960, so the count's sign ends the loop).
+// ExpandRun: AX bytes of zoom BX from FS:SI to ES:DI, whole blocks (counted first with one
+// division; at most 480, so the count's sign ends the loop) and then the block cut where the
+// count ends; SI ends past the last byte read.
 // ExpandPictureToLine (line in AX, picture offset in DX, zoom in CX, as -mregparm=3 passes
 // them; zoom at least 2, as for every platform): a run that starts at picture offset 63840
 // (64000 - 160) or before stays inside the copies at every zoom they serve.
