@@ -47,7 +47,7 @@ void RecordWholeShow(benchmark::State& state) {
     Pc pc(RunShow, folder);
     pc.SetConsole([](ConsoleStream, std::string_view) {});
     ShowSession session(pc, settings, std::move(sinks));
-    if (RunHeadless(session, "", false) != 0 || pc.Retraces() != kShowRetraces) {
+    if (RunHeadless(session, {}) != 0 || pc.Retraces() != kShowRetraces) {
       state.SkipWithError("the recording did not end as expected");
       break;
     }

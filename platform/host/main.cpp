@@ -56,6 +56,14 @@ int WithStandardOutput(int code) {
   return code == 0 || code == 1 || code == kExitStopped ? kExitOutputFailed : code;
 }
 
+// How the run ended, beyond the show's own words: once, whichever front end ran it.
+int Reported(const ShowSession& session, int code) {
+  for (const std::string& message : session.Messages()) {
+    fprintf(stderr, "korvelin: %s\n", message.c_str());
+  }
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,10 +89,10 @@ int main(int argc, char** argv) {
   }
   FrameSinks sinks;
   if (int failed = OpenFrameSinks(options, sinks)) return failed;
-  bool hasOutputs = !sinks.empty();
   Pc pc(RunShow, files.folder);
   PutOnDrive(files, pc.drive());
   ShowSession session(pc, {options.keyAt, options.maxRetraces}, std::move(sinks));
-  if (!options.headless) return WithStandardOutput(RunWindow(session, options));
-  return WithStandardOutput(RunHeadless(session, options.record, hasOutputs));
+  const Settings settings = {options.record, options.scale, options.fullscreen};
+  auto run = options.headless ? RunHeadless : RunWindow;
+  return WithStandardOutput(Reported(session, run(session, settings)));
 }

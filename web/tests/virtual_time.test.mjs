@@ -135,12 +135,19 @@ test('the module paints what changed, nothing when nothing did, and refuses size
 });
 
 test('bad address parameters are refused with a message', async () => {
-  for (const bad of ['?virtual&keys=12,x', '?stop=-1', '?keys=1e3']) {
+  const cases = [
+    ['?virtual&keys=12,x', /whole numbers of retraces/],
+    ['?stop=-1', /whole numbers of retraces/],
+    ['?keys=1e3', /whole numbers of retraces/],
+    // As the native program refuses a headless run that nothing would end.
+    ['?virtual', /^\?virtual needs keys=N or stop=N to end/],
+  ];
+  for (const [bad, expected] of cases) {
     const page = await openShow(browser, server.url, bad);
     const result = await pageResult(page);
     const message = await page.locator('#message').textContent();
     await page.close();
     assert.equal(result.exitCode, 2, bad);
-    assert.match(message, /whole numbers of retraces/, bad);
+    assert.match(message, expected, bad);
   }
 });

@@ -9,12 +9,6 @@
 
 namespace {
 
-int Fail(ProgressLine& progress, const std::string& message, int code) {
-  progress.Clear();
-  fprintf(stderr, "korvelin: %s\n", message.c_str());
-  return code;
-}
-
 // The show's own output starts on a line of its own, not after the progress line.
 void ClearBeforeConsole(Pc& pc, ProgressLine& progress) {
   pc.SetConsole([&progress](ConsoleStream stream, std::string_view text) {
@@ -25,43 +19,33 @@ void ClearBeforeConsole(Pc& pc, ProgressLine& progress) {
   });
 }
 
-int Ended(ProgressLine& progress, const ShowSession& session) {
-  progress.Clear();
-  for (const std::string& message : session.Messages()) {
-    fprintf(stderr, "korvelin: %s\n", message.c_str());
+std::string AtRetrace(const ShowSession& session) {
+  return ", at retrace " + std::to_string(session.Retraces());
+}
+
+// A step as it goes without a user: a stop signal, or a wait for a key, ends the run.
+void Step(ShowSession& session, ProgressLine& progress) {
+  SessionEvent event = session.Step();
+  if (StopRequested()) {
+    session.EndRun(kExitInterrupted, "interrupted; no output was kept" + AtRetrace(session));
+  } else if (event == SessionEvent::kFrame) {
+    progress.Update(session.Retraces());
+  } else if (event == SessionEvent::kNoKeyLeft) {
+    session.EndRun(kExitBadUse,
+                   "the show waits for a key and no --key-at gives one" + AtRetrace(session));
   }
-  return session.ExitCode();
 }
 
 }  // namespace
 
-int RunHeadless(ShowSession& session, const std::string& recording, bool hasOutputs) {
+int RunHeadless(ShowSession& session, const Settings& settings) {
   // A recording can take minutes; a terminal shows how far it has got.
+  const std::string& recording = settings.recording;
   ProgressLine progress(recording,
                         recording.empty() ? nullptr : ProgressLine::TerminalOrNull(stderr));
   if (!recording.empty()) ClearBeforeConsole(session.pc(), progress);
-  if (hasOutputs) CatchStopSignals();
-  for (;;) {
-    SessionEvent event = session.Step();
-    if (StopRequested()) {
-      return Fail(
-          progress,
-          "interrupted; no output was kept, at retrace " + std::to_string(session.Retraces()),
-          kExitInterrupted);
-    }
-    switch (event) {
-      case SessionEvent::kFrame:
-        progress.Update(session.Retraces());
-        break;
-      case SessionEvent::kKeyWait:
-        break;
-      case SessionEvent::kNoKeyLeft:
-        return Fail(progress,
-                    "the show waits for a key and no --key-at gives one, at retrace " +
-                        std::to_string(session.Retraces()),
-                    kExitBadUse);
-      case SessionEvent::kEnded:
-        return Ended(progress, session);
-    }
-  }
+  if (session.HasOutputs()) CatchStopSignals();
+  while (!session.Ended()) Step(session, progress);
+  progress.Clear();
+  return session.ExitCode();
 }

@@ -2,10 +2,9 @@
 // the machine goes, every retrace going to the session's frame sinks.
 #pragma once
 
-#include <string>
-
+#include "platform/host/session/settings.h"
 #include "platform/host/session/show_session.h"
 
-// Runs the session to its end; returns the process's exit code. recording names the
-// --record output, for the progress line a terminal shows; empty when there is none.
-int RunHeadless(ShowSession& session, const std::string& recording, bool hasOutputs);
+// Runs the session to its end; returns its exit code. A terminal shows how far a recording
+// (settings.recording) has got.
+int RunHeadless(ShowSession& session, const Settings& settings);

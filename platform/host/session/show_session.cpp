@@ -6,18 +6,25 @@
 ShowSession::ShowSession(Pc& pc, SessionSettings settings, FrameSinks sinks)
     : pc_(pc), settings_(std::move(settings)), sinks_(std::move(sinks)), keys_(settings_.keyAt) {
   keys_.DeliverDue(0, pc_.keyboard());
+  if (settings_.keepShownFrame) TakeDisplayedFrame(pc_.vga(), retrace_);
 }
 
 SessionEvent ShowSession::Step() {
-  if (ended_) return SessionEvent::kEnded;
+  if (Ended()) return SessionEvent::kEnded;
   frameTaken_ = false;
   switch (pc_.Step()) {
     case PcEvent::kRetrace:
       return OnRetrace();
     case PcEvent::kKeyWait:
-      return keys_.DeliverNext(pc_.keyboard()) ? SessionEvent::kKeyWait : SessionEvent::kNoKeyLeft;
+      if (keys_.DeliverNext(pc_.keyboard())) return SessionEvent::kKeyWait;
+      state_ = SessionState::kWaiting;
+      return SessionEvent::kNoKeyLeft;
     case PcEvent::kExit:
       break;
+  }
+  if (settings_.keepShownFrame) {
+    TakeDisplayedFrame(pc_.vga(), final_);
+    shown_ = &final_;
   }
   return FinishAndEnd(pc_.ExitCode());
 }
@@ -28,8 +35,15 @@ const DisplayedFrame& ShowSession::Frame() {
   return frame_;
 }
 
-void ShowSession::PushKey(uint16_t keystroke) {
-  pc_.keyboard().Push(keystroke);
+bool ShowSession::PushKey(uint16_t keystroke) {
+  if (state_ == SessionState::kWaiting) state_ = SessionState::kRunning;
+  return pc_.keyboard().Push(keystroke);
+}
+
+void ShowSession::EndRun(int exitCode, std::string message) {
+  if (Ended()) return;
+  messages_.push_back(std::move(message));
+  End(exitCode);
 }
 
 SessionEvent ShowSession::OnRetrace() {
@@ -37,9 +51,10 @@ SessionEvent ShowSession::OnRetrace() {
     if (!FinishFrameSinks(sinks_, messages_)) return End(kExitOutputFailed);
     messages_.push_back("stopped: the show had not ended after --max-retraces " +
                         std::to_string(*settings_.maxRetraces));
-    return End(kExitStopped);
+    return End(kExitStopped, SessionState::kStopped);
   }
   keys_.DeliverDue(pc_.Retraces(), pc_.keyboard());
+  if (settings_.keepShownFrame) TakeDisplayedFrame(pc_.vga(), retrace_);
   if (sinks_.empty()) return SessionEvent::kFrame;
   if (std::string error; !FeedFrameSinks(sinks_, Frame(), error)) {
     messages_.push_back(error);
@@ -48,8 +63,8 @@ SessionEvent ShowSession::OnRetrace() {
   return SessionEvent::kFrame;
 }
 
-SessionEvent ShowSession::End(int exitCode) {
-  ended_ = true;
+SessionEvent ShowSession::End(int exitCode, SessionState state) {
+  state_ = state;
   exitCode_ = exitCode;
   sinks_.clear();  // an unfinished output is removed
   return SessionEvent::kEnded;

@@ -1,7 +1,9 @@
 // What every front end of the emulated PC shares: it steps the machine, delivers the scripted
-// keystrokes, stops at the retrace limit, hands each retrace's display to the frame sinks and
-// decides the exit code. A front end (headless, window, web page) is a loop around Step that
-// shows Frame(), passes its user's keys to PushKey and reports Messages() at the end.
+// keystrokes, stops at the retrace limit, hands each retrace's display to the frame sinks, and
+// knows the run's state and how it ended: its exit code and its messages. A front end
+// (headless, window, web page) is a loop around Step that shows a frame, passes its user's keys
+// to PushKey and ends the run with EndRun for reasons of its own; the program reports
+// Messages() once, at the end.
 #pragma once
 
 #include <stdint.h>
@@ -18,6 +20,8 @@
 struct SessionSettings {
   std::vector<uint64_t> keyAt;  // retraces at which a keystroke arrives; 0 is before start-up
   std::optional<uint64_t> maxRetraces;  // stop as retrace N + 1 begins
+  // Keep RetraceFrame() and ShownFrame(), for a front end that shows a frame between its steps.
+  bool keepShownFrame = false;
 };
 
 enum class SessionEvent : uint8_t {
@@ -27,6 +31,15 @@ enum class SessionEvent : uint8_t {
   kEnded,      // the run is over: ExitCode() and Messages() say how
 };
 
+// Where the run stands, in the order of kSessionStateNames.
+enum class SessionState : uint8_t {
+  kRunning,  // stepping
+  kWaiting,  // the show waits for a key that no schedule gives: the user's next
+  kStopped,  // ended at the retrace limit
+  kEnded,    // ended otherwise: by the show's own end, a failed output or the front end
+};
+constexpr const char* kSessionStateNames[] = {"running", "waiting", "stopped", "ended"};
+
 class ShowSession {
  public:
   ShowSession(Pc& pc, SessionSettings settings, FrameSinks sinks);
@@ -34,14 +47,25 @@ class ShowSession {
   // Runs the machine to its next event and does what that event means for every front end.
   // After kEnded every call returns kEnded again.
   SessionEvent Step();
-  // A keystroke from the user, put into the BIOS buffer between steps.
-  void PushKey(uint16_t keystroke);
+  // A keystroke from the user, put into the BIOS buffer between steps; false when the buffer
+  // is full. A waiting show runs on.
+  bool PushKey(uint16_t keystroke);
+  // Ends the run for a reason of the front end's (a close, a signal, no display, no key to
+  // give) with that exit code and message; its outputs are left unfinished, and so removed.
+  void EndRun(int exitCode, std::string message);
 
   // The display as of the last step; taken only when asked for, or for the sinks, since a
   // front end with nothing to show need not copy a screen at every retrace.
   const DisplayedFrame& Frame();
+  // With keepShownFrame: the display as the last retrace began, as the capture records it
+  // (after a stop, the last one within the limit); and what a front end that draws between its
+  // steps shows: that frame, or after the show's own end the display as the show left it.
+  const DisplayedFrame& RetraceFrame() const { return retrace_; }
+  const DisplayedFrame& ShownFrame() const { return *shown_; }
   uint64_t Retraces() const { return pc_.Retraces(); }
-  bool Ended() const { return ended_; }
+  SessionState State() const { return state_; }
+  bool Ended() const { return state_ == SessionState::kStopped || state_ == SessionState::kEnded; }
+  bool HasOutputs() const { return !sinks_.empty(); }
   int ExitCode() const { return exitCode_; }
   // Why the run ended other than by the show's own exit, one line each, without the program's
   // name: a failed output, the retrace limit.
@@ -50,7 +74,7 @@ class ShowSession {
 
  private:
   SessionEvent OnRetrace();
-  SessionEvent End(int exitCode);
+  SessionEvent End(int exitCode, SessionState state = SessionState::kEnded);
   SessionEvent FinishAndEnd(int exitCode);
 
   Pc& pc_;
@@ -59,7 +83,9 @@ class ShowSession {
   KeySchedule keys_;
   DisplayedFrame frame_;
   bool frameTaken_ = false;  // frame_ holds the display as of the last step
-  bool ended_ = false;
+  DisplayedFrame retrace_, final_;
+  const DisplayedFrame* shown_ = &retrace_;
+  SessionState state_ = SessionState::kRunning;
   int exitCode_ = 0;
   std::vector<std::string> messages_;
 };

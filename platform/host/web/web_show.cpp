@@ -8,14 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "command_line/exit_codes.h"
 #include "platform/host/display/frame_colours.h"
 #include "platform/host/display/rgba_picture.h"
 #include "platform/host/display/view_layout.h"
 #include "platform/host/frame/capture_record.h"
-#include "platform/host/machine/displayed_frame.h"
 #include "platform/host/machine/pc.h"
-#include "platform/host/machine/vga.h"
 #include "platform/host/session/show_session.h"
 #include "show/show.h"
 
@@ -25,10 +22,6 @@ EM_JS(void, SendToPage, (int stream, const char* text, size_t length),
 
 namespace {
 
-// As the page names them (window.korvelin.state), in the enum's order.
-enum class WebState : int { kRunning, kWaiting, kStopped, kEnded };
-constexpr const char* kWebStateNames[] = {"running", "waiting", "stopped", "ended"};
-
 // The page writes the show's files into this folder of Emscripten's memory file system.
 constexpr char kDriveFolder[] = "/show";
 
@@ -37,17 +30,10 @@ struct WebShow {
     pc.SetConsole([](ConsoleStream stream, std::string_view text) {
       SendToPage(stream == ConsoleStream::kOut ? 1 : 2, text.data(), text.size());
     });
-    TakeDisplayedFrame(pc.vga(), retraceFrame);
   }
 
   Pc pc{RunShow, kDriveFolder};
   ShowSession session;
-  WebState state = WebState::kRunning;
-  // The display as the last retrace began, as --capture records it; a stopped show stays on it.
-  DisplayedFrame retraceFrame;
-  // The display as the show left it when it ended: the closing text's mode.
-  DisplayedFrame finalFrame;
-  const DisplayedFrame* shown = &retraceFrame;
 };
 
 std::unique_ptr<WebShow> show;
@@ -78,16 +64,6 @@ bool ToCount(double value, uint64_t& count) {
   return true;
 }
 
-void OnEnded(WebShow& web) {
-  if (web.session.ExitCode() == kExitStopped) {
-    web.state = WebState::kStopped;  // the last retrace's frame stays up
-    return;
-  }
-  web.state = WebState::kEnded;
-  TakeDisplayedFrame(web.pc.vga(), web.finalFrame);
-  web.shown = &web.finalFrame;
-}
-
 }  // namespace
 
 extern "C" {
@@ -97,6 +73,7 @@ extern "C" {
 // which scripted keystrokes arrive; any that is not a count is left out.
 EMSCRIPTEN_KEEPALIVE void korvelin_begin(double stop, const double* keys, int keyCount) {
   SessionSettings settings;
+  settings.keepShownFrame = true;  // the page draws between its calls
   for (int i = 0; i < keyCount; ++i) {
     if (uint64_t key; ToCount(keys[i], key)) settings.keyAt.push_back(key);
   }
@@ -108,32 +85,17 @@ EMSCRIPTEN_KEEPALIVE void korvelin_begin(double stop, const double* keys, int ke
 // Steps until retrace `target` has begun, or the show waits for a key that none gives, stops
 // at the limit or ends. Returns nothing: the page reads the state after.
 EMSCRIPTEN_KEEPALIVE void korvelin_run_until(double target) {
-  if (!show || show->state != WebState::kRunning) return;
+  if (!show) return;
   ShowSession& session = show->session;
-  while (static_cast<double>(session.Retraces()) < target) {
-    switch (session.Step()) {
-      case SessionEvent::kFrame:
-        // The next step may end the show or wait, and the display moves on: keep it now.
-        TakeDisplayedFrame(show->pc.vga(), show->retraceFrame);
-        break;
-      case SessionEvent::kKeyWait:
-        break;
-      case SessionEvent::kNoKeyLeft:
-        show->state = WebState::kWaiting;
-        return;
-      case SessionEvent::kEnded:
-        OnEnded(*show);
-        return;
-    }
+  while (session.State() == SessionState::kRunning &&
+         static_cast<double>(session.Retraces()) < target) {
+    session.Step();
   }
 }
 
 // A keystroke from the user; a show waiting for one runs on at the next step.
 EMSCRIPTEN_KEEPALIVE int korvelin_push_key(int keystroke) {
-  if (!show) return 0;
-  bool stored = show->pc.keyboard().Push(static_cast<uint16_t>(keystroke));
-  if (show->state == WebState::kWaiting) show->state = WebState::kRunning;
-  return stored;
+  return show && show->session.PushKey(static_cast<uint16_t>(keystroke));
 }
 
 // The VGA's retrace rate, the machine's one value of it, for the page's clock.
@@ -141,23 +103,24 @@ EMSCRIPTEN_KEEPALIVE double korvelin_retraces_per_kilosecond() {
   return static_cast<double>(kRetracesPerKilosecond);
 }
 
+// The session's state, numbered as korvelin_state_name names them for the page.
 EMSCRIPTEN_KEEPALIVE int korvelin_state() {
-  return static_cast<int>(show ? show->state : WebState::kEnded);
+  return static_cast<int>(show ? show->session.State() : SessionState::kEnded);
 }
 
 EMSCRIPTEN_KEEPALIVE int korvelin_state_count() {
-  return static_cast<int>(std::size(kWebStateNames));
+  return static_cast<int>(std::size(kSessionStateNames));
 }
 EMSCRIPTEN_KEEPALIVE const char* korvelin_state_name(int state) {
   if (state < 0 || state >= korvelin_state_count()) return nullptr;
-  return kWebStateNames[state];
+  return kSessionStateNames[state];
 }
 
 // The retrace on screen: a stopped show stays on the last one within the limit.
 EMSCRIPTEN_KEEPALIVE double korvelin_retraces() {
   if (!show) return 0;
   uint64_t retraces = show->session.Retraces();
-  if (show->state == WebState::kStopped) retraces = retraces - 1;
+  if (show->session.State() == SessionState::kStopped) retraces = retraces - 1;
   return static_cast<double>(retraces);
 }
 
@@ -166,13 +129,13 @@ EMSCRIPTEN_KEEPALIVE int korvelin_exit_code() {
 }
 
 EMSCRIPTEN_KEEPALIVE int korvelin_text_mode() {
-  return show && !show->shown->InGraphicsMode();
+  return show && !show->session.ShownFrame().InGraphicsMode();
 }
 
 // The last retrace's display as --capture records it.
 EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_record() {
   if (!show) return nullptr;
-  PackCaptureRecord(show->retraceFrame, record.data());
+  PackCaptureRecord(show->session.RetraceFrame(), record.data());
   return record.data();
 }
 
@@ -184,7 +147,7 @@ EMSCRIPTEN_KEEPALIVE int korvelin_paint(int width, int height, int whole) {
   if (!canvas.Resize(width, height)) return -1;
   if (whole || !show) canvas.Invalidate();
   if (!show) return 0;
-  const std::vector<PaintedRect>& painted = canvas.Paint(*show->shown);
+  const std::vector<PaintedRect>& painted = canvas.Paint(show->session.ShownFrame());
   if (painted.empty()) return 0;
   // Every part spans the picture's width: one rectangle from the first row to the last.
   const PaintedRect &first = painted.front(), &last = painted.back();
@@ -236,7 +199,7 @@ EMSCRIPTEN_KEEPALIVE const int32_t* korvelin_place(int width, int height) {
 // What the page shows, as red, green, blue, alpha bytes for a canvas.
 EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_colours() {
   if (!show) return nullptr;
-  FrameToRgba(*show->shown, rgba.data());
+  FrameToRgba(show->session.ShownFrame(), rgba.data());
   return rgba.data();
 }
 

@@ -2,8 +2,8 @@
 // the retrace grid of the host's clock, and closes it.
 #pragma once
 
-#include "platform/host/options.h"
+#include "platform/host/session/settings.h"
 #include "platform/host/session/show_session.h"
 
-// Runs the session in a window; returns the process's exit code (2 when there is no display).
-int RunWindow(ShowSession& session, const Options& options);
+// Runs the session in a window; returns its exit code (2 when there is no display).
+int RunWindow(ShowSession& session, const Settings& settings);

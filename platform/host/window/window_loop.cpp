@@ -1,28 +1,15 @@
 // The real-time loop of the window front end.
 #include "platform/host/window/window_loop.h"
 
-#include <stdio.h>
-
 #include "command_line/exit_codes.h"
 #include "platform/host/window/key_input.h"
-
-namespace {
-
-int Ended(const ShowSession& session) {
-  for (const std::string& message : session.Messages()) {
-    fprintf(stderr, "korvelin: %s\n", message.c_str());
-  }
-  return session.ExitCode();
-}
-
-}  // namespace
 
 int RunWindowLoop(ShowSession& session, WindowSurface& surface, RetracePacer& pacer) {
   int closes = 0;
   for (;;) {
     // A retrace to show, or the show waiting for a key: either way the window goes on at the
     // retrace rate, showing the display as it stands.
-    if (session.Step() == SessionEvent::kEnded) return Ended(session);
+    if (session.Step() == SessionEvent::kEnded) return session.ExitCode();
     pacer.WaitRetrace();
     surface.Present(session.Frame());
     WindowInput input = surface.Poll();
@@ -30,8 +17,8 @@ int RunWindowLoop(ShowSession& session, WindowSurface& surface, RetracePacer& pa
     if (input.closeRequests > 0 && closes == 0) session.PushKey(kCloseKeystroke);
     closes += input.closeRequests;
     if (closes >= 2) {
-      fprintf(stderr, "korvelin: closed a second time; ended without the closing sequence\n");
-      return kExitClosedTwice;
+      session.EndRun(kExitClosedTwice, "closed a second time; ended without the closing sequence");
+      return session.ExitCode();
     }
   }
 }

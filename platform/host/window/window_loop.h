@@ -28,7 +28,7 @@ class WindowSurface {
   virtual WindowInput Poll() = 0;
 };
 
-// Runs the session to its end; returns the process's exit code. The first close request
+// Runs the session to its end; returns its exit code. The first close request
 // becomes a keystroke, so the show ends through its closing sequence; a second ends the run at
 // once, leaving every sink unfinished (and so its output absent).
 int RunWindowLoop(ShowSession& session, WindowSurface& surface, RetracePacer& pacer);
