@@ -53,7 +53,8 @@ int WithStandardOutput(int code) {
   std::string error;
   if (output::StandardOutputWritten(error)) return code;
   fprintf(stderr, "korvelin: %s\n", error.c_str());
-  return code == 0 || code == 1 || code == kExitStopped ? kExitOutputFailed : code;
+  bool noOtherFailure = code == kExitDone || code == kExitNoPicture || code == kExitStopped;
+  return noOtherFailure ? kExitOutputFailed : code;
 }
 
 // How the run ended, beyond the show's own words: once, whichever front end ran it.
