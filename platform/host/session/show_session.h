@@ -61,7 +61,7 @@ class ShowSession {
   // (after a stop, the last one within the limit); and what a front end that draws between its
   // steps shows: that frame, or after the show's own end the display as the show left it.
   const DisplayedFrame& RetraceFrame() const { return retrace_; }
-  const DisplayedFrame& ShownFrame() const { return *shown_; }
+  const DisplayedFrame& ShownFrame() const { return showsFinal_ ? final_ : retrace_; }
   uint64_t Retraces() const { return pc_.Retraces(); }
   SessionState State() const { return state_; }
   bool Ended() const { return state_ == SessionState::kStopped || state_ == SessionState::kEnded; }
@@ -84,7 +84,7 @@ class ShowSession {
   DisplayedFrame frame_;
   bool frameTaken_ = false;  // frame_ holds the display as of the last step
   DisplayedFrame retrace_, final_;
-  const DisplayedFrame* shown_ = &retrace_;
+  bool showsFinal_ = false;
   SessionState state_ = SessionState::kRunning;
   int exitCode_ = 0;
   std::vector<std::string> messages_;
