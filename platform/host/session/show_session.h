@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ enum class SessionState : uint8_t {
   kEnded,    // ended otherwise: by the show's own end, a failed output or the front end
 };
 constexpr const char* kSessionStateNames[] = {"running", "waiting", "stopped", "ended"};
+static_assert(std::size(kSessionStateNames) == size_t(SessionState::kEnded) + 1);
 
 class ShowSession {
  public:
@@ -68,7 +70,7 @@ class ShowSession {
   bool HasOutputs() const { return !sinks_.empty(); }
   int ExitCode() const { return exitCode_; }
   // Why the run ended other than by the show's own exit, one line each, without the program's
-  // name: a failed output, the retrace limit.
+  // name: a failed output, the retrace limit, the front end's reason.
   const std::vector<std::string>& Messages() const { return messages_; }
   Pc& pc() { return pc_; }
 
