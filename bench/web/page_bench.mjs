@@ -12,12 +12,19 @@ const kib = (bytes) => (bytes / 1024).toFixed(1);
 
 function codeSizes() {
   const gzip = (name) => gzipSync(readFileSync(join(siteFolder, name)), { level: 9 }).length;
-  const own = readdirSync(siteFolder).filter((name) => /\.(wasm|js|html|css)$/.test(name));
+  // Loaded only when asked for: the GIF recorder, its encoder, and the offline worker.
+  const later = /^(korvelin-record\.|record-worker\.js|omggif\.mjs|sw\.js)/;
+  const own = readdirSync(siteFolder)
+    .filter((name) => /\.(wasm|js|html|css)$/.test(name) && !later.test(name));
   const total = own.reduce((sum, name) => sum + gzip(name), 0);
   console.log('Page code, gzip -9 (goal: at most 64 KiB for the .wasm and .js):');
   for (const name of own) console.log(`  ${name.padEnd(14)} ${kib(gzip(name)).padStart(6)} KiB`);
   console.log(`  ${'all of these'.padEnd(14)} ${kib(total).padStart(6)} KiB`);
   console.log(`  image-q.mjs    ${kib(gzip('image-q.mjs')).padStart(6)} KiB, loaded only to convert a photo`);
+  const recorder = readdirSync(siteFolder).filter((name) => later.test(name) && name !== 'sw.js');
+  const recorderSize = recorder.reduce((sum, name) => sum + gzip(name), 0);
+  console.log(`  ${recorder.join(', ')}: ${kib(recorderSize)} KiB, loaded only to record a GIF`);
+  console.log(`  sw.js          ${kib(gzip('sw.js')).padStart(6)} KiB, loaded after the first retrace`);
 }
 
 async function firstRetrace(browser, url) {
@@ -109,6 +116,7 @@ async function playing(browser, url) {
   const reach = (retrace) => show.page.waitForFunction((at) => window.korvelin.retraces >= at,
     retrace, { timeout: 60000, polling: 50 });
   await reach(kCameraFrom);
+  const onGpu = await show.page.evaluate(() => !document.getElementById('view').getContext('2d'));
   const camera = await show.run(kPhaseSeconds);
   await reach(kStretchFrom);
   const stretch = await show.run(kPhaseSeconds);
@@ -127,7 +135,8 @@ async function playing(browser, url) {
     (m.retraces ? `  ${m.retraces.toFixed(2)}` : ''));
   console.log(`Playing at 960x720, ${kPhaseSeconds} s each: the CPU of all of Chromium's processes ` +
     '(SystemInfo.getProcessInfo) against the minimal page, the page\'s main thread ' +
-    '(TaskDuration), draws a second and retraces a second (70.086 is the VGA\'s):');
+    '(TaskDuration), draws a second and retraces a second (70.086 is the VGA\'s); the page ' +
+    `drew ${onGpu ? 'with WebGL' : 'with the painter and putImageData'}:`);
   console.log('                   CPU  ratio (goal)     main   draws  retraces');
   line('camera path', camera, ' (<=1.25)');
   line('stretch cycle', stretch, ' (<=0.60)');

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "picture/codecs/decoders.h"
-#include "picture/codecs/read_picture.h"
+#include "picture/photo_limits.h"
 
 namespace picture {
 
@@ -52,7 +52,7 @@ bool Failed(const Gif& gif, std::string& why) {
 }
 
 bool Matches(const FileBytes& file) {
-  return HasBytesAt(file, 0, "GIF87a", 6) || HasBytesAt(file, 0, "GIF89a", 6);
+  return photo_limits::FormatOf(file.data(), file.size()) == photo_limits::PhotoFormat::kGif;
 }
 
 bool Size(const FileBytes& file, long long& width, long long& height, std::string& why) {
@@ -100,7 +100,7 @@ bool ReadImage(const Gif& gif, int transparent, RgbaImage& image, std::string& w
   if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return Failed(gif, why);
   const GifImageDesc& desc = gif->Image;
   if (desc.Width <= 0 || desc.Height <= 0 ||
-      (long long)desc.Width * desc.Height > kMaxSourcePixels) {
+      (long long)desc.Width * desc.Height > photo_limits::kMaxPixels) {
     why = "an image of " + std::to_string(desc.Width) + "x" + std::to_string(desc.Height);
     return false;
   }
@@ -153,6 +153,6 @@ bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
 
 }  // namespace
 
-const Decoder kGifDecoder = {"GIF", Matches, Size, Decode};
+const Decoder kGifDecoder = {"GIF", Matches, Size, Decode, nullptr};
 
 }  // namespace picture

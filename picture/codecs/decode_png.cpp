@@ -1,15 +1,18 @@
 // PNG through libpng's simplified API, which does the colour conversions and checks every
 // chunk. The size is read from IHDR first, so that sizes past libpng's own limits are reported
-// as sizes rather than as a damaged file.
+// as sizes rather than as a damaged file. The orientation comes from an eXIf chunk before the
+// pixels, read with libpng's full API, as browsers take it.
 #include <png.h>
+#include <string.h>
 
 #include "picture/codecs/decoders.h"
+#include "picture/codecs/orientation.h"
+#include "picture/photo_limits.h"
 
 namespace picture {
 
 namespace {
 
-constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
 constexpr size_t kIhdrEnd = 24;  // signature, chunk length, "IHDR", width, height
 
 uint32_t BigEndian32(const uint8_t* bytes) {
@@ -17,7 +20,7 @@ uint32_t BigEndian32(const uint8_t* bytes) {
 }
 
 bool Matches(const FileBytes& file) {
-  return HasBytesAt(file, 0, kSignature, 8);
+  return photo_limits::FormatOf(file.data(), file.size()) == photo_limits::PhotoFormat::kPng;
 }
 
 bool Size(const FileBytes& file, long long& width, long long& height, std::string& why) {
@@ -49,8 +52,46 @@ bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
   return true;
 }
 
+struct MemoryReader {
+  const FileBytes* file;
+  size_t at;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (length > reader->file->size() - reader->at) png_error(png, "cut short");
+  memcpy(out, reader->file->data() + reader->at, length);
+  reader->at += length;
+}
+
+// Damage has already been reported by the decoder, or there was none: nothing is printed here.
+void Quietly(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// Only plain values live across setjmp: libpng's errors return through longjmp.
+int Orientation(const FileBytes& file) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Quietly, IgnoreWarning);
+  if (png == nullptr) return 1;
+  png_infop info = png_create_info_struct(png);
+  MemoryReader reader = {&file, 0};
+  volatile int orientation = 1;
+  if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+    png_set_read_fn(png, &reader, ReadFromMemory);
+    png_read_info(png, info);
+    png_uint_32 length = 0;
+    png_bytep exif = nullptr;
+    if (png_get_eXIf_1(png, info, &length, &exif) != 0 && exif != nullptr) {
+      orientation = TiffExifOrientation(exif, length);
+    }
+  }
+  png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+  return orientation;
+}
+
 }  // namespace
 
-const Decoder kPngDecoder = {"PNG", Matches, Size, Decode};
+const Decoder kPngDecoder = {"PNG", Matches, Size, Decode, Orientation};
 
 }  // namespace picture

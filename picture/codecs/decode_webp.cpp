@@ -1,25 +1,26 @@
-// WebP through libwebp, straight into the image's own buffer. An animation is refused: its
-// frames are not one picture.
+// WebP through libwebp, straight into the image's own buffer. Of an animation, the first frame
+// is the picture, laid on its canvas by libwebp's animation decoder, as browsers show a still.
+#include <string.h>
 #include <webp/decode.h>
+#include <webp/demux.h>
+
+#include <memory>
 
 #include "picture/codecs/decoders.h"
+#include "picture/photo_limits.h"
 
 namespace picture {
 
 namespace {
 
 bool Matches(const FileBytes& file) {
-  return HasBytesAt(file, 0, "RIFF", 4) && HasBytesAt(file, 8, "WEBP", 4);
+  return photo_limits::FormatOf(file.data(), file.size()) == photo_limits::PhotoFormat::kWebp;
 }
 
 bool Features(const FileBytes& file, WebPBitstreamFeatures& features, std::string& why) {
   VP8StatusCode status = WebPGetFeatures(file.data(), file.size(), &features);
   if (status != VP8_STATUS_OK) {
     why = status == VP8_STATUS_NOT_ENOUGH_DATA ? "cut short" : "damaged header";
-    return false;
-  }
-  if (features.has_animation) {
-    why = "an animation, not a still picture";
     return false;
   }
   return true;
@@ -33,12 +34,40 @@ bool Size(const FileBytes& file, long long& width, long long& height, std::strin
   return true;
 }
 
+struct AnimationFree {
+  void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
+};
+
+bool DecodeFirstFrame(const FileBytes& file, RgbaImage& image, std::string& why) {
+  WebPAnimDecoderOptions options;
+  if (!WebPAnimDecoderOptionsInit(&options)) {
+    why = "libwebp could not start";
+    return false;
+  }
+  options.color_mode = MODE_RGBA;
+  options.use_threads = 0;
+  WebPData data = {file.data(), file.size()};
+  std::unique_ptr<WebPAnimDecoder, AnimationFree> decoder(WebPAnimDecoderNew(&data, &options));
+  WebPAnimInfo info;
+  uint8_t* canvas = nullptr;
+  int timestamp = 0;
+  if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info) ||
+      int(info.canvas_width) != image.width || int(info.canvas_height) != image.height ||
+      !WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp) || canvas == nullptr) {
+    why = "damaged animation";
+    return false;
+  }
+  memcpy(image.pixels.data(), canvas, image.pixels.size());
+  return true;
+}
+
 bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
   WebPBitstreamFeatures features;
   if (!Features(file, features, why)) return false;
   image.width = features.width;
   image.height = features.height;
   image.pixels.assign(size_t(image.width) * size_t(image.height) * 4, 0);
+  if (features.has_animation) return DecodeFirstFrame(file, image, why);
   if (WebPDecodeRGBAInto(file.data(), file.size(), image.pixels.data(), image.pixels.size(),
                          image.width * 4) != nullptr) {
     return true;
@@ -49,6 +78,7 @@ bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
 
 }  // namespace
 
-const Decoder kWebpDecoder = {"WebP", Matches, Size, Decode};
+// Browsers leave a WebP's EXIF orientation unused, so the page shows it as stored; so does this.
+const Decoder kWebpDecoder = {"WebP", Matches, Size, Decode, nullptr};
 
 }  // namespace picture

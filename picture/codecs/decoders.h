@@ -23,6 +23,9 @@ struct Decoder {
   bool (*size)(const FileBytes& file, long long& width, long long& height, std::string& why);
   // The whole (first) picture as straight RGBA at the size the header gave; false with a reason.
   bool (*decode)(const FileBytes& file, RgbaImage& image, std::string& why);
+  // The EXIF orientation the file gives its picture, 1 (upright) when it gives none; null for a
+  // format that carries none.
+  int (*orientation)(const FileBytes& file);
 };
 
 extern const Decoder kPngDecoder;

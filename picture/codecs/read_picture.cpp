@@ -1,5 +1,5 @@
-// The file is read whole into memory (bounded), matched to a decoder by its signature, its
-// claimed size checked, and only then decoded.
+// The file's size is checked, then it is read whole into memory, matched to a decoder by its
+// signature, its claimed size checked, and only then decoded and turned upright.
 #include "picture/codecs/read_picture.h"
 
 #include <errno.h>
@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "picture/codecs/decoders.h"
+#include "picture/codecs/orientation.h"
+#include "picture/photo_limits.h"
 
 namespace picture {
 
@@ -42,6 +44,7 @@ class Descriptor {
   int fd_;
 };
 
+// Reads to the end, never past kMaxFileBytes: the size fstat gave may grow while it is read.
 bool ReadAll(int fd, FileBytes& file, std::string& why) {
   uint8_t buffer[65536];
   for (;;) {
@@ -52,24 +55,43 @@ bool ReadAll(int fd, FileBytes& file, std::string& why) {
       return false;
     }
     if (got == 0) return true;
-    if (file.size() + size_t(got) > kMaxSourceFileBytes) {
-      why = "the file is larger than " + std::to_string(kMaxSourceFileBytes >> 20) + " MiB";
+    if (file.size() + size_t(got) > photo_limits::kMaxFileBytes) {
+      why = photo_limits::StreamSizeRefusal();
       return false;
     }
     file.insert(file.end(), buffer, buffer + got);
   }
 }
 
+// Why the file cannot be opened, in the words of the output files for links.
+std::string OpenFailure(const std::string& path) {
+  int error = errno;
+  struct stat named;
+  if (error == ELOOP) return "it is a link loop";
+  if (error == ENOENT && lstat(path.c_str(), &named) == 0) return "it is a link to nothing";
+  return strerror(error);
+}
+
 bool Load(const std::string& path, FileBytes& file, std::string& why) {
   Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (fd.get() < 0) {
+    why = OpenFailure(path);
+    return false;
+  }
   struct stat info;
-  if (fd.get() < 0 || fstat(fd.get(), &info) != 0) {
+  if (fstat(fd.get(), &info) != 0) {
     why = strerror(errno);
     return false;
   }
   if (S_ISDIR(info.st_mode)) {
     why = "it is a folder, not a picture";
     return false;
+  }
+  // A regular file's size is known before it is read; a pipe's only as it comes.
+  if (S_ISREG(info.st_mode)) {
+    why = photo_limits::FileSizeRefusal(uint64_t(info.st_size));
+    if (!why.empty()) return false;
+    file.reserve(size_t(info.st_size));
   }
   return ReadAll(fd.get(), file, why);
 }
@@ -82,17 +104,8 @@ const Decoder* FindDecoder(const FileBytes& file) {
 }
 
 bool SizeInRange(long long width, long long height, std::string& why) {
-  if (width <= 0 || height <= 0) {
-    why = "the picture has no pixels";
-    return false;
-  }
-  if (width > kMaxSourceSide || height > kMaxSourceSide || width * height > kMaxSourcePixels) {
-    why = "its size " + std::to_string(width) + "x" + std::to_string(height) +
-          " is out of range (sides up to " + std::to_string(kMaxSourceSide) + " pixels, at most " +
-          std::to_string(kMaxSourcePixels / 1'000'000) + " megapixels)";
-    return false;
-  }
-  return true;
+  why = photo_limits::PictureSizeRefusal(width, height);
+  return why.empty();
 }
 
 // The file loaded and matched to its decoder, with a size in range; null with the reason.
@@ -100,7 +113,7 @@ const Decoder* MatchedDecoder(const std::string& path, FileBytes& file, std::str
   if (!Load(path, file, why)) return nullptr;
   const Decoder* decoder = FindDecoder(file);
   if (decoder == nullptr) {
-    why = std::string("not a picture this tool reads (it reads ") + PictureFormats() + ")";
+    why = photo_limits::FormatRefusal();
     return nullptr;
   }
   long long width = 0, height = 0;
@@ -114,7 +127,7 @@ const Decoder* MatchedDecoder(const std::string& path, FileBytes& file, std::str
 const Decoder* OpenPicture(const std::string& path, FileBytes& file, std::string& error) {
   std::string why;
   const Decoder* decoder = MatchedDecoder(path, file, why);
-  if (decoder == nullptr) error = "cannot read " + path + ": " + why;
+  if (decoder == nullptr) error = photo_limits::Refusal(path, why);
   return decoder;
 }
 
@@ -125,7 +138,7 @@ bool HasBytesAt(const FileBytes& file, size_t offset, const char* bytes, size_t 
 }
 
 const char* PictureFormats() {
-  return "PNG, JPEG, GIF and WebP";
+  return photo_limits::FormatNames();
 }
 
 bool ProbePicture(const std::string& path, std::string& error) {
@@ -140,15 +153,16 @@ bool ReadPicture(const std::string& path, RgbaImage& image, std::string& error) 
   std::string why;
   RgbaImage decoded;
   if (!decoder->decode(file, decoded, why)) {
-    error = "cannot read " + path + ": its picture data is damaged or cut short (" + why + ")";
+    error = photo_limits::Refusal(path, "its picture data is damaged or cut short (" + why + ")");
     return false;
   }
   if (!SizeInRange(decoded.width, decoded.height, why) ||
       decoded.pixels.size() != size_t(decoded.width) * size_t(decoded.height) * 4) {
-    error = "cannot read " + path + ": the decoder gave a picture of another size";
+    error = photo_limits::Refusal(path, "the decoder gave a picture of another size");
     return false;
   }
   image = std::move(decoded);
+  if (decoder->orientation != nullptr) TurnUpright(image, decoder->orientation(file));
   LayOverBlack(image);
   return true;
 }

@@ -8,23 +8,17 @@
 
 namespace picture {
 
-// Pictures above this many pixels, or with a side longer than kMaxSourceSide, are refused
-// before decoding, so that a small file claiming a huge size cannot make the converter
-// allocate gigabytes.
-constexpr long long kMaxSourcePixels = 100'000'000;
-constexpr long long kMaxSourceSide = 65535;
-// Files larger than this are not read into memory at all.
-constexpr size_t kMaxSourceFileBytes = size_t{1} << 30;
-
 // The formats, for messages: "PNG, JPEG, GIF and WebP".
 const char* PictureFormats();
 
 // Reads only as far as the file's header: false with a one-line reason naming the file when it
-// cannot be opened, is a folder, is in no format this tool reads, or has a size it refuses.
+// cannot be opened, is a folder, is in no format this tool reads, or has a size it refuses
+// (photo_limits: a file too large is refused from its size, unread).
 bool ProbePicture(const std::string& path, std::string& error);
 
-// Reads the file at path; transparent parts are laid over black, as the show has no
-// transparency. On failure returns false with a one-line reason that names the file.
+// Reads the file at path, turned upright as its EXIF orientation says; transparent parts are
+// laid over black, as the show has no transparency. On failure returns false with a one-line reason
+// that names the file.
 bool ReadPicture(const std::string& path, RgbaImage& image, std::string& error);
 
 }  // namespace picture

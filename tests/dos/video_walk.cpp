@@ -122,8 +122,8 @@ bool ReadFrame(FILE* in, Colours& colours) {
 VideoWalk WalkDosBoxVideo(const std::string& video, const std::string& showFolder,
                           uint64_t lastRetrace) {
   VideoWalk walk;
-  std::string command =
-      "ffmpeg -v error -i '" + video + "' -map 0:v -vsync passthrough -f rawvideo -pix_fmt pal8 -";
+  std::string command = "ffmpeg -v error -i '" + video +
+                        "' -map 0:v -vsync passthrough -f rawvideo -pix_fmt pal8 - 2>/dev/null";
   FILE* in = popen(command.c_str(), "r");
   if (in == nullptr) {
     walk.error = "cannot run ffmpeg";
@@ -177,7 +177,8 @@ VideoWalk WalkDosBoxVideo(const std::string& video, const std::string& showFolde
     }
     newestBefore = newest;
   }
-  // The rest of the video is not needed: ffmpeg may end on a closed pipe.
+  // The rest of the video is not needed: ffmpeg may end on a closed pipe, which is why its
+  // messages are not shown.
   pclose(in);
   return walk;
 }

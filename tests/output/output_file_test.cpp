@@ -88,12 +88,13 @@ TEST(OutputFile, ALinkToAFileIsWrittenThroughAndStays) {
 }
 
 // What cannot be an output is refused at once, naming it, with nothing made.
-TEST(OutputFile, RefusesAFolderAndALinkToNothing) {
+TEST(OutputFile, RefusesAFolderALinkToNothingAndALinkLoop) {
   TempFolder folder;
   std::filesystem::create_directory(folder.File("sub"));
   ASSERT_EQ(symlink("missing", folder.File("dangling").c_str()), 0);
-  const std::pair<const char*, const char*> cases[] = {{"sub", "it is a folder"},
-                                                       {"dangling", "a link to nothing"}};
+  ASSERT_EQ(symlink("loop", folder.File("loop").c_str()), 0);
+  const std::pair<const char*, const char*> cases[] = {
+      {"sub", "it is a folder"}, {"dangling", "a link to nothing"}, {"loop", "it is a link loop"}};
   for (const auto& [name, why] : cases) {
     OutputFile file;
     std::string error;
@@ -101,5 +102,5 @@ TEST(OutputFile, RefusesAFolderAndALinkToNothing) {
     EXPECT_NE(error.find(why), std::string::npos) << error;
     EXPECT_NE(error.find(name), std::string::npos) << error;
   }
-  EXPECT_EQ(Entries(folder), 2u);
+  EXPECT_EQ(Entries(folder), 3u);
 }

@@ -70,6 +70,50 @@ TEST_F(Screenshot, ShowsEachScreenPixelAsABlockAtFourToThree) {
   }
 }
 
+// --size: the 4:3 screen as large as fits, centred, the rest black; at 1200x630 the screen is
+// 840 wide, every screen pixel's middle still exact.
+TEST_F(Screenshot, FitsTheScreenIntoAnySizeOnBlack) {
+  CaptureFile capture(folder_.File("c.raw"));
+  struct Case {
+    int width, height, left, top, inner;
+  };
+  for (Case c : {Case{1200, 630, 180, 0, 840}, Case{192, 192, 0, 24, 192}}) {
+    SCOPED_TRACE(c.width);
+    std::string png = folder_.File("sized.png");
+    std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    ASSERT_EQ(RunShot({"--size", size, folder_.File("c.raw"), "400=" + png}), 0);
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<uint8_t, void (*)(void*)> pixels(stbi_load(png.c_str(), &w, &h, &channels, 3),
+                                                     stbi_image_free);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(w, c.width);
+    ASSERT_EQ(h, c.height);
+    int innerHeight = c.inner * 3 / 4;
+    size_t lit = 0, litOutside = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* at = pixels.get() + 3 * (y * w + x);
+        bool inside = x >= c.left && x < c.left + c.inner && y >= c.top && y < c.top + innerHeight;
+        bool black = at[0] == 0 && at[1] == 0 && at[2] == 0;
+        (inside ? lit : litOutside) += !black;
+      }
+    }
+    EXPECT_EQ(litOutside, 0u);
+    EXPECT_GT(lit, static_cast<size_t>(c.inner * innerHeight / 2));
+    if (c.inner < 640) continue;
+    std::vector<uint8_t> expected = RecordRgb(capture.Retrace(400));
+    size_t wrong = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        int py = c.top + (2 * y + 1) * innerHeight / 400, px = c.left + (2 * x + 1) * c.inner / 640;
+        wrong += memcmp(pixels.get() + 3 * (py * w + px), &expected[3 * (y * 320 + x)], 3) != 0;
+      }
+    }
+    EXPECT_EQ(wrong, 0u);
+  }
+  EXPECT_EQ(RunShot({"--size", "15x200", folder_.File("c.raw"), "1=" + folder_.File("s.png")}), 2);
+}
+
 TEST_F(Screenshot, RefusesARetraceTheCaptureLacks) {
   // The key at 300 ends the show after 552 retraces.
   EXPECT_EQ(RunShot({folder_.File("c.raw"), "553=" + folder_.File("late.png")}), 4);

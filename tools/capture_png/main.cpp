@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
   // A signal waits until the picture being written is whole or removed.
   SignalsHeldBack held;
   for (const ShotRequest& shot : options.shots) {
-    if (!WriteScreenshot(options.capture, shot.retrace, options.width, shot.png, error)) {
+    if (!WriteScreenshot(options.capture, shot.retrace, options.width, options.height, shot.png,
+                         error)) {
       return Fail(error, kExitOutputFailed);
     }
   }

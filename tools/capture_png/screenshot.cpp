@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/host/display/rgba_picture.h"
@@ -38,6 +39,20 @@ std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width) {
   return rgb;
 }
 
+std::vector<uint8_t> FittedPicture(const DisplayedFrame& frame, int width, int height) {
+  int inner = std::max(4, std::min(width, height * 4 / 3) / 4 * 4);
+  std::vector<uint8_t> screen = ScaledPicture(frame, inner);
+  if (screen.empty()) return {};
+  int innerHeight = inner * 3 / 4;
+  int left = (width - inner) / 2, top = (height - innerHeight) / 2;
+  std::vector<uint8_t> picture(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < innerHeight; ++y) {
+    std::copy_n(&screen[3 * static_cast<size_t>(y) * inner], 3 * inner,
+                &picture[3 * (static_cast<size_t>(top + y) * width + left)]);
+  }
+  return picture;
+}
+
 namespace {
 
 using CaptureStream = std::unique_ptr<FILE, int (*)(FILE*)>;
@@ -63,7 +78,7 @@ bool CountCaptureRecords(const std::string& capturePath, uint64_t& records, std:
   return OpenCapture(capturePath, records, error) != nullptr;
 }
 
-bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width,
+bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width, int height,
                      const std::string& pngPath, std::string& error) {
   uint64_t records = 0;
   CaptureStream capture = OpenCapture(capturePath, records, error);
@@ -80,14 +95,21 @@ bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width
     error = "cannot read " + capturePath;
     return false;
   }
-  std::vector<uint8_t> picture = ScaledPicture(UnpackCaptureRecord(record.data()), width);
+  DisplayedFrame frame = UnpackCaptureRecord(record.data());
+  std::vector<uint8_t> picture;
+  if (height == 0) {
+    height = width * 3 / 4;
+    picture = ScaledPicture(frame, width);
+  } else {
+    picture = FittedPicture(frame, width, height);
+  }
   if (picture.empty()) {
-    error = "cannot draw a picture " + std::to_string(width) + " pixels wide";
+    error = "cannot draw a picture of " + std::to_string(width) + "x" + std::to_string(height) +
+            " pixels";
     return false;
   }
   PngOutput out;
   if (!out.file.Open(pngPath, error)) return false;
-  int height = width * 3 / 4;
   if (stbi_write_png_to_func(PutBytes, &out, width, height, 3, picture.data(), 3 * width) == 0 &&
       out.error.empty()) {
     out.error = "cannot make the PNG picture for " + pngPath;

@@ -18,6 +18,11 @@ std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width);
 // read or is not a capture.
 bool CountCaptureRecords(const std::string& capturePath, uint64_t& records, std::string& error);
 
-// Reads record n (from 1) of the capture at capturePath and writes it to pngPath.
-bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width,
+// The picture width x height, RGB: the screen at 4:3 as large as fits (a width that is a
+// multiple of 4), centred on black.
+std::vector<uint8_t> FittedPicture(const DisplayedFrame& frame, int width, int height);
+
+// Reads record n (from 1) of the capture at capturePath and writes it to pngPath, width x
+// height pixels (height 0: the 4:3 height of width).
+bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width, int height,
                      const std::string& pngPath, std::string& error);

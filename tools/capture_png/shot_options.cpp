@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kMinWidth = 320, kMaxWidth = 3840;
+constexpr int kMinSide = 16;
 
 bool ParseNumber(const char* begin, const char* end, uint64_t& value) {
   auto [at, status] = std::from_chars(begin, end, value);
@@ -22,20 +23,39 @@ bool ParseShot(const std::string& arg, ShotRequest& shot) {
   return ParseNumber(arg.data(), arg.data() + eq, shot.retrace) && shot.retrace > 0;
 }
 
-bool ParseWidth(const std::string& text, int& width) {
+bool ParseWidth(const std::string& text, int& width, int& height) {
   uint64_t value;
   if (!ParseNumber(text.data(), text.data() + text.size(), value) || value < kMinWidth ||
       value > kMaxWidth || value % 4 != 0) {
     return false;
   }
   width = static_cast<int>(value);
+  height = 0;
+  return true;
+}
+
+// "WxH": a picture of any size from 16 to 3840 on each side.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  size_t x = text.find('x');
+  uint64_t w = 0, h = 0;
+  if (x == std::string::npos || !ParseNumber(text.data(), text.data() + x, w) ||
+      !ParseNumber(text.data() + x + 1, text.data() + text.size(), h) || w < kMinSide ||
+      h < kMinSide || w > kMaxWidth || h > kMaxWidth) {
+    return false;
+  }
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
   return true;
 }
 
 constexpr command_line::Option<ShotOptions> kOptions[] = {
     {"--help", false, [](ShotOptions& o, const std::string&) { return o.help = true; }},
-    {"--width", true, [](ShotOptions& o, const std::string& v) { return ParseWidth(v, o.width); },
+    {"--width", true,
+     [](ShotOptions& o, const std::string& v) { return ParseWidth(v, o.width, o.height); },
      "--width needs a multiple of 4 from 320 to 3840"},
+    {"--size", true,
+     [](ShotOptions& o, const std::string& v) { return ParseSize(v, o.width, o.height); },
+     "--size needs WxH, each from 16 to 3840"},
 };
 
 // The capture first, then the shots.
@@ -72,11 +92,13 @@ bool ParseShotOptions(int argc, const char* const* argv, ShotOptions& options, s
 }
 
 const char* ShotUsageText() {
-  return "Usage: korvelin-shot [--width W] CAPTURE RETRACE=FILE.png...\n"
+  return "Usage: korvelin-shot [--width W | --size WxH] CAPTURE RETRACE=FILE.png...\n"
          "Writes retraces of a capture made by korvelin --capture as PNG pictures, at the\n"
          "4:3 shape of a VGA monitor: W x 3W/4 pixels, sharp-bilinear filtered.\n"
          "\n"
          "  --width W   picture width, a multiple of 4 from 320 to 3840 (default 960)\n"
+         "  --size WxH  a picture of W x H pixels (16 to 3840 each), for icons and\n"
+         "              previews: the 4:3 screen as large as fits, centred on black\n"
          "  --help      show this text\n"
          "\n"
          "Retraces count from 1, as korvelin's --key-at does. Exit codes: 0 done; 2 bad use;\n"

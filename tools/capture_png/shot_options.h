@@ -1,4 +1,4 @@
-// The command line of korvelin-shot: a capture, the picture width, and which retraces go to
+// The command line of korvelin-shot: a capture, the picture's size, and which retraces go to
 // which PNG files.
 #pragma once
 
@@ -17,6 +17,8 @@ struct ShotRequest {
 struct ShotOptions {
   std::string capture;
   int width = kDefaultShotWidth;
+  // With --size: the whole picture, the screen fitted inside at 4:3 on black; 0 without.
+  int height = 0;
   std::vector<ShotRequest> shots;
   bool help = false;
 };

@@ -27,32 +27,102 @@ export async function siteFiles() {
 const pairName = (file) => kPairNames.find((name) => name === file.name.toUpperCase());
 const isPhoto = (file) => kPhotoTypes.test(file.type) || kPhotoNames.test(file.name);
 
-// Returns { files, converted } where converted holds the pair made from a photo, or null; or
-// throws an Error whose message says why nothing could be used. converting(name) is called as
-// the conversion of a photo begins.
-export async function chosenFiles(fileList, fit, converting = () => {}) {
-  const chosen = [...fileList];
-  const pair = chosen.filter(pairName);
+// Which of the files given together are used: both of the show's own files before a photo, a
+// photo before one of them alone, the first photo of several. Returns { pair, photo, leftOut },
+// leftOut a sentence naming each file not used and why, or '' when all are used.
+export function pickFiles(chosen) {
+  const byName = new Map();
+  const photos = [];
+  const others = [];
+  for (const file of chosen) {
+    const name = pairName(file);
+    if (name && !byName.has(name)) byName.set(name, file);
+    else if (!name && isPhoto(file)) photos.push(file);
+    else others.push(file);
+  }
+  const wholePair = byName.size === kPairNames.length;
+  const photo = wholePair ? null : (photos[0] ?? null);
+  const pair = photo ? [] : [...byName.values()];
+  const why = (file) => {
+    if (pairName(file)) {
+      return byName.get(pairName(file)) === file ? 'a photo makes both of the show\'s files'
+        : 'given twice';
+    }
+    if (!isPhoto(file)) return 'neither a photo nor one of the show\'s files';
+    return wholePair ? 'KORVELIN.PAL and KORVELIN.BIN were given, and are shown as they are'
+      : 'one photo at a time';
+  };
+  const unused = chosen.filter((file) => file !== photo && !pair.includes(file));
+  const leftOut = unused.length === 0 ? ''
+    : `Left out: ${unused.map((file) => `${file.name} (${why(file)})`).join(', ')}.`;
+  return { pair, photo, leftOut };
+}
+
+// The photo's width and height from its header: the browser has them once it has loaded the
+// file, and decodes the pixels only when they are drawn, which they are not here.
+function headerSize(file) {
+  return new Promise((resolve, reject) => {
+    const image = new Image();
+    const address = URL.createObjectURL(file);
+    const done = () => URL.revokeObjectURL(address);
+    image.onload = () => {
+      done();
+      resolve({ width: image.naturalWidth, height: image.naturalHeight });
+    };
+    image.onerror = () => {
+      done();
+      reject(new Error('no picture'));
+    };
+    image.src = address;
+  });
+}
+
+const unreadable = (photo) => new Error(`${photo.name}: this browser cannot read it as a picture.`);
+
+// Refuses, before it is decoded, a photo the native programs refuse: from its size in bytes,
+// then from its first bytes (a format they read), then from the size its header gives. machine
+// is the module's table of them.
+async function checkPhoto(photo, machine) {
+  const refuse = (reason) => {
+    if (reason) throw new Error(reason);
+  };
+  refuse(machine.photoRefusal(photo.name, photo.size));
+  const start = new Uint8Array(await photo.slice(0, machine.photoSignatureBytes).arrayBuffer());
+  refuse(machine.photoRefusal(photo.name, photo.size, { start }));
+  let size;
+  try {
+    size = await headerSize(photo);
+  } catch {
+    throw unreadable(photo);
+  }
+  refuse(machine.photoRefusal(photo.name, photo.size, size));
+}
+
+// Returns { files, converted, leftOut } where converted holds the pair made from a photo, or
+// null, and leftOut says which given files were not used and why; or throws an Error whose
+// message says why nothing could be used. machine: the module, which says which photos are
+// refused; converting(name) is called as the conversion of a photo begins.
+export async function chosenFiles(fileList, fit, machine, converting = () => {}) {
+  const { pair, photo, leftOut } = pickFiles([...fileList]);
   if (pair.length > 0) {
     // Only the two names the show opens are written, each once, under the name it came with.
-    const byName = new Map(pair.map((file) => [pairName(file), file]));
     const files = new Map();
-    for (const file of byName.values()) {
+    for (const file of pair) {
       files.set(file.name, new Uint8Array(await file.slice(0, kMostBytesKept).arrayBuffer()));
     }
-    return { files, converted: null };
+    return { files, converted: null, leftOut };
   }
-  const photo = chosen.find(isPhoto);
-  if (photo === undefined) {
+  if (photo === null) {
     throw new Error('Choose a photo (PNG, JPEG, GIF, WebP), or KORVELIN.PAL and KORVELIN.BIN.');
   }
+  await checkPhoto(photo, machine);
   let converted;
   converting(photo.name);
   try {
     converted = await convertPhoto(photo, fit);
   } catch {
-    throw new Error(`${photo.name}: this browser cannot read it as a picture.`);
+    throw unreadable(photo);
   }
   const files = new Map([[kPairNames[0], converted.pal], [kPairNames[1], converted.bin]]);
-  return { files, converted };
+  return { files, converted, leftOut };
 }

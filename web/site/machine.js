@@ -7,6 +7,8 @@ import { Keys } from './keys.js';
 // The folder the emulated DOS drive opens the show's files from, in Emscripten's memory file
 // system.
 const kDriveFolder = '/show';
+// The DAC's colours, as a shader's colour table holds them.
+export const kColours = 256;
 
 export class Machine {
   // onConsole(stream, bytes): stream 1 is standard output, 2 standard error.
@@ -105,6 +107,51 @@ export class Machine {
   pixels(width, height) {
     const pointer = this.module._korvelin_pixels();
     return new Uint8ClampedArray(this.module.HEAPU8.buffer, pointer, width * height * 4);
+  }
+
+  // For a shader: the frame the page shows as its colour indices and its kColours colours (four
+  // bytes each), views of the machine's memory valid until its next step; null when it is the
+  // frame handed over last, unless whole is set.
+  shaderFrame(whole) {
+    if (this.module._korvelin_shader_frame(whole ? 1 : 0) === 0) return null;
+    const { HEAPU8 } = this.module;
+    const indices = this.module._korvelin_shader_indices();
+    const colours = this.module._korvelin_shader_colours();
+    return { indices: HEAPU8.subarray(indices, indices + this.screenWidth * this.screenHeight),
+      colours: HEAPU8.subarray(colours, colours + 4 * kColours) };
+  }
+
+  // Where the picture goes on a canvas of width x height, as the painter places it.
+  place(width, height) {
+    const at = this.module._korvelin_place(width, height) / 4;
+    const [x, y, w, h, prescaleX, prescaleY] = this.module.HEAP32.subarray(at, at + 6);
+    return { x, y, width: w, height: h, prescaleX, prescaleY };
+  }
+
+  // Why a photo is not to be read, in the native programs' words (the module's table), or null:
+  // for its size in bytes; for `start`, the first bytes of the file, when given; and for its
+  // width and height, once the browser knows them.
+  photoRefusal(name, bytes, { start = null, width = -1, height = -1 } = {}) {
+    const { module } = this;
+    const encoded = new TextEncoder().encode(name);
+    const startLength = start ? start.length : 0;
+    // The name, a NUL, then the start; memory may grow here, so HEAPU8 is taken after.
+    const pointer = module._malloc(encoded.length + 1 + startLength);
+    module.HEAPU8.set(encoded, pointer);
+    module.HEAPU8[pointer + encoded.length] = 0;
+    const startPointer = start ? pointer + encoded.length + 1 : 0;
+    if (start) module.HEAPU8.set(start, startPointer);
+    const reason = module._korvelin_photo_refusal(pointer, bytes, startPointer, startLength,
+      width, height);
+    module._free(pointer);
+    if (reason === 0) return null;
+    const heap = module.HEAPU8;
+    return new TextDecoder().decode(heap.subarray(reason, heap.indexOf(0, reason)));
+  }
+
+  // How many bytes of a file's start photoRefusal needs to know its format.
+  get photoSignatureBytes() {
+    return this.module._korvelin_photo_signature_bytes();
   }
 
   // The frame's 320x200 colours, four bytes a pixel, in the machine's memory until the next step.

@@ -8,11 +8,17 @@ import { fullscreenAvailable, leaveFullscreen, toggleFullscreen } from './fullsc
 import { Hint, kSecondClickMs } from './hint.js';
 import { listenForClicks, listenForFiles, listenForKeys } from './input.js';
 import { Machine } from './machine.js';
+import { keepOffline } from './offline.js';
 import { Player } from './player.js';
+import { attachRecordings } from './record.js';
+import { attachCopyLink, linkedPicture } from './share.js';
 import { View } from './view.js';
 
 const element = (id) => document.getElementById(id);
-const message = (text) => (element('message').value = text);
+const message = (text) => {
+  element('message').value = text;
+  korvelin.message = text;
+};
 const hint = new Hint(element('hint'), window);
 
 // A failure in words over the middle of the screen; null takes it away.
@@ -39,7 +45,8 @@ function fitText(screen) {
 }
 
 const korvelin = {
-  state: 'loading', retraces: 0, exitCode: null, stdout: '', stderr: '', record: () => null,
+  state: 'loading', retraces: 0, exitCode: null, stdout: '', stderr: '', message: '',
+  record: () => null,
 };
 window.korvelin = korvelin;
 
@@ -54,20 +61,24 @@ async function main() {
   hint.welcome();
   const settings = parseAddress(location.search);
   let written = '';  // standard output and error in the order the show wrote them
-  const [machine, files] = await Promise.all([
+  const [machine, linked, files] = await Promise.all([
     Machine.load((stream, bytes) => {
       const text = String.fromCharCode(...bytes);
       written += text;
       if (stream === 1) korvelin.stdout += text;
       else korvelin.stderr += text;
     }),
-    siteFiles(),
+    linkedPicture(location.hash, message),
+    location.hash.length > 1 ? null : siteFiles(),
   ]);
-  const view = new View(document, machine, message);
+  // Tests set korvelinAnyRenderer to have the shader drawn on a software renderer too.
+  const view = new View(document, machine, message,
+    { anyRenderer: window.korvelinAnyRenderer === true });
   // Pictures put on the canvas so far, for the benchmark.
   Object.defineProperty(korvelin, 'draws', { get: () => view.draws });
-  let drive = files;
-  let driveFrom = "from the page's folder";
+  // A link's picture, or the folder's own: fetched only when the link has none.
+  let drive = linked ?? files ?? (await siteFiles());
+  let driveFrom = linked ? 'from the link' : "from the page's folder";
   let firstRetraceShown = false;
   let choosing = 0;  // files chosen and not yet read, or refused: the page is loading
 
@@ -91,6 +102,7 @@ async function main() {
       if (!firstRetraceShown && machine.retraces > 0) {
         firstRetraceShown = true;
         performance.mark('korvelin-first-retrace');
+        keepOffline();
       }
     },
     onSettled: () => {
@@ -141,14 +153,14 @@ async function main() {
     update();
     try {
       let photo = '';
-      const { files: chosen, converted } = await chosenFiles(fileList, element('fit').value,
-        (name) => controls.photo(`Converting ${(photo = name)}…`));
+      const { files: chosen, converted, leftOut } = await chosenFiles(fileList,
+        element('fit').value, machine, (name) => controls.photo(`Converting ${(photo = name)}…`));
       if (chosenNow !== chosenLast) return;
       drive = chosen;
       driveFrom = 'from the files chosen';
       controls.photo(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
         converted);
-      message('');
+      message(leftOut);
       play();
     } catch (error) {
       if (chosenNow !== chosenLast) return;
@@ -164,6 +176,16 @@ async function main() {
   element('fullscreen').addEventListener('click', fullscreen);
   element('end').addEventListener('click', () => keystroke(machine.keys.clickKeystroke));
   element('again').addEventListener('click', play);
+  attachCopyLink(element('copy-link'), { korvelin, drive: () => drive, message });
+  attachRecordings(document, { korvelin, drive: () => drive, settings, message });
+  // A link pasted into this page's address bar changes only the fragment.
+  window.addEventListener('hashchange', async () => {
+    const picture = await linkedPicture(location.hash, message);
+    drive = picture ?? (await siteFiles());
+    driveFrom = picture ? 'from the link' : "from the page's folder";
+    controls.photo(null);
+    play();
+  });
   controls.showBar();
   play();
 }

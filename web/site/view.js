@@ -1,16 +1,20 @@
 // What the page shows: the machine's picture, painted in the machine by the window's own painter
 // at the canvas's size in device pixels and put on the canvas 1:1, only the rows that changed and
-// only when they did; the text screen in text mode; and full screen.
+// only when they did (or, where the browser has a real graphics card, drawn there by a shader
+// from the frame's indices and colours, only when they changed); the text screen in text mode;
+// and full screen.
+import { GlPainter } from './gl_painter.js';
 
 export class View {
-  // machine: paint(width, height, whole) and pixels(width, height), as Machine has them.
-  // onProblem(text): the picture cannot be drawn at the canvas's size.
-  constructor(document, machine, onProblem) {
+  // machine: a Machine. onProblem(text): the picture cannot be drawn at the canvas's size.
+  // anyRenderer: a shader even on a software renderer (for tests).
+  constructor(document, machine, onProblem, { anyRenderer = false } = {}) {
     this.document = document;
     this.machine = machine;
     this.onProblem = onProblem;
     this.canvas = document.getElementById('view');
-    this.context = this.canvas.getContext('2d', { alpha: false });
+    this.gl = GlPainter.create(this.canvas, { anyRenderer });
+    this.context = this.gl ? null : this.canvas.getContext('2d', { alpha: false });
     this.text = document.getElementById('text');
     this.image = null;
     this.whole = true;  // the canvas holds nothing of ours yet
@@ -18,6 +22,16 @@ export class View {
     const box = this.canvas.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
     this.resize(Math.round(box.width * ratio), Math.round(box.height * ratio));
+    // A canvas whose pixels the browser dropped (to save memory, or a lost graphics card) comes
+    // back blank.
+    const restored = () => {
+      if (this.gl) this.gl = GlPainter.create(this.canvas, { anyRenderer }) ?? this.gl;
+      this.whole = true;
+      this.showFrame();
+    };
+    this.canvas.addEventListener('contextrestored', restored);
+    this.canvas.addEventListener('webglcontextlost', (event) => event.preventDefault());
+    this.canvas.addEventListener('webglcontextrestored', restored);
     const observer = new ResizeObserver(([entry]) => this.resized(entry));
     try {
       observer.observe(this.canvas, { box: 'device-pixel-content-box' });
@@ -56,6 +70,10 @@ export class View {
   // Puts on the canvas what changed in the machine's picture since the last call; nothing when
   // nothing did.
   showFrame() {
+    if (this.gl) {
+      this.drawOnGpu();
+      return;
+    }
     const { width, height } = this.canvas;
     const changed = this.machine.paint(width, height, this.whole);
     if (changed === undefined) {
@@ -75,6 +93,19 @@ export class View {
     }
     this.context.putImageData(this.image, 0, 0, changed.x, changed.y, changed.width,
       changed.height);
+    ++this.draws;
+  }
+
+  drawOnGpu() {
+    // A lost context (the graphics card reset) draws nothing until the browser restores it.
+    if (this.gl.lost) return;
+    const frame = this.machine.shaderFrame(this.whole);
+    if (frame === null) return;
+    const screen = { width: this.machine.screenWidth, height: this.machine.screenHeight };
+    // Smaller than the canvas only past the card's largest drawing size.
+    const { width, height } = this.gl.size;
+    this.gl.draw(frame, screen, this.machine.place(width, height), width, height);
+    this.whole = false;
     ++this.draws;
   }
 

@@ -52,7 +52,7 @@ test('a chosen pair, named in lower and mixed case, is the picture shown', async
 test('a missing picture gives the closing text, then the line naming the file', async () => {
   const page = await browser.newPage();
   await page.route('**/KORVELIN.BIN', (route) => route.fulfill({ status: 404 }));
-  await page.goto(server.url + '?virtual');
+  await page.goto(server.url + '?virtual&stop=1000000000');
   // The closing sequence waits for a key first, as on DOS; the page names the file meanwhile.
   await waitForState(page, ['waiting']);
   assert.match(await page.locator('#notice').textContent(), /KORVELIN\.BIN is missing/);
@@ -149,4 +149,22 @@ test('a camera-sized photo converts in a worker while the show plays on', async 
   await page.close();
   assert.equal(pal.length, 768);
   assert.equal(bin.length, 64000);
+});
+
+test('a photo chosen while another converts is the one shown', async () => {
+  const page = await openShow(browser, server.url, `?virtual&stop=${kShownAt}`);
+  await makeCameraPhoto(page);
+  await dropCameraPhoto(page);
+  await dropPhoto(page);
+  await page.locator('#download-bin').waitFor({ state: 'visible' });
+  await waitForState(page, ['stopped']);
+  const [pal, bin] = await downloads(page);
+  // Long enough for the first photo's conversion to have ended, had it gone on.
+  await page.waitForTimeout(1500);
+  const status = await page.locator('#photo-status').textContent();
+  const [palLater] = await downloads(page);
+  await page.close();
+  assert.match(status, /^photo\.png is the picture now/);
+  assert.ok(palLater.equals(pal));
+  assert.deepEqual([...pal.subarray(bin[100 * 320 + 20] * 3, bin[100 * 320 + 20] * 3 + 3)], [63, 0, 0]);
 });

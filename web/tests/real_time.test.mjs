@@ -100,7 +100,7 @@ test('back in front after a time in the background, the show goes on without a b
 });
 
 test('a first click leaves the show running, a second ends it; Shift, Alt+Enter, Escape do not', async () => {
-  const page = await openShow(browser, server.url, '?virtual', ['running']);
+  const page = await openShow(browser, server.url, '?virtual&stop=1000000000', ['running']);
   const fullscreen = () => page.evaluate(() => document.fullscreenElement !== null);
   await page.keyboard.press('Shift');
   await page.keyboard.press('Alt+Enter');

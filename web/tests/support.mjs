@@ -11,18 +11,23 @@ import { chromium } from 'playwright-core';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteFolder = process.env.KORVELIN_SITE ?? join(root, 'build-web/site');
-const nativeProgram = process.env.KORVELIN_NATIVE ?? join(root, 'build/korvelin');
+export const nativeProgram = process.env.KORVELIN_NATIVE ?? join(root, 'build/korvelin');
+const nativeConverter = process.env.KORVELIN_NATIVE_CONVERT ??
+  join(root, 'build/tools/convert/korvelin-convert');
 export const kRecordBytes = 1 + 64000 + 768;
 
 const kTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm',
+  '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the site folder; only names inside it, nothing else.
+// The paths asked for are kept in `served`.
 export async function serveSite() {
+  const served = [];
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    served.push(path);
     const name = path === '/' ? 'index.html' : path.slice(1);
     if (name.includes('/') || name.startsWith('.')) {
       response.writeHead(404).end();
@@ -37,7 +42,7 @@ export async function serveSite() {
     }
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return { url: `http://127.0.0.1:${server.address().port}/`, served, close: () => server.close() };
 }
 
 function findOnPath(name) {
@@ -143,8 +148,8 @@ const kToBase64 = `(bytes) => {
   return btoa(text);
 }`;
 
-async function pageBytes(page, expression) {
-  const base64 = await page.evaluate(`(${kToBase64})(${expression})`);
+export async function pageBytes(page, expression) {
+  const base64 = await page.evaluate(`(async () => (${kToBase64})(${expression}))()`);
   return Buffer.from(base64, 'base64');
 }
 
@@ -153,15 +158,22 @@ export function pageRecord(page) {
   return pageBytes(page, 'window.korvelin.record() ?? new Uint8Array(0)');
 }
 
-// The picture on the page's canvas: its size in pixels and its colours, four bytes a pixel.
+// The picture on the page's canvas: its size in pixels and its colours, four bytes a pixel;
+// copied onto a canvas of the test's own, which reads a 2D canvas and a WebGL one alike.
 export async function canvasPicture(page) {
   const [width, height] = await page.evaluate(() => {
     const canvas = document.getElementById('view');
     return [canvas.width, canvas.height];
   });
-  const data = await pageBytes(page,
-    "document.getElementById('view').getContext('2d').getImageData(0, 0, " +
-    `${width}, ${height}).data`);
+  const data = await pageBytes(page, `(() => {
+    const view = document.getElementById('view');
+    const copy = document.createElement('canvas');
+    copy.width = view.width;
+    copy.height = view.height;
+    const context = copy.getContext('2d');
+    context.drawImage(view, 0, 0);
+    return context.getImageData(0, 0, copy.width, copy.height).data;
+  })()`);
   return { width, height, data };
 }
 
@@ -282,4 +294,23 @@ export function runNative(folder, { keys = [], stop = null }) {
     retraces: records.length / kRecordBytes,
     record: (retrace) => records.subarray((retrace - 1) * kRecordBytes, retrace * kRecordBytes),
   };
+}
+
+// korvelin-convert in `folder` with these arguments: its exit code, its standard error, and the
+// KORVELIN.PAL and KORVELIN.BIN it wrote (null where it wrote none).
+export function runConvert(folder, args) {
+  const run = spawnSync(nativeConverter, args, { cwd: folder });
+  if (run.error) {
+    throw new Error(`cannot run ${nativeConverter} (build it, or set KORVELIN_NATIVE_CONVERT): ` +
+      run.error.message);
+  }
+  const read = (name) => {
+    try {
+      return readFileSync(join(folder, name));
+    } catch {
+      return null;
+    }
+  };
+  return { exitCode: run.status, stderr: run.stderr.toString(), pal: read('KORVELIN.PAL'),
+    bin: read('KORVELIN.BIN') };
 }

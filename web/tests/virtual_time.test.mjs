@@ -89,13 +89,65 @@ test('the canvas has its box\'s device pixels and is drawn again when the box ch
   assert.equal(pictureErrors(second, record), 0);
 });
 
+test('where the page draws with a shader, it draws the picture as the painter does', async () => {
+  // This machine's Chromium has only a software renderer, which the page leaves alone unless
+  // told otherwise.
+  const page = await browser.newPage({ viewport: { width: 1000, height: 750 } });
+  await page.addInitScript(() => { window.korvelinAnyRenderer = true; });
+  await page.goto(server.url + '?virtual&stop=1300');
+  await waitForState(page, ['stopped']);
+  const onGpu = await page.evaluate(() => !document.getElementById('view').getContext('2d'));
+  const record = await pageRecord(page);
+  const picture = await canvasPicture(page);
+  await page.close();
+  assert.ok(onGpu, 'drawn with WebGL');
+  assert.deepEqual([picture.width, picture.height], [1000, 750]);
+  assert.equal(pictureErrors(picture, record), 0);
+});
+
+test('the module paints what changed, nothing when nothing did, and refuses sizes it cannot', async () => {
+  const page = await openShow(browser, server.url, '?virtual&stop=1');
+  const paints = await page.evaluate(async () => {
+    const { Machine } = await import('./machine.js');
+    const machine = await Machine.load(() => {});
+    const file = async (name) => new Uint8Array(await (await fetch(name)).arrayBuffer());
+    const files = new Map([['KORVELIN.PAL', await file('KORVELIN.PAL')],
+      ['KORVELIN.BIN', await file('KORVELIN.BIN')]]);
+    machine.begin({ files, stop: null, keys: [] });
+    machine.runUntil(300);
+    const first = machine.paint(960, 720, false);
+    const again = machine.paint(960, 720, false);
+    machine.runUntil(301);  // the camera path moves the whole picture
+    const moved = machine.paint(960, 720, false);
+    const cleared = machine.paint(960, 720, true);
+    const resized = machine.paint(1000, 720, false);
+    const refused = [[0, 720], [960, 0], [9000, 720]].map(([w, h]) => machine.paint(w, h, false));
+    return { first, again, moved, cleared, resized, refused };
+  });
+  await page.close();
+  // The first paint and a cleared canvas: all of it, borders too.
+  assert.deepEqual(paints.first, { x: 0, y: 0, width: 960, height: 720 });
+  assert.equal(paints.again, null);
+  assert.deepEqual(paints.moved, { x: 0, y: 0, width: 960, height: 720 });
+  assert.deepEqual(paints.cleared, { x: 0, y: 0, width: 960, height: 720 });
+  assert.deepEqual(paints.resized, { x: 0, y: 0, width: 1000, height: 720 });
+  assert.deepEqual(paints.refused, [undefined, undefined, undefined]);
+});
+
 test('bad address parameters are refused with a message', async () => {
-  for (const bad of ['?virtual&keys=12,x', '?stop=-1', '?keys=1e3']) {
+  const cases = [
+    ['?virtual&keys=12,x', /whole numbers of retraces/],
+    ['?stop=-1', /whole numbers of retraces/],
+    ['?keys=1e3', /whole numbers of retraces/],
+    // As the native program refuses a headless run that nothing would end.
+    ['?virtual', /^\?virtual needs keys=N or stop=N to end/],
+  ];
+  for (const [bad, expected] of cases) {
     const page = await openShow(browser, server.url, bad);
     const result = await pageResult(page);
     const message = await page.locator('#message').textContent();
     await page.close();
     assert.equal(result.exitCode, 2, bad);
-    assert.match(message, /whole numbers of retraces/, bad);
+    assert.match(message, expected, bad);
   }
 });

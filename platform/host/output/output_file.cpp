@@ -86,11 +86,12 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   path_ = target_ = path;
   struct stat reached;
   bool exists = stat(path.c_str(), &reached) == 0;
+  bool loop = !exists && errno == ELOOP;
   if (exists && SameAsStandardOutput(reached)) return OpenDirect(path, true, error);
   struct stat named;
   if (lstat(path.c_str(), &named) == 0) {
     if (!exists) {
-      error = Complaint(path, "it is a link to nothing");
+      error = Complaint(path, loop ? "it is a link loop" : "it is a link to nothing");
       return false;
     }
     if (S_ISDIR(reached.st_mode)) {

@@ -1,11 +1,9 @@
-// Writing the animated GIF with giflib, one frame behind: a frame is written once the next
-// different picture on the grid (or the end) shows how long it stayed on screen.
+// Writing the animated GIF's frames with giflib: the screen and the loop before the first, a
+// delay before each.
 #include "platform/host/record/gif_recorder.h"
 
 #include <gif_lib.h>
 #include <string.h>
-
-#include <algorithm>
 
 #include "platform/host/record/frame_times.h"
 
@@ -48,8 +46,7 @@ void GifRecorder::MapDeleter::operator()(ColorMapObject* map) const {
 
 GifRecorder::GifRecorder()
     : global_(GifMakeMapObject(kGifColours, nullptr)),
-      local_(GifMakeMapObject(kGifColours, nullptr)),
-      canvas_(std::make_unique<ScreenCanvas>()) {}
+      local_(GifMakeMapObject(kGifColours, nullptr)) {}
 
 GifRecorder::~GifRecorder() {
   // An unfinished recording: free giflib's state; the file itself goes with file_.
@@ -85,65 +82,28 @@ bool GifRecorder::GifFailed(int code) {
 }
 
 bool GifRecorder::Frame(const DisplayedFrame& frame) {
-  FrameColours colours = DisplayedColours(frame);
-  // The grid points from this retrace's start to the next's show it.
-  uint64_t end = FirstGridPointFrom(++retraces_);
-  for (; gridPoints_ < end; ++gridPoints_) {
-    if (!Sample(frame, colours)) return false;
-  }
-  return true;
-}
-
-bool GifRecorder::Sample(const DisplayedFrame& frame, const FrameColours& colours) {
-  if (heldPoints_ > 0 && heldPoints_ < kGifLongestRun && held_.LooksLike(frame, colours)) {
-    ++heldPoints_;
-    return true;
-  }
-  if (heldPoints_ > 0 && !WriteHeld()) return false;
-  held_.Take(frame, colours);
-  heldPoints_ = 1;
-  return true;
+  return frames_.Frame(frame) || GifFailed(gif_->Error);
 }
 
 // The logical screen, with the first frame's colours as the global map.
-bool GifRecorder::WriteStart() {
-  globalColours_ = held_.colours;
-  FillMap(global_.get(), globalColours_);
-  started_ = true;
-  if (EGifPutScreenDesc(gif_, kScreenWidth, kScreenHeight, kGifColourBits, 0, global_.get()) !=
-          GIF_OK ||
-      !PutLoopForever(gif_)) {
-    return GifFailed(gif_->Error);
-  }
-  return true;
+bool GifRecorder::WriteStart(const FrameColours& colours) {
+  FillMap(global_.get(), colours);
+  return EGifPutScreenDesc(gif_, kScreenWidth, kScreenHeight, kGifColourBits, 0, global_.get()) ==
+             GIF_OK &&
+         PutLoopForever(gif_);
 }
 
-bool GifRecorder::WriteHeld() {
-  if (!started_ && !WriteStart()) return false;
-  // The first frame covers the whole screen; later ones what changed on the canvas, and at
-  // least a pixel, as a GIF image cannot be empty.
-  ScreenRect rect = {0, 0, kScreenWidth, kScreenHeight};
-  if (canvasDrawn_) rect = ChangedRectangle(*canvas_, held_);
-  if (rect.Empty()) rect = {0, 0, 1, 1};
-  if (!PutDelay(gif_, kGifGridCentiseconds * heldPoints_) || !WriteImage(rect)) {
-    return GifFailed(gif_->Error);
-  }
-  for (int y = rect.top; y < rect.top + rect.height; ++y) {
-    for (int x = rect.left; x < rect.left + rect.width; ++x) {
-      (*canvas_)[y * kScreenWidth + x] = held_.At(y * kScreenWidth + x);
-    }
-  }
-  canvasDrawn_ = true;
-  heldPoints_ = 0;
-  return true;
+bool GifRecorder::WriteImage(const GifImage& image) {
+  if (image.first && !WriteStart(image.picture.colours)) return false;
+  return PutDelay(gif_, image.centiseconds) && WritePixels(image);
 }
 
-// The held picture's pixels in rect, with a local colour map only where its colours are not
-// the global map's.
-bool GifRecorder::WriteImage(const ScreenRect& rect) {
+// The picture's pixels in the image's rectangle, with a local colour map only where its colours
+// are not the global map's.
+bool GifRecorder::WritePixels(const GifImage& image) {
   const ColorMapObject* map = nullptr;
-  if (held_.colours != globalColours_) {
-    FillMap(local_.get(), held_.colours);
+  if (image.localColours) {
+    FillMap(local_.get(), image.picture.colours);
     map = local_.get();
   }
   // giflib 5.2 keeps a copy of the last local map and drops it without freeing it when the next
@@ -152,12 +112,13 @@ bool GifRecorder::WriteImage(const ScreenRect& rect) {
     GifFreeMapObject(gif_->Image.ColorMap);
     gif_->Image.ColorMap = nullptr;
   }
+  const ScreenRect& rect = image.rect;
   if (EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, map) != GIF_OK) {
     return false;
   }
   for (int y = rect.top; y < rect.top + rect.height; ++y) {
-    uint8_t* row = held_.indices.data() + y * kScreenWidth + rect.left;
-    if (EGifPutLine(gif_, row, rect.width) != GIF_OK) return false;
+    const uint8_t* row = image.picture.indices.data() + y * kScreenWidth + rect.left;
+    if (EGifPutLine(gif_, const_cast<uint8_t*>(row), rect.width) != GIF_OK) return false;
   }
   return true;
 }
@@ -167,14 +128,13 @@ bool GifRecorder::Finish() {
     error_ = "cannot finish a GIF recording that was never opened";
     return false;
   }
-  // The grid ends at the point nearest the show's end, so the last frame is held to there; the
-  // last retrace may have been sampled once beyond it.
-  heldPoints_ -= std::min(heldPoints_, gridPoints_ - GridPointsOfShow(retraces_));
-  // With no retrace at all, a black screen for one step: a GIF needs a frame to be read.
-  if (retraces_ == 0) heldPoints_ = 1;
-  bool ok = heldPoints_ > 0 ? WriteHeld() : started_ || WriteStart();
-  int code = 0;
-  ok = EGifCloseFile(gif_, &code) == GIF_OK && ok;
+  bool ok = frames_.Finish();
+  int code = ok ? 0 : gif_->Error;
+  int closeCode = 0;
+  if (EGifCloseFile(gif_, &closeCode) != GIF_OK) {
+    if (ok) code = closeCode;
+    ok = false;
+  }
   gif_ = nullptr;
   if (!ok) return GifFailed(code);
   return file_.Commit(error_);

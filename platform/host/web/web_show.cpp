@@ -10,6 +10,7 @@
 
 #include "platform/host/display/frame_colours.h"
 #include "platform/host/display/rgba_picture.h"
+#include "platform/host/display/view_layout.h"
 #include "platform/host/frame/capture_record.h"
 #include "platform/host/machine/pc.h"
 #include "platform/host/session/show_session.h"
@@ -42,6 +43,14 @@ std::array<uint8_t, 4 * kScreenBytes> rgba;
 // with the last paint: x, y, width, height.
 RgbaPicture canvas;
 std::array<int32_t, 4> changed;
+// What a shader draws from instead, where the page uses one: the frame last handed over.
+struct ShaderFrame {
+  DisplayedFrame shown;
+  PixelColours colours{};
+  bool valid = false;
+};
+ShaderFrame shaderFrame;
+std::array<int32_t, 6> place;
 
 // A retrace count from the page: a whole number from 0 to 2^53, which a double holds exactly;
 // anything else (negative, fractional, NaN) is refused rather than converted.
@@ -154,6 +163,37 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_pixels() {
 // Where the last paint that returned 1 changed the canvas: x, y, width, height.
 EMSCRIPTEN_KEEPALIVE const int32_t* korvelin_changed() {
   return changed.data();
+}
+
+// For a shader that draws the picture itself: 1 when what the page shows differs from the frame
+// handed over last (or whole is set), which korvelin_shader_indices and korvelin_shader_colours
+// then give; 0 when it is the same.
+EMSCRIPTEN_KEEPALIVE int korvelin_shader_frame(int whole) {
+  if (!show) return 0;
+  ShaderFrame& frame = shaderFrame;
+  if (frame.valid && !whole && frame.shown == *show->shown) return 0;
+  frame.shown = *show->shown;
+  frame.colours = RgbaPixelColours(frame.shown);
+  frame.valid = true;
+  return 1;
+}
+
+// The 320x200 colour indices of the frame handed over, rows top first.
+EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_shader_indices() {
+  return shaderFrame.shown.indices.data();
+}
+
+// Its 256 colours, red, green, blue and 255 bytes each.
+EMSCRIPTEN_KEEPALIVE const uint32_t* korvelin_shader_colours() {
+  return shaderFrame.colours.data();
+}
+
+// Where the picture goes on a canvas of width x height: x, y, width, height and the whole-number
+// enlargement across and down, as the painter places it.
+EMSCRIPTEN_KEEPALIVE const int32_t* korvelin_place(int width, int height) {
+  ViewLayout l = FitPicture(width, height);
+  place = {l.x, l.y, l.width, l.height, l.prescaleX, l.prescaleY};
+  return place.data();
 }
 
 // What the page shows, as red, green, blue, alpha bytes for a canvas.

@@ -1,0 +1,174 @@
+// The recordings off the page's thread: the recorder module runs the show in virtual time. For a
+// GIF it hands over each frame on the GIF's grid and omggif encodes it; for a video each retrace
+// whose picture changed goes to the browser's WebCodecs encoder at its own start time, through
+// Mediabunny into a WebM file. Progress is posted as the retraces go by; the bytes at the end.
+import createRecorder from './korvelin-record.js';
+import { GifWriter } from './omggif.mjs';
+
+const kDriveFolder = '/show';
+const kWidth = 320;
+const kHeight = 200;
+// Retraces run between two progress reports: about five seconds of the show.
+const kSliceRetraces = 350;
+const kStates = ['running', 'waiting', 'ended'];
+const kExitOutputFailed = 4;
+
+// The most a frame can take: the header, a local colour map and at most 12 bits a pixel of
+// compressed data in blocks of 255 bytes, with room to spare.
+const kScratchBytes = 4096 + 2 * kWidth * kHeight;
+
+// The 256 colours at `at` as omggif takes them: 0xRRGGBB each.
+function paletteAt(heap, at) {
+  const palette = new Array(256);
+  for (let i = 0; i < 256; ++i) {
+    palette[i] = (heap[at + 3 * i] << 16) | (heap[at + 3 * i + 1] << 8) | heap[at + 3 * i + 2];
+  }
+  return palette;
+}
+
+// A GIF written frame by frame: omggif writes into a buffer that cannot grow, so each frame is
+// written into one of the largest size a frame can take, after the GIF's header, and only the
+// frame's own bytes are kept.
+class GifFile {
+  constructor(palette) {
+    this.options = { palette, loop: 0 };
+    this.scratch = new Uint8Array(kScratchBytes);
+    const header = new GifWriter(this.scratch, kWidth, kHeight, this.options);
+    this.headerBytes = header.end() - 1;  // without the trailer
+    this.parts = [this.scratch.slice(0, this.headerBytes)];
+  }
+
+  add(left, top, width, height, pixels, options) {
+    const writer = new GifWriter(this.scratch, kWidth, kHeight, this.options);
+    writer.addFrame(left, top, width, height, pixels, options);
+    this.parts.push(this.scratch.slice(this.headerBytes, writer.end() - 1));
+  }
+
+  bytes() {
+    this.parts.push(Uint8Array.of(0x3b));
+    const length = this.parts.reduce((sum, part) => sum + part.length, 0);
+    const gif = new Uint8Array(length);
+    let at = 0;
+    for (const part of this.parts) {
+      gif.set(part, at);
+      at += part.length;
+    }
+    return gif;
+  }
+}
+
+// The start of retrace n (from 0, the recording's first) in seconds, to the microsecond.
+function retraceSeconds(n, retracesPerKilosecond) {
+  return Math.round((n * 1e9) / retracesPerKilosecond) / 1e6;
+}
+
+async function loadShow(module, { files, keys, stop }, gif) {
+  module.FS.mkdir(kDriveFolder);
+  for (const [name, bytes] of files) module.FS.writeFile(`${kDriveFolder}/${name}`, bytes);
+  const keyList = module._malloc(Math.max(1, keys.length) * 8);
+  module.HEAPF64.set(keys, keyList / 8);
+  module._recorder_begin(stop ?? -1, keyList, keys.length, gif ? 1 : 0);
+  module._free(keyList);
+}
+
+// Runs the show to its end, calling eachSlice() after every few retraces, or eachRetrace() after
+// every retrace when given.
+async function runShow(module, { eachRetrace = null }) {
+  const stride = eachRetrace ? 1 : kSliceRetraces;
+  for (let since = 0; ;) {
+    module._recorder_run_until(module._recorder_retraces() + stride);
+    const state = kStates[module._recorder_state()];
+    if (state === 'waiting') {
+      throw new Error('The show waits for a key that keys= does not give: the recording would ' +
+        'never end.');
+    }
+    if (eachRetrace && state === 'running') await eachRetrace();
+    since += stride;
+    if (since >= kSliceRetraces || state === 'ended') {
+      self.postMessage({ retraces: module._recorder_retraces() });
+      since = 0;
+    }
+    if (state === 'ended') return;
+  }
+}
+
+async function recordGif(request) {
+  let gif = null;
+  let failure = null;
+  const module = await createRecorder({
+    onImage: (left, top, width, height, indices, colours, centiseconds, first, local) => {
+      try {
+        const heap = module.HEAPU8;
+        const palette = paletteAt(heap, colours);
+        if (first) gif = new GifFile(palette);
+        const pixels = new Uint8Array(width * height);
+        for (let row = 0; row < height; ++row) {
+          const from = indices + (top + row) * kWidth + left;
+          pixels.set(heap.subarray(from, from + width), row * width);
+        }
+        gif.add(left, top, width, height, pixels,
+          { palette: local ? palette : null, delay: centiseconds, disposal: 1 });
+        return true;
+      } catch (error) {
+        failure = error;
+        return false;
+      }
+    },
+  });
+  await loadShow(module, request, true);
+  await runShow(module, {});
+  if (module._recorder_exit_code() === kExitOutputFailed || gif === null) {
+    throw new Error(`The GIF could not be made: ${failure?.message ?? 'no frame'}.`);
+  }
+  return gif.bytes();
+}
+
+// A WebM video at the size of the native program's: each picture from the start of the retrace
+// that first showed it until the next one's; the last until the show's end.
+async function recordWebm(request) {
+  const media = await import('./mediabunny.mjs');
+  const module = await createRecorder({});
+  // The size of korvelin --record's videos.
+  const width = module._recorder_video_width();
+  const height = module._recorder_video_height();
+  const rate = module._recorder_retraces_per_kilosecond();
+  if (!(await media.canEncodeVideo('vp9', { width, height }))) {
+    throw new Error('This browser cannot encode a video (WebCodecs with VP9).');
+  }
+  const output = new media.Output({ format: new media.WebMOutputFormat(),
+    target: new media.BufferTarget() });
+  const source = new media.VideoSampleSource({ codec: 'vp9', quality: media.QUALITY_HIGH });
+  output.addVideoTrack(source);
+  await output.start();
+  let held = null;  // { pixels, retrace }: the picture not yet given, from the retrace it began
+  let shown = 0;  // retraces painted
+  const give = async (until) => {
+    const start = retraceSeconds(held.retrace, rate);
+    const sample = new media.VideoSample(held.pixels, { format: 'RGBA', codedWidth: width,
+      codedHeight: height, timestamp: start, duration: retraceSeconds(until, rate) - start });
+    await source.add(sample);
+    sample.close();
+  };
+  await loadShow(module, request, false);
+  await runShow(module, {
+    eachRetrace: async () => {
+      const at = module._recorder_paint(width, height);
+      if (at === 0) throw new Error('There is no memory for the video\'s picture.');
+      const retrace = shown++;
+      if (held !== null && !module._recorder_changed()) return;
+      if (held !== null) await give(retrace);
+      held = { pixels: module.HEAPU8.slice(at, at + 4 * width * height), retrace };
+    },
+  });
+  if (held === null) throw new Error('The show ended before its first retrace: no video.');
+  await give(shown);
+  await output.finalize();
+  return new Uint8Array(output.target.buffer);
+}
+
+self.onmessage = ({ data }) => {
+  const record = data.kind === 'webm' ? recordWebm : recordGif;
+  record(data).then(
+    (bytes) => self.postMessage({ bytes }, [bytes.buffer]),
+    (error) => self.postMessage({ error: error.message }));
+};

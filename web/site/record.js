@@ -1,0 +1,119 @@
+// The show of the present picture recorded in the page, in a Worker so that the page plays on:
+// in virtual time, with the address's keys= and stop= as the native program's --key-at and
+// --max-retraces. A GIF has the same frames as korvelin --record show.gif; a WebM video, where
+// the browser has WebCodecs, each retrace's picture from the retrace's own start.
+
+// Without keys= or stop=: a key as the stretch cycle's first turn ends, so the GIF holds the
+// opening, one turn and the next expansion, after which the key is seen, and the fade-out.
+export const kDefaultGifKey = 1264;
+// The longest a key waits to be seen (two effects of the stretch cycle) and the fade-out.
+const kKeyToEnd = 160 + 252;
+const kFadeIn = 253;
+
+// The keys and limit a recording runs with.
+export function recordingSchedule(keys, stop) {
+  if (keys.length === 0 && stop === null) return { keys: [kDefaultGifKey], stop: null };
+  return { keys, stop };
+}
+
+// About how many retraces the recording runs, for its progress: the limit, or the last key
+// seen and the fade-out.
+export function expectedRetraces({ keys, stop }) {
+  if (stop !== null) return stop;
+  return Math.max(kFadeIn, ...keys) + kKeyToEnd;
+}
+
+// The kinds of recording, and what a saved one is called.
+export const kRecordingKinds = {
+  gif: { name: 'korvelin.gif', type: 'image/gif' },
+  webm: { name: 'korvelin.webm', type: 'video/webm' },
+};
+
+// Resolves to the recording's bytes; onProgress(fraction) as it goes. An aborted signal stops
+// the Worker and rejects with an AbortError.
+export function recordShow({ kind, files, keys, stop, onProgress = () => {}, signal }) {
+  const schedule = recordingSchedule(keys, stop);
+  const expected = expectedRetraces(schedule);
+  return new Promise((resolve, reject) => {
+    if (signal?.aborted) {
+      reject(new DOMException('The recording was cancelled.', 'AbortError'));
+      return;
+    }
+    const worker = new Worker(new URL('./record-worker.js', import.meta.url), { type: 'module' });
+    const finish = (settle, value) => {
+      worker.terminate();
+      signal?.removeEventListener('abort', abort);
+      settle(value);
+    };
+    const abort = () =>
+      finish(reject, new DOMException('The recording was cancelled.', 'AbortError'));
+    signal?.addEventListener('abort', abort);
+    worker.onmessage = ({ data }) => {
+      if (data.bytes) finish(resolve, data.bytes);
+      else if (data.error) finish(reject, new Error(data.error));
+      else onProgress(Math.min(1, data.retraces / expected));
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      finish(reject, new Error('The recorder could not be loaded.'));
+    };
+    worker.postMessage({ kind, files: [...files], ...schedule });
+  });
+}
+
+function save(bytes, { name, type }) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+// A "Save GIF" or "Save video" button: a click records (record({ signal, onProgress }) resolves
+// to the bytes) and saves the file, with the progress bar filling; a click while it records
+// cancels.
+export function attachRecordControl(button, progress, { kind, label, record, message }) {
+  let cancel = null;
+  button.addEventListener('click', async () => {
+    if (cancel !== null) {
+      cancel.abort();
+      return;
+    }
+    cancel = new AbortController();
+    button.textContent = `Cancel ${label}`;
+    progress.value = 0;
+    progress.hidden = false;
+    message(`Recording the ${label}…`);
+    try {
+      const onProgress = (part) => (progress.value = part);
+      const bytes = await record({ signal: cancel.signal, onProgress });
+      save(bytes, kRecordingKinds[kind]);
+      message(`${label} saved (${(bytes.length / 1e6).toFixed(1)} MB).`);
+    } catch (error) {
+      message(error.name === 'AbortError' ? `The ${label} was cancelled.` : error.message);
+    } finally {
+      cancel = null;
+      button.textContent = `Save ${label}`;
+      progress.hidden = true;
+    }
+  });
+}
+
+// korvelin.recording(kind, { onProgress, signal }) for the present files (drive()) and the
+// address's keys and limit, and the buttons that save each kind; a video needs the browser's
+// own encoder.
+export function attachRecordings(document, { korvelin, drive, settings, message }) {
+  korvelin.recording = (kind, options = {}) => {
+    if (!(kind in kRecordingKinds)) {
+      return Promise.reject(new Error(`No recording of kind ${kind}: gif or webm.`));
+    }
+    return recordShow({ kind, files: drive(), keys: settings.keys, stop: settings.stop, ...options });
+  };
+  const progress = document.getElementById('record-progress');
+  for (const [kind, label] of [['gif', 'GIF'], ['webm', 'video']]) {
+    const button = document.getElementById(`save-${kind}`);
+    if (kind === 'webm') button.hidden = !('VideoEncoder' in window);
+    attachRecordControl(button, progress,
+      { kind, label, message, record: (options) => korvelin.recording(kind, options) });
+  }
+}

@@ -1,0 +1,105 @@
+// The page installed and offline: its manifest and its pictures (icons, link preview), and with
+// the network gone after a first visit, a reload plays the show, a photo still converts and a
+// GIF is still made.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import {
+  launchBrowser, makeFolder, pageRecord, runNative, serveSite, siteFile, waitForState,
+} from './support.mjs';
+
+const kShownAt = 400;
+
+let server, browser;
+before(async () => {
+  server = await serveSite();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A PNG's width and height, from its header.
+function pngSize(bytes) {
+  assert.equal(bytes.subarray(1, 4).toString('latin1'), 'PNG');
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+test('the manifest parses; its icons and the preview picture are there at their sizes', async () => {
+  const page = await browser.newPage();
+  await page.goto(server.url);
+  const head = await page.evaluate(() => {
+    const get = (selector, key) => document.querySelector(selector)?.getAttribute(key);
+    return {
+      manifest: get('link[rel=manifest]', 'href'),
+      icon: get('link[rel=icon]', 'href'),
+      description: get('meta[name=description]', 'content'),
+      og: get('meta[property="og:image"]', 'content'),
+      twitter: get('meta[name="twitter:image"]', 'content'),
+      card: get('meta[name="twitter:card"]', 'content'),
+    };
+  });
+  await page.close();
+  const manifest = JSON.parse(siteFile(head.manifest).toString('utf8'));
+  assert.equal(manifest.start_url, './');
+  assert.equal(manifest.scope, './');
+  assert.ok(['fullscreen', 'standalone'].includes(manifest.display));
+  assert.equal(manifest.theme_color, '#000000');
+  assert.ok(manifest.name && manifest.short_name);
+  const sizes = manifest.icons.map((icon) => {
+    assert.equal(icon.type, 'image/png');
+    const [width, height] = pngSize(siteFile(icon.src));
+    assert.equal(icon.sizes, `${width}x${height}`);
+    return width;
+  });
+  assert.deepEqual(sizes.sort((a, b) => a - b), [192, 512]);
+  assert.deepEqual(pngSize(siteFile(head.icon)), [192, 192]);
+  assert.ok(head.description.length > 20);
+  assert.equal(head.card, 'summary_large_image');
+  assert.equal(head.twitter, head.og);
+  assert.deepEqual(pngSize(siteFile(head.og)), [1200, 630]);
+});
+
+test('offline, a reload plays the show, a photo converts and a GIF is made', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(`${server.url}?virtual&stop=${kShownAt}`);
+  await waitForState(page, ['stopped']);
+  // The worker keeps the site's files once it is active, and then answers for the page.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
+    { timeout: 30000 });
+  await context.setOffline(true);
+  const served = server.served.length;
+  const response = await page.reload();
+  assert.ok(response.fromServiceWorker());
+  await waitForState(page, ['stopped']);
+  const sample = makeFolder({
+    'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
+  });
+  try {
+    const native = runNative(sample.folder, { stop: kShownAt });
+    assert.ok((await pageRecord(page)).equals(native.record(kShownAt)));
+  } finally {
+    sample.remove();
+  }
+
+  await page.evaluate(async () => {
+    const canvas = new OffscreenCanvas(64, 48);
+    const context = canvas.getContext('2d');
+    context.fillStyle = '#0a0';
+    context.fillRect(0, 0, 64, 48);
+    const blob = await canvas.convertToBlob({ type: 'image/png' });
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([blob], 'photo.png', { type: 'image/png' }));
+    document.getElementById('stage').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+  await page.waitForFunction(() =>
+    /is the picture now/.test(document.getElementById('photo-status').value));
+  await waitForState(page, ['stopped']);
+  const gif = await page.evaluate(async () =>
+    String.fromCharCode(...(await window.korvelin.recording('gif')).subarray(0, 6)));
+  assert.equal(gif, 'GIF89a');
+  assert.deepEqual(server.served.slice(served), [], 'nothing reached the server');
+  await context.close();
+});

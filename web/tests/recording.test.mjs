@@ -1,0 +1,159 @@
+// The recordings made in the page: for a few key schedules the GIF decodes to the same pictures
+// for the same times as the native program's --record GIF of the same picture, and the page
+// plays on meanwhile; "Save GIF" saves that file, and a second click cancels it. The WebM video
+// starts each new picture at its retrace's start and shows it as the display's painter does.
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { dirname, join } from 'node:path';
+import { after, before, test } from 'node:test';
+import {
+  launchBrowser, makeFolder, nativeProgram, openShow, pageBytes, recordColours, serveSite,
+  siteFile, waitForState,
+} from './support.mjs';
+
+const kRecordBytes = 1 + 64000 + 768;
+const shotProgram = join(dirname(nativeProgram), 'tools/capture_png/korvelin-shot');
+
+const { GifReader } = createRequire(import.meta.url)('omggif');
+
+// What a viewer sees, frame by frame: each frame's delay and a digest of the screen once it is
+// drawn over the ones before.
+function viewed(gif) {
+  const reader = new GifReader(gif);
+  const screen = new Uint8Array(reader.width * reader.height * 4);
+  const frames = [];
+  for (let i = 0; i < reader.numFrames(); ++i) {
+    reader.decodeAndBlitFrameRGBA(i, screen);
+    frames.push(`${reader.frameInfo(i).delay} ${createHash('sha1').update(screen).digest('hex')}`);
+  }
+  return { size: [reader.width, reader.height], loop: reader.loopCount(), frames };
+}
+
+function nativeGif(folder, keys, stop) {
+  const args = ['--headless', '--record', 'show.gif'];
+  for (const key of keys) args.push('--key-at', String(key));
+  if (stop !== null) args.push('--max-retraces', String(stop));
+  const run = spawnSync(nativeProgram, args, { cwd: folder });
+  assert.ok(run.status === 0 || run.status === 3, run.stderr?.toString());
+  return readFileSync(join(folder, 'show.gif'));
+}
+
+let server, browser, show;
+before(async () => {
+  server = await serveSite();
+  browser = await launchBrowser();
+  show = makeFolder({
+    'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
+  });
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+  show?.remove();
+});
+
+// `native`: the schedule the native program runs for the same GIF (the page's own without keys=).
+const kSchedules = [
+  { name: 'the page\'s own: opening, one turn, fade-out', query: '', native: [[1264], null] },
+  { name: 'a key in the opening sequence', query: '?keys=600', native: [[600], null] },
+  { name: 'a key before start-up and another', query: '?keys=0,700', native: [[0, 700], null] },
+  { name: 'stopped in the stretch cycle', query: '?stop=1100', native: [[], 1100] },
+];
+
+for (const schedule of kSchedules) {
+  test(`the page's GIF is the native GIF, seen: ${schedule.name}`, async () => {
+    const page = await openShow(browser, server.url, schedule.query, ['running', 'stopped']);
+    const before = await page.evaluate(() => window.korvelin.retraces);
+    const gif = await pageBytes(page, 'await window.korvelin.recording(\'gif\')');
+    const playedOn = await page.evaluate(() => window.korvelin.retraces);
+    await page.close();
+    const native = nativeGif(show.folder, ...schedule.native);
+    assert.deepEqual(viewed(gif), viewed(native));
+    if (schedule.query === '') assert.ok(playedOn > before, 'the page played on');
+  });
+}
+
+test('"Save GIF" saves the recording with its progress; a second click cancels', async () => {
+  const page = await openShow(browser, server.url, '?stop=400', ['running', 'stopped']);
+  const downloading = page.waitForEvent('download');
+  await page.click('#save-gif');
+  assert.ok(await page.locator('#record-progress').isVisible());
+  const download = await downloading;
+  assert.equal(download.suggestedFilename(), 'korvelin.gif');
+  const saved = readFileSync(await download.path());
+  await page.waitForFunction(() => /GIF saved/.test(window.korvelin.message));
+  assert.ok(await page.locator('#record-progress').isHidden());
+  assert.deepEqual(viewed(saved), viewed(nativeGif(show.folder, [], 400)));
+
+  await page.click('#save-gif');
+  await page.click('#save-gif');
+  await page.waitForFunction(() => /cancelled/.test(window.korvelin.message));
+  assert.equal(await page.locator('#save-gif').textContent(), 'Save GIF');
+  await page.close();
+});
+
+// ffmpeg's tools on a file in folder: their standard output.
+function ffmpegTool(folder, tool, args) {
+  const run = spawnSync(tool, args, { cwd: folder, maxBuffer: 1 << 28 });
+  assert.equal(run.status, 0, run.stderr?.toString());
+  return run.stdout;
+}
+
+test('the page\'s video shows each new picture from its retrace\'s start, as painted', async (t) => {
+  const kStop = 300;
+  const page = await openShow(browser, server.url, `?stop=${kStop}`, ['running', 'stopped']);
+  if (!(await page.evaluate(() => 'VideoEncoder' in window))) {
+    await page.close();
+    t.skip('this browser has no WebCodecs');
+    return;
+  }
+  const video = await pageBytes(page, 'await window.korvelin.recording(\'webm\')');
+  await page.close();
+  const folder = makeFolder({
+    'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
+    'show.webm': video,
+  });
+  try {
+    const run = spawnSync(nativeProgram,
+      ['--headless', '--max-retraces', String(kStop), '--capture', 'show.raw'],
+      { cwd: folder.folder });
+    assert.equal(run.status, 3, run.stderr.toString());
+    const capture = readFileSync(join(folder.folder, 'show.raw'));
+    const colours = (k) => recordColours(capture.subarray((k - 1) * kRecordBytes, k * kRecordBytes));
+    // Retrace k (from 1) begins (k - 1) / 70.086 s into the show.
+    const starts = [0];
+    for (let k = 2, before = colours(1); k <= kStop; ++k) {
+      const now = colours(k);
+      if (!now.equals(before)) starts.push((k - 1) / 70.086);
+      before = now;
+    }
+    const times = ffmpegTool(folder.folder, 'ffprobe', ['-v', 'error', '-select_streams', 'v',
+      '-show_entries', 'frame=pts_time', '-of', 'csv=p=0', 'show.webm'])
+      .toString().trim().split('\n').map(Number);
+    assert.equal(times.length, starts.length);
+    times.forEach((time, i) =>
+      assert.ok(Math.abs(time - starts[i]) <= 0.0011, `frame ${i}: ${time}`));
+    const length = Number(ffmpegTool(folder.folder, 'ffprobe', ['-v', 'error', '-show_entries',
+      'format=duration', '-of', 'csv=p=0', 'show.webm']));
+    assert.ok(Math.abs(length - kStop / 70.086) <= 0.0011, `the video lasts ${length} s`);
+
+    // The last picture against korvelin-shot's of the same retrace, drawn by the same painter;
+    // the encoder may change each colour a little.
+    assert.equal(spawnSync(shotProgram, ['--width', '1280', 'show.raw', `${kStop}=last.png`],
+      { cwd: folder.folder }).status, 0);
+    const rgb = (args) => ffmpegTool(folder.folder, 'ffmpeg',
+      ['-v', 'error', ...args, '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-']);
+    const painted = rgb(['-i', 'last.png']);
+    const shown = rgb(['-i', 'show.webm', '-vf', `select=eq(n\\,${times.length - 1})`,
+      '-vsync', '0', '-frames:v', '1']);
+    assert.equal(shown.length, painted.length);
+    let difference = 0;
+    for (let i = 0; i < painted.length; ++i) difference += Math.abs(painted[i] - shown[i]);
+    assert.ok(difference / painted.length < 4, `mean difference ${difference / painted.length}`);
+  } finally {
+    folder.remove();
+  }
+});
