@@ -67,7 +67,6 @@ class ShowSession {
   uint64_t Retraces() const { return pc_.Retraces(); }
   SessionState State() const { return state_; }
   bool Ended() const { return state_ == SessionState::kStopped || state_ == SessionState::kEnded; }
-  bool HasOutputs() const { return !sinks_.empty(); }
   int ExitCode() const { return exitCode_; }
   // Why the run ended other than by the show's own exit, one line each, without the program's
   // name: a failed output, the retrace limit, the front end's reason.
