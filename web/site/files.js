@@ -119,7 +119,7 @@ export async function chosenFiles(fileList, fit, machine, converting = () => {})
   let converted;
   converting(photo.name);
   try {
-    converted = await convertPhoto(photo, fit);
+    converted = await convertPhoto(photo, fit, machine);
   } catch {
     throw unreadable(photo);
   }

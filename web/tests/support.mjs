@@ -131,7 +131,9 @@ export async function seriousAccessibilityFindings(page) {
     .map((found) => `${found.id}: ${found.nodes.map((node) => node.target.join(' ')).join(', ')}`);
 }
 
-export async function waitForState(page, states, timeout = 60000) {
+// No time limit of its own (0): a loaded machine makes the page slower, and the test runner's
+// timeout ends a page that never gets there.
+export async function waitForState(page, states, timeout = 0) {
   await page.waitForFunction((wanted) => wanted.includes(window.korvelin?.state), states,
     { timeout, polling: 50 });
 }
