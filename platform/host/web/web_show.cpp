@@ -171,8 +171,9 @@ EMSCRIPTEN_KEEPALIVE const int32_t* korvelin_changed() {
 EMSCRIPTEN_KEEPALIVE int korvelin_shader_frame(int whole) {
   if (!show) return 0;
   ShaderFrame& frame = shaderFrame;
-  if (frame.valid && !whole && frame.shown == *show->shown) return 0;
-  frame.shown = *show->shown;
+  const DisplayedFrame& shown = show->session.ShownFrame();
+  if (frame.valid && !whole && frame.shown == shown) return 0;
+  frame.shown = shown;
   frame.colours = RgbaPixelColours(frame.shown);
   frame.valid = true;
   return 1;
