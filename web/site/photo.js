@@ -32,23 +32,20 @@ export function placeOnScreen(sourceWidth, sourceHeight, fit) {
   return place;
 }
 
-// The conversion under way: a newer photo stops it, and its promise is rejected.
-let converting = null;
-
 // Returns { pal: 768 bytes, bin: 64000 bytes }; throws when the browser cannot decode the file,
-// or when another photo is converted before this one is done. The photo is decoded, resized and
-// quantised in a worker; only its placement is worked out here.
-export function convertPhoto(file, fit = 'cover') {
-  converting?.stop();
+// or when `signal` aborts the conversion (the worker is stopped). The photo is decoded, resized
+// and quantised in a worker; only its placement is worked out here.
+export function convertPhoto(file, fit = 'cover', signal = undefined) {
   return new Promise((resolve, reject) => {
+    signal?.throwIfAborted();
     const worker = new Worker(new URL('./photo_worker.js', import.meta.url), { type: 'module' });
+    const stop = () => finish(reject, signal.reason);
     const finish = (settle, value) => {
       worker.terminate();
-      if (converting === mine) converting = null;
+      signal?.removeEventListener('abort', stop);
       settle(value);
     };
-    const mine = { stop: () => finish(reject, new Error('another photo was chosen')) };
-    converting = mine;
+    signal?.addEventListener('abort', stop);
     worker.onerror = (event) => {
       event.preventDefault();
       finish(reject, new Error(event.message || 'the photo converter did not start'));
