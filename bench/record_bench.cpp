@@ -47,7 +47,8 @@ void RecordWholeShow(benchmark::State& state) {
     Pc pc(RunShow, folder);
     pc.SetConsole([](ConsoleStream, std::string_view) {});
     ShowSession session(pc, settings, std::move(sinks));
-    if (RunHeadless(session, {}) != 0 || pc.Retraces() != kShowRetraces) {
+    if (RunHeadless(session, {}) != 0 || pc.Retraces() != kShowRetraces ||
+        !session.PlaceOutputs(error)) {
       state.SkipWithError("the recording did not end as expected");
       break;
     }

@@ -97,7 +97,9 @@ void CapturedShow(benchmark::State& state) {
     Pc pc(RunShow, folder.Path());
     pc.SetConsole([](ConsoleStream, std::string_view) {});
     ShowSession session(pc, {{1044}, {}}, std::move(sinks));
-    if (RunHeadless(session, {}) != 0 || pc.Retraces() != kShowRetraces) {
+    std::string error;
+    if (RunHeadless(session, {}) != 0 || pc.Retraces() != kShowRetraces ||
+        !session.PlaceOutputs(error)) {
       state.SkipWithError("the show did not end as expected");
     }
   }

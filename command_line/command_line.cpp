@@ -1,6 +1,8 @@
 // Splitting the arguments into options, their values and operands.
 #include "command_line/command_line.h"
 
+#include <set>
+
 namespace command_line {
 
 namespace {
@@ -11,7 +13,7 @@ bool IsOption(const std::string& arg) {
 
 // One option with its value, in either spelling; i moves past a value given on its own.
 bool ParseOption(int argc, const char* const* argv, int& i, const Style& style, Grammar& grammar,
-                 std::string& error) {
+                 std::set<std::string>& given, std::string& error) {
   std::string name = argv[i];
   std::string value;
   bool hasValue = false;
@@ -23,6 +25,10 @@ bool ParseOption(int argc, const char* const* argv, int& i, const Style& style, 
   Grammar::Found option;
   if (!grammar.Find(name, option)) {
     error = "unknown option '" + name + "' (see --help)";
+    return false;
+  }
+  if (option.takesValue && !option.repeatable && !given.insert(name).second) {
+    error = "option " + name + " is given twice; it takes one value" + style.badValueHint;
     return false;
   }
   if (option.takesValue && !hasValue) {
@@ -48,13 +54,14 @@ bool ParseOption(int argc, const char* const* argv, int& i, const Style& style, 
 bool Parse(int argc, const char* const* argv, const Style& style, Grammar& grammar,
            std::string& error) {
   bool onlyOperands = false;
+  std::set<std::string> given;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (!onlyOperands && style.doubleDashEndsOptions && arg == "--") {
       onlyOperands = true;
     } else if (onlyOperands || (!IsOption(arg) && grammar.TakesOperands())) {
       if (!grammar.Take(arg, error)) return false;
-    } else if (!ParseOption(argc, argv, i, style, grammar, error)) {
+    } else if (!ParseOption(argc, argv, i, style, grammar, given, error)) {
       return false;
     }
   }

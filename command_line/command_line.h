@@ -17,6 +17,9 @@ struct Option {
   bool (*apply)(Target&, const std::string& value);
   // The whole message for a missing or bad value, in place of the parser's own.
   const char* valueProblem = nullptr;
+  // Whether an option with a value may be given more than once; otherwise a second one is bad
+  // use rather than quietly taking the place of the first.
+  bool repeatable = false;
 };
 
 // An argument that is not an option (a file name, say); false with a message when it is wrong.
@@ -37,6 +40,7 @@ class Grammar {
   struct Found {
     bool takesValue;
     const char* valueProblem;
+    bool repeatable;
   };
   // The option of that name, or false when there is none.
   virtual bool Find(const std::string& name, Found& found) const = 0;
@@ -66,7 +70,9 @@ bool Parse(int argc, const char* const* argv, std::span<const Option<Target>> op
         : options_(options), target_(target), operand_(operand) {}
     bool Find(const std::string& name, Found& found) const override {
       const Option<Target>* option = Lookup(name);
-      if (option != nullptr) found = {option->takesValue, option->valueProblem};
+      if (option != nullptr) {
+        found = {option->takesValue, option->valueProblem, option->repeatable};
+      }
       return option != nullptr;
     }
     bool Apply(const std::string& name, const std::string& value) override {

@@ -25,7 +25,8 @@ constexpr int kExitStopped = 3;
 // written. korvelin-shot: the capture could not be read, or a picture could not be written.
 constexpr int kExitOutputFailed = 4;
 
-// korvelin: SIGINT or SIGTERM in a headless run with outputs, which are finished first.
+// Every program: SIGINT, SIGTERM, SIGHUP or SIGQUIT ended the run before its outputs were
+// placed; no file was replaced.
 constexpr int kExitInterrupted = 130;
 
 // korvelin: the window closed a second time before the show's end.

@@ -25,7 +25,8 @@ constexpr command_line::Option<Options> kOptions[] = {
        if (!ParseCount(v, n)) return false;
        o.keyAt.push_back(n);
        return true;
-     }},
+     },
+     nullptr, true},
     {"--capture", true,
      [](Options& o, const std::string& v) {
        o.capture = v;
@@ -73,10 +74,16 @@ constexpr command_line::Option<Options> kOptions[] = {
      }},
 };
 
+// A name on its own is most likely a picture meant for --picture.
+bool RefuseOperand(Options&, const std::string& arg, std::string& error) {
+  error = "'" + arg + "' is not an option; to show a photo or a folder, use --picture " + arg;
+  return false;
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
-  return command_line::Parse<Options>(argc, argv, kOptions, options, error);
+  return command_line::Parse<Options>(argc, argv, kOptions, options, error, {}, RefuseOperand);
 }
 
 const char* UsageText() {
@@ -116,8 +123,10 @@ const char* UsageText() {
          "the window, or a headless show waits for a key that no --key-at gives; 3 stopped by\n"
          "--max-retraces; 4 an output file or standard output could not be written; 130 the\n"
          "window was closed a second time before the show had ended (the first close ends it\n"
-         "through its closing sequence), or a headless run with --capture or --record was\n"
-         "interrupted by SIGINT, SIGTERM, SIGHUP or SIGQUIT. Outputs are complete or absent:\n"
-         "they are removed when a run fails or is ended early, and kept when --max-retraces\n"
-         "stops it. A device, a FIFO or standard output is written to directly.\n";
+         "through its closing sequence), or a headless run was interrupted by SIGINT, SIGTERM,\n"
+         "SIGHUP or SIGQUIT; then no file was replaced. The outputs of a run are placed\n"
+         "together once all of them and standard output are written, or none is: old files stay\n"
+         "as they were. A run stopped by --max-retraces keeps them. A device, a FIFO or\n"
+         "standard output is written to as the show goes, the show's own text after an output\n"
+         "there; an MP4 there is fragmented MP4.\n";
 }

@@ -23,6 +23,8 @@ constexpr command_line::Option<Settings> kOptions[] = {
      }},
     {"--picky", true, [](Settings&, const std::string& v) { return v == "ok"; },
      "--picky wants ok"},
+    {"--many", true, [](Settings& s, const std::string& v) { return s.word += v, true; }, nullptr,
+     true},
 };
 
 bool TakeOperand(Settings& s, const std::string& arg, std::string& error) {
@@ -43,7 +45,7 @@ struct Case {
 TEST(CommandLine, ParsesOrSaysWhatIsWrong) {
   const command_line::Style style = {.badValueHint = " (hint)", .doubleDashEndsOptions = true};
   const Case cases[] = {
-      {{"--flag", "--word", "a", "--word=b", "--picky=ok"}, false, ""},
+      {{"--flag", "--word", "a", "--many=b", "--picky=ok"}, false, ""},
       {{"--word="}, false, ""},
       {{"x", "-", "--", "--flag", "-y"}, true, ""},
       {{"--nothing"}, true, "unknown option '--nothing' (see --help)"},
@@ -55,6 +57,10 @@ TEST(CommandLine, ParsesOrSaysWhatIsWrong) {
       {{"--picky", "no"}, false, "--picky wants ok"},
       {{"--picky"}, false, "--picky wants ok"},
       {{"x", "refused"}, true, "refused operand"},
+      {{"--many", "a", "--many=b", "--flag", "--flag"}, false, ""},
+      {{"--word", "a", "--word=b"},
+       false,
+       "option --word is given twice; it takes one value (hint)"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = c.args;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host/output/placing.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 
@@ -103,4 +104,68 @@ TEST(OutputFile, RefusesAFolderALinkToNothingAndALinkLoop) {
     EXPECT_NE(error.find(name), std::string::npos) << error;
   }
   EXPECT_EQ(Entries(folder), 3u);
+}
+
+// A replaced file keeps its permissions, but never a set-ID bit.
+TEST(OutputFile, AReplacedFileKeepsItsPermissions) {
+  const std::pair<mode_t, mode_t> cases[] = {{0600, 0600}, {0640, 0640}, {04755, 0755}};
+  for (const auto& [before, after] : cases) {
+    TempFolder folder;
+    std::ofstream(folder.File("out")) << "old";
+    ASSERT_EQ(chmod(folder.File("out").c_str(), before), 0);
+    std::string error;
+    ASSERT_TRUE(WriteWhole(folder.File("out"), "new", error)) << error;
+    struct stat info;
+    ASSERT_EQ(stat(folder.File("out").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, after) << std::oct << before;
+    EXPECT_EQ(Contents(folder.File("out")), "new");
+  }
+}
+
+// And its owner and group, where this process may give a file away.
+TEST(OutputFile, AReplacedFileKeepsItsOwner) {
+  constexpr uid_t kSomeoneElse = 4321;
+  TempFolder folder;
+  std::ofstream(folder.File("out")) << "old";
+  if (chown(folder.File("out").c_str(), kSomeoneElse, kSomeoneElse) != 0) {
+    GTEST_SKIP() << "this process may not give a file away (not root)";
+  }
+  std::string error;
+  ASSERT_TRUE(WriteWhole(folder.File("out"), "new", error)) << error;
+  struct stat info;
+  ASSERT_EQ(stat(folder.File("out").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kSomeoneElse);
+  EXPECT_EQ(info.st_gid, kSomeoneElse);
+}
+
+// Several files placed together: when one cannot be placed, the others are taken back and the
+// old files are as they were.
+TEST(OutputFile, PlacedTogetherOrNotAtAll) {
+  for (bool replace : {true, false}) {
+    SCOPED_TRACE(replace ? "replacing" : "not replacing");
+    TempFolder folder;
+    std::ofstream(folder.File("a")) << "old a";
+    {
+      OutputFile files[3];
+      std::string error;
+      for (const char* name : {"a", "b", "c"}) {
+        OutputFile& file = files[*name - 'a'];
+        ASSERT_TRUE(file.Open(folder.File(name), error) && file.Write("new", 3, error) &&
+                    file.Close(error))
+            << error;
+      }
+      // What has appeared where the last one goes since it was written: a folder, which is
+      // never moved, or a file, which only a replacing run replaces.
+      if (replace) {
+        std::filesystem::create_directory(folder.File("c"));
+      } else {
+        std::ofstream(folder.File("c")) << "old c";
+      }
+      EXPECT_FALSE(output::PlaceTogether({&files[1], &files[0], &files[2]}, replace, error));
+      EXPECT_EQ(Contents(folder.File("a")), "old a");
+      EXPECT_FALSE(std::filesystem::exists(folder.File("b")));
+    }
+    // The temporary files went with their writers: only what was there before is left.
+    EXPECT_EQ(Entries(folder), 2u);
+  }
 }

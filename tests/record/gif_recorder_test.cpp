@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/host/output/placing.h"
 #include "platform/platform.h"
 #include "tests/record/recording_decode.h"
 #include "tests/support/temp_folder.h"
@@ -47,6 +48,8 @@ TEST(GifRecorder, ShortShowsEndOnTheNearestGridPoint) {
       ASSERT_TRUE(recorder.Open(folder.File("short.gif"))) << recorder.Error();
       for (int r = 0; r < c.retraces; ++r) ASSERT_TRUE(recorder.Frame(*Filled(r)));
       ASSERT_TRUE(recorder.Finish()) << recorder.Error();
+      std::string error;
+      ASSERT_TRUE(output::PlaceTogether({recorder.Output()}, true, error)) << error;
     }
     std::vector<GifFrame> frames = DecodeGif(folder.File("short.gif"));
     ASSERT_EQ(frames.size(), c.shown.size());
@@ -68,6 +71,8 @@ TEST(GifRecorder, SplitsAStillPictureLongerThanTheLongestDelay) {
     ASSERT_TRUE(recorder.Open(folder.File("still.gif"))) << recorder.Error();
     for (int i = 0; i < kRetraces; ++i) ASSERT_TRUE(recorder.Frame(*frame));
     ASSERT_TRUE(recorder.Finish()) << recorder.Error();
+    std::string error;
+    ASSERT_TRUE(output::PlaceTogether({recorder.Output()}, true, error)) << error;
   }
   std::vector<GifFrame> frames = DecodeGif(folder.File("still.gif"));
   ASSERT_EQ(frames.size(), 2u);

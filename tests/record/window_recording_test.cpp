@@ -69,6 +69,10 @@ TEST(WindowRecording, RecordsWhatTheWindowShowsOrNothing) {
       window.script = c.script;
       ShowSession session(pc, {}, std::move(sinks));
       exitCode = RunWindowLoop(session, window, pacer);
+      // The program places the outputs of a run that ended well, as this does.
+      if (session.HasOutputsToPlace()) {
+        ASSERT_TRUE(session.PlaceOutputs(error)) << error;
+      }
     }
     EXPECT_EQ(exitCode, c.exitCode);
     if (c.kept) {

@@ -2,9 +2,10 @@
 #include <stdio.h>
 
 #include "command_line/exit_codes.h"
-#include "platform/host/output/held_signals.h"
 #include "platform/host/output/paths.h"
+#include "platform/host/output/placing.h"
 #include "platform/host/output/standard_output.h"
+#include "platform/host/output/stop_signals.h"
 #include "tools/capture_png/screenshot.h"
 #include "tools/capture_png/shot_options.h"
 
@@ -48,9 +49,35 @@ bool CheckRetraces(const ShotOptions& options, std::string& error) {
   return true;
 }
 
+int Interrupted() {
+  fprintf(stderr, "korvelin-shot: interrupted; no picture was written\n");
+  return kExitInterrupted;
+}
+
+// Every picture under its temporary name first, then all placed together; a stop signal is
+// answered between pictures and in any wait for a slow reader.
+int WriteScreenshots(const ShotOptions& options) {
+  std::vector<OutputFile> pictures(options.shots.size());
+  std::vector<OutputFile*> placing;
+  std::string error;
+  for (size_t i = 0; i < options.shots.size(); ++i) {
+    if (stop::Requested()) return Interrupted();
+    const ShotRequest& shot = options.shots[i];
+    if (!WriteScreenshot(options.capture, shot.retrace, options.width, options.height, shot.png,
+                         pictures[i], error)) {
+      return stop::Requested() ? Interrupted() : Fail(error, kExitOutputFailed);
+    }
+    placing.push_back(&pictures[i]);
+  }
+  if (stop::Requested()) return Interrupted();
+  if (!output::PlaceTogether(placing, true, error)) return Fail(error, kExitOutputFailed);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  stop::StartProgram();
   ShotOptions options;
   std::string error;
   if (!ParseShotOptions(argc, argv, options, error)) return Fail(error, kExitBadUse);
@@ -60,13 +87,5 @@ int main(int argc, char** argv) {
   }
   if (!CheckNamesApart(options, error)) return Fail(error, kExitBadUse);
   if (!CheckRetraces(options, error)) return Fail(error, kExitOutputFailed);
-  // A signal waits until the picture being written is whole or removed.
-  SignalsHeldBack held;
-  for (const ShotRequest& shot : options.shots) {
-    if (!WriteScreenshot(options.capture, shot.retrace, options.width, options.height, shot.png,
-                         error)) {
-      return Fail(error, kExitOutputFailed);
-    }
-  }
-  return 0;
+  return WriteScreenshots(options);
 }

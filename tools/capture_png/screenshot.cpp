@@ -2,7 +2,6 @@
 #include "tools/capture_png/screenshot.h"
 
 #include <errno.h>
-#include <stb_image_write.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -12,21 +11,8 @@
 #include "platform/host/display/rgba_picture.h"
 #include "platform/host/frame/capture_record.h"
 #include "platform/host/output/output_file.h"
-
-namespace {
-
-struct PngOutput {
-  OutputFile file;
-  std::string error;
-};
-
-void PutBytes(void* context, void* data, int size) {
-  auto* out = static_cast<PngOutput*>(context);
-  // After a failed write the rest is dropped; the failure is reported at the end.
-  if (out->error.empty()) out->file.Write(data, static_cast<size_t>(size), out->error);
-}
-
-}  // namespace
+#include "platform/host/output/stop_signals.h"
+#include "tools/capture_png/png_writer.h"
 
 std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width) {
   RgbaPicture picture;
@@ -79,7 +65,7 @@ bool CountCaptureRecords(const std::string& capturePath, uint64_t& records, std:
 }
 
 bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width, int height,
-                     const std::string& pngPath, std::string& error) {
+                     const std::string& pngPath, OutputFile& png, std::string& error) {
   uint64_t records = 0;
   CaptureStream capture = OpenCapture(capturePath, records, error);
   if (capture == nullptr) return false;
@@ -108,13 +94,7 @@ bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width
             " pixels";
     return false;
   }
-  PngOutput out;
-  if (!out.file.Open(pngPath, error)) return false;
-  if (stbi_write_png_to_func(PutBytes, &out, width, height, 3, picture.data(), 3 * width) == 0 &&
-      out.error.empty()) {
-    out.error = "cannot make the PNG picture for " + pngPath;
-  }
-  if (out.error.empty() && out.file.Commit(out.error)) return true;
-  error = out.error;
-  return false;
+  // Encoding a large picture takes a while: a stop signal is answered between its rows.
+  if (!png.Open(pngPath, error)) return false;
+  return WritePng(png, picture.data(), width, height, stop::Requested, error) && png.Close(error);
 }

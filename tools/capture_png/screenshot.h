@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/frame/displayed_frame.h"
+#include "platform/host/output/output_file.h"
 
 // The picture of a record's screen and DAC, width x width*3/4, RGB; empty for a width out of
 // the painter's range.
@@ -22,7 +23,7 @@ bool CountCaptureRecords(const std::string& capturePath, uint64_t& records, std:
 // multiple of 4), centred on black.
 std::vector<uint8_t> FittedPicture(const DisplayedFrame& frame, int width, int height);
 
-// Reads record n (from 1) of the capture at capturePath and writes it to pngPath, width x
-// height pixels (height 0: the 4:3 height of width).
+// Reads record n (from 1) of the capture at capturePath and writes it to png, opened on pngPath
+// and closed, not yet in place: width x height pixels (height 0: the 4:3 height of width).
 bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width, int height,
-                     const std::string& pngPath, std::string& error);
+                     const std::string& pngPath, OutputFile& png, std::string& error);

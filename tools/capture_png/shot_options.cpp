@@ -101,6 +101,8 @@ const char* ShotUsageText() {
          "              previews: the 4:3 screen as large as fits, centred on black\n"
          "  --help      show this text\n"
          "\n"
-         "Retraces count from 1, as korvelin's --key-at does. Exit codes: 0 done; 2 bad use;\n"
-         "4 a capture could not be read or a picture could not be written.\n";
+         "Retraces count from 1, as korvelin's --key-at does. The pictures are placed together\n"
+         "once all are written, or none is. Exit codes: 0 done; 2 bad use; 4 a capture could\n"
+         "not be read or a picture could not be written; 130 interrupted by SIGINT, SIGTERM,\n"
+         "SIGHUP or SIGQUIT (no picture was placed).\n";
 }

@@ -1,5 +1,6 @@
 // korvelin-convert: turns a photo or drawing into the show's KORVELIN.BIN and KORVELIN.PAL.
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "picture/picture.h"
 #include "platform/host/output/paths.h"
 #include "platform/host/output/standard_output.h"
+#include "platform/host/output/stop_signals.h"
 #include "tools/convert/options.h"
 #include "tools/convert/output_files.h"
 #include "tools/convert/preview.h"
@@ -50,17 +52,40 @@ Outputs PlanOutputs(const convert::Options& options) {
   return outputs;
 }
 
-// A preview written over the picture or over one of the show's files would destroy it.
+// A preview written over the picture or over one of the show's files, even through a link to one
+// not yet there, would destroy it.
 bool PreviewClashes(const Outputs& outputs, const std::string& input) {
   const std::string& preview = outputs.preview.path;
-  return !preview.empty() &&
-         (output::SameFile(preview, input) || output::SameDosName(preview, outputs.picture.path) ||
-          output::SameDosName(preview, outputs.palette.path));
+  if (preview.empty()) return false;
+  const std::string reached = output::FollowLinks(preview);
+  for (const std::string* path : {&preview, &reached}) {
+    if (output::SameFile(*path, input) || output::SameDosName(*path, outputs.picture.path) ||
+        output::SameDosName(*path, outputs.palette.path) ||
+        output::SameFile(*path, outputs.picture.path) ||
+        output::SameFile(*path, outputs.palette.path)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A stop signal is answered between the steps of a conversion, none of which takes long.
+bool Interrupted() {
+  if (!stop::Requested()) return false;
+  fprintf(stderr, "korvelin-convert: interrupted; nothing was written\n");
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before libimagequant starts its threads, which inherit the blocked stop signals.
+  stop::StartProgram();
   convert::Options options;
   std::string error;
   if (!convert::ParseOptions(argc, argv, options, error)) return Fail(error, kExitBadUse);
@@ -76,6 +101,10 @@ int main(int argc, char** argv) {
   if (!picture::ProbePicture(options.input, error)) return Fail(error, kExitConvertFailed);
   if (!convert::CheckFolder(options.outFolder, error)) return Fail(error, kExitConvertFailed);
   Outputs outputs = PlanOutputs(options);
+  if (!options.preview.empty() && IsFolder(options.preview)) {
+    return Fail("--preview " + options.preview + " is a folder; give the name of a PNG file",
+                kExitBadUse);
+  }
   if (PreviewClashes(outputs, options.input)) {
     return Fail("the preview " + options.preview + " would replace the picture or a show file",
                 kExitBadUse);
@@ -86,17 +115,20 @@ int main(int argc, char** argv) {
       return Fail(existing, kExitConvertFailed);
     }
   }
+  if (Interrupted()) return kExitInterrupted;
   picture::IndexedScreen screen;
   if (!picture::ConvertFile(options.input, options.fit, options.dither, screen, error)) {
-    return Fail(error, kExitConvertFailed);
+    return Interrupted() ? kExitInterrupted : Fail(error, kExitConvertFailed);
   }
+  if (Interrupted()) return kExitInterrupted;
   outputs.picture.bytes.assign(screen.indices.begin(), screen.indices.end());
   outputs.palette.bytes.assign(screen.palette.begin(), screen.palette.end());
   if (!options.preview.empty() && !convert::EncodePreview(screen, outputs.preview.bytes)) {
     return Fail("cannot encode the preview " + options.preview, kExitConvertFailed);
   }
   if (!convert::WriteAll(outputs.InPlacingOrder(), options.force, error)) {
-    return Fail(error, kExitConvertFailed);
+    // Nothing was placed, whatever the reason; a stop signal's is the one to give.
+    return Interrupted() ? kExitInterrupted : Fail(error, kExitConvertFailed);
   }
   return 0;
 }

@@ -73,7 +73,8 @@ const char* UsageText() {
          "\n"
          "Exit codes: 0 done; 1 the picture cannot be read, an output already exists (without\n"
          "--force) or cannot be written (nothing is written then: the two files are replaced\n"
-         "both or neither), or this text cannot be written; 2 bad use.\n";
+         "both or neither), or this text cannot be written; 2 bad use; 130 interrupted by\n"
+         "SIGINT, SIGTERM, SIGHUP or SIGQUIT before the files were placed (none was).\n";
 }
 
 }  // namespace convert

@@ -1,6 +1,5 @@
 // The files are written with the shared output writer (exclusive temporary files beside their
-// targets, synced before the renames). Replacing a set is made all or none by renaming the old
-// files aside first: a target that cannot be renamed stops the run before anything is placed.
+// targets, synced before the renames) and placed together by it, all or none.
 #include "tools/convert/output_files.h"
 
 #include <dirent.h>
@@ -15,9 +14,10 @@
 
 #include <memory>
 
-#include "platform/host/output/held_signals.h"
 #include "platform/host/output/output_file.h"
 #include "platform/host/output/paths.h"
+#include "platform/host/output/placing.h"
+#include "platform/host/output/stop_signals.h"
 
 namespace convert {
 
@@ -34,56 +34,6 @@ std::string WithForceHint(const std::string& error) {
                error.compare(error.size() - exists.size(), exists.size(), exists) == 0;
   return taken ? error + " (use --force to replace it)" : error;
 }
-
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without RENAME_NOREPLACE: check just before renaming instead.
-  if (Exists(to)) {
-    errno = EEXIST;
-    return false;
-  }
-  return rename(from.c_str(), to.c_str()) == 0;
-}
-
-// An old file renamed to a hidden name beside it, put back unless the new set is complete.
-class MovedAside {
- public:
-  MovedAside() = default;
-  MovedAside(const MovedAside&) = delete;
-  MovedAside& operator=(const MovedAside&) = delete;
-  ~MovedAside() {
-    if (aside_.empty()) return;
-    if (keepNew_) {
-      unlink(aside_.c_str());
-    } else {
-      // The new file, if one was placed, makes way for the old one again.
-      rename(aside_.c_str(), target_.c_str());
-    }
-  }
-  bool Move(const std::string& target, std::string& error) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      uint32_t random = 0;
-      if (getrandom(&random, sizeof random, 0) != sizeof random) random = uint32_t(attempt);
-      std::string aside = output::FolderOf(target) + "/." + output::NameOf(target).substr(0, 200) +
-                          "." + std::to_string(random) + ".old";
-      if (RenameNoReplace(target, aside)) {
-        target_ = target;
-        aside_ = aside;
-        return true;
-      }
-      if (errno != EEXIST) break;
-    }
-    error = "cannot replace " + target + ": " + strerror(errno);
-    return false;
-  }
-  void KeepNew() { keepNew_ = true; }
-
- private:
-  std::string target_;
-  std::string aside_;
-  bool keepNew_ = false;
-};
 
 // A folder in a target's place would fail its rename after others had been placed.
 bool NoFolderInTheWay(const std::vector<PlannedFile>& files, std::string& error) {
@@ -136,38 +86,25 @@ std::string FirstExisting(const std::vector<PlannedFile>& files) {
 }
 
 bool WriteAll(const std::vector<PlannedFile>& files, bool overwrite, std::string& error) {
-  SignalsHeldBack held;
   if (!NoFolderInTheWay(files, error)) return false;
   std::vector<OutputFile> outputs(files.size());
+  std::vector<OutputFile*> placing;
   for (size_t i = 0; i < files.size(); ++i) {
     OutputFile& out = outputs[i];
     if (!out.Open(files[i].path, error) ||
         !out.Write(files[i].bytes.data(), files[i].bytes.size(), error) || !out.Close(error)) {
       return false;
     }
+    placing.push_back(&out);
   }
-  // Declared after the outputs: on failure the old files come back as these go, once the new
-  // ones placed have been removed below, and before the temporaries are.
-  std::vector<MovedAside> aside(files.size());
-  if (overwrite) {
-    for (size_t i = 0; i < files.size(); ++i) {
-      if (!outputs[i].Direct() && Exists(outputs[i].Target()) &&
-          !aside[i].Move(outputs[i].Target(), error)) {
-        return false;
-      }
-    }
-  }
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (outputs[i].Place(false, error)) continue;
-    error = WithForceHint(error);
-    // The files placed so far did not exist before (the old ones are aside): remove them.
-    for (size_t placed = 0; placed < i; ++placed) {
-      if (!outputs[placed].Direct()) unlink(outputs[placed].Target().c_str());
-    }
+  // The last moment to give up: after this, a stop signal waits until the files are in place.
+  if (stop::Requested()) {
+    error = "interrupted; nothing was written";
     return false;
   }
-  for (MovedAside& old : aside) old.KeepNew();
-  return true;
+  if (output::PlaceTogether(placing, overwrite, error)) return true;
+  error = WithForceHint(error);
+  return false;
 }
 
 }  // namespace convert

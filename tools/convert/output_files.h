@@ -28,8 +28,8 @@ std::string FirstExisting(const std::vector<PlannedFile>& files);
 
 // Writes every file and places them in the order given, all or none: with overwrite false an
 // existing target is never replaced, even one that appears while the converter runs; with it the
-// old files are first moved aside and put back if any new one cannot be placed. Ctrl-C and the
-// like wait until all files are in place, so that they leave no temporaries behind.
+// old files are first moved aside and put back if any new one cannot be placed. A stop signal
+// that has come by the time all are written means none is placed.
 bool WriteAll(const std::vector<PlannedFile>& files, bool overwrite, std::string& error);
 
 }  // namespace convert

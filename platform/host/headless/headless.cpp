@@ -5,7 +5,7 @@
 
 #include "command_line/exit_codes.h"
 #include "platform/host/headless/progress_line.h"
-#include "platform/host/headless/stop_signals.h"
+#include "platform/host/output/stop_signals.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string AtRetrace(const ShowSession& session) {
 // A step as it goes without a user: a stop signal, or a wait for a key, ends the run.
 void Step(ShowSession& session, ProgressLine& progress) {
   SessionEvent event = session.Step();
-  if (StopRequested()) {
+  if (stop::Requested()) {
     session.EndRun(kExitInterrupted, "interrupted; no output was kept" + AtRetrace(session));
   } else if (event == SessionEvent::kFrame) {
     progress.Update(session.Retraces());
@@ -43,8 +43,7 @@ int RunHeadless(ShowSession& session, const Settings& settings) {
   const std::string& recording = settings.recording;
   ProgressLine progress(recording,
                         recording.empty() ? nullptr : ProgressLine::TerminalOrNull(stderr));
-  if (!recording.empty()) ClearBeforeConsole(session.pc(), progress);
-  if (session.HasOutputs()) CatchStopSignals();
+  if (!recording.empty() && !settings.showTextHeld) ClearBeforeConsole(session.pc(), progress);
   while (!session.Ended()) Step(session, progress);
   progress.Clear();
   return session.ExitCode();

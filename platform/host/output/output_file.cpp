@@ -6,18 +6,24 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/host/output/paths.h"
+#include "platform/host/output/placing.h"
+#include "platform/host/output/stop_signals.h"
 
 namespace {
 
 constexpr size_t kHeldBytes = 256 * 1024;
+// Less for a reader that takes the output as it comes: the size of a pipe's buffer.
+constexpr size_t kHeldDirectBytes = 64 * 1024;
 constexpr int kNameAttempts = 100;
 constexpr char kNameLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t kRandomLetters = 8;
@@ -46,9 +52,18 @@ std::string TemporaryName(const std::string& target) {
   return output::FolderOf(target) + "/." + name + "." + RandomLetters() + kTemporaryEnd;
 }
 
-bool WriteFully(int fd, const uint8_t* data, size_t size) {
+// Every byte, waiting for a slow reader as long as no stop signal arrives. A pipe that we share
+// with others (standard output) is written a pipe buffer at a time once poll says there is room,
+// so that no write blocks where a signal could not end it.
+bool WriteFully(int fd, const uint8_t* data, size_t size, bool sharedPipe) {
   while (size > 0) {
-    ssize_t written = write(fd, data, size);
+    size_t piece = sharedPipe ? std::min<size_t>(size, PIPE_BUF) : size;
+    if (sharedPipe && !stop::Wait(fd, POLLOUT)) return false;
+    ssize_t written = write(fd, data, piece);
+    if (written < 0 && errno == EAGAIN) {
+      if (!stop::Wait(fd, POLLOUT)) return false;
+      continue;
+    }
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       if (written == 0) errno = EIO;
@@ -58,6 +73,18 @@ bool WriteFully(int fd, const uint8_t* data, size_t size) {
     size -= size_t(written);
   }
   return true;
+}
+
+// A FIFO opened for writing blocks until a reader comes: opened without blocking instead, and
+// tried again until one does or a stop signal arrives.
+int OpenWaitingForReader(const char* path) {
+  constexpr int kRetryMs = 20;
+  for (;;) {
+    int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0 || errno != ENXIO) return fd;
+    bool timedOut = false;
+    if (!stop::Wait(-1, 0, kRetryMs, &timedOut)) return -1;
+  }
 }
 
 bool SameAsStandardOutput(const struct stat& info) {
@@ -114,8 +141,10 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
 
 bool OutputFile::OpenDirect(const std::string& path, bool standardOutput, std::string& error) {
   direct_ = true;
+  // Our own descriptor of a device or a FIFO never blocks; standard output's is shared with
+  // whoever started us, so its mode stays as it is.
   fd_ = standardOutput ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
-                       : open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+                       : OpenWaitingForReader(path.c_str());
   if (fd_ < 0) return Fail(error);
   struct stat info;
   if (fstat(fd_, &info) != 0) return Fail(error);
@@ -123,9 +152,8 @@ bool OutputFile::OpenDirect(const std::string& path, bool standardOutput, std::s
     error = Complaint(path, "it changed while it was being opened");
     return false;
   }
-  // A reader that goes away is a failed write to report, not a signal that ends the program
-  // with other outputs still to remove.
-  signal(SIGPIPE, SIG_IGN);
+  standardOutput_ = standardOutput;
+  sharedPipe_ = standardOutput && S_ISFIFO(info.st_mode);
   return true;
 }
 
@@ -133,16 +161,30 @@ bool OutputFile::OpenTemporary(std::string& error) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporary_ = TemporaryName(target_);
     fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return true;
+    if (fd_ >= 0) {
+      KeepModeOfTarget();
+      return true;
+    }
     if (errno != EEXIST) break;
   }
   temporary_.clear();
   return Fail(error);
 }
 
+// A file that replaces another keeps its permissions, and its owner and group where we may set
+// them. Not the set-ID and sticky bits: what we write is no program to run as someone else.
+void OutputFile::KeepModeOfTarget() {
+  struct stat old;
+  if (stat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  if (fchown(fd_, old.st_uid, old.st_gid) != 0 && fchown(fd_, uid_t(-1), old.st_gid) != 0) {
+    // Not ours to give away: the new file stays ours, as any new file would be.
+  }
+  fchmod(fd_, old.st_mode & 0777);
+}
+
 bool OutputFile::Flush(std::string& error) {
   if (held_.empty()) return true;
-  bool ok = WriteFully(fd_, held_.data(), held_.size());
+  bool ok = WriteFully(fd_, held_.data(), held_.size(), sharedPipe_);
   held_.clear();
   return ok || Fail(error);
 }
@@ -153,16 +195,19 @@ bool OutputFile::Write(const void* data, size_t size, std::string& error) {
     return false;
   }
   const auto* bytes = static_cast<const uint8_t*>(data);
-  if (held_.size() + size <= kHeldBytes) {
+  // Small writes (giflib's are of a few bytes) are gathered into large ones; what is held is
+  // written out at Close, before anything else the program prints on standard output.
+  size_t held = direct_ ? kHeldDirectBytes : kHeldBytes;
+  if (held_.size() + size <= held) {
     held_.insert(held_.end(), bytes, bytes + size);
     return true;
   }
   if (!Flush(error)) return false;
-  if (size < kHeldBytes) {
+  if (size < held) {
     held_.assign(bytes, bytes + size);
     return true;
   }
-  return WriteFully(fd_, bytes, size) || Fail(error);
+  return WriteFully(fd_, bytes, size, sharedPipe_) || Fail(error);
 }
 
 bool OutputFile::WrittenSize(uint64_t& size) const {
@@ -218,5 +263,5 @@ bool OutputFile::Place(bool replace, std::string& error) {
 }
 
 bool OutputFile::Commit(std::string& error) {
-  return Close(error) && Place(true, error);
+  return Close(error) && output::PlaceTogether({this}, true, error);
 }

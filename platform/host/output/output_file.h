@@ -1,6 +1,8 @@
 // One output file of korvelin, korvelin-convert or korvelin-shot, complete or absent: an
 // ordinary file is written under an exclusive temporary name beside it, synced and renamed into
-// place; a character device, a FIFO or standard output is written to directly, in order.
+// place (keeping the mode of the file it replaces); a character device, a FIFO or standard output
+// is written to directly, in order, each write waiting for a slow reader only until a stop
+// signal arrives.
 #pragma once
 
 #include <stddef.h>
@@ -28,13 +30,14 @@ class OutputFile {
   // replaced, even one that appears meanwhile ("PATH already exists"). Nothing to do for a
   // direct output.
   bool Place(bool replace, std::string& error);
-  // Close, then Place replacing what is there.
+  // Close, then place replacing what is there (see output::PlaceTogether for several).
   bool Commit(std::string& error);
 
   // The open descriptor, for another program to write into; -1 once closed.
   int Descriptor() const { return fd_; }
   // Written straight to a device, a FIFO or standard output.
   bool Direct() const { return direct_; }
+  bool StandardOutput() const { return standardOutput_; }
   // The size written so far, as the file system has it: what another program wrote counts.
   bool WrittenSize(uint64_t& size) const;
   // Where the file goes: the path given, or the file a link leads to.
@@ -44,6 +47,7 @@ class OutputFile {
  private:
   bool OpenDirect(const std::string& path, bool standardOutput, std::string& error);
   bool OpenTemporary(std::string& error);
+  void KeepModeOfTarget();
   bool Flush(std::string& error);
   bool Fail(std::string& error);
 
@@ -52,5 +56,7 @@ class OutputFile {
   std::string temporary_;  // empty once placed, or for a direct output
   int fd_ = -1;
   bool direct_ = false;
+  bool standardOutput_ = false;
+  bool sharedPipe_ = false;    // standard output, a pipe: written a pipe buffer at a time
   std::vector<uint8_t> held_;  // written out in large pieces
 };

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace output {
 
@@ -34,6 +35,19 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FollowLinks(const std::string& path) {
+  constexpr int kMostLinks = 40;
+  std::string at = path;
+  for (int i = 0; i < kMostLinks; ++i) {
+    char target[PATH_MAX];
+    ssize_t length = readlink(at.c_str(), target, sizeof target - 1);
+    if (length <= 0) break;
+    std::string next(target, size_t(length));
+    at = next[0] == '/' ? next : FolderOf(at) + "/" + next;
+  }
+  return at;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

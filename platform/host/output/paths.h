@@ -10,6 +10,11 @@ namespace output {
 std::string FolderOf(const std::string& path);
 std::string NameOf(const std::string& path);
 
+// Where path leads through links, even to a file that does not exist yet: each link's target
+// read in turn (relative ones from the link's folder), at most 40 of them; path itself when it
+// is no link.
+std::string FollowLinks(const std::string& path);
+
 // Whether two paths lead to one file: the same existing file (through links and hard links
 // alike), or the same name in the same folder.
 bool SameFile(const std::string& a, const std::string& b);

@@ -5,13 +5,17 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/host/output/stop_signals.h"
+
 namespace output {
 
 bool StandardOutputWritten(std::string& error) {
   errno = 0;
   if (fflush(stdout) == 0 && !ferror(stdout)) return true;
-  error = std::string("cannot write standard output: ") +
-          (errno != 0 ? strerror(errno) : "a write failed");
+  error = std::string("cannot write standard output: ") + (stop::StandardOutputWasClosed()
+                                                               ? "it is closed"
+                                                           : errno != 0 ? strerror(errno)
+                                                                        : "a write failed");
   return false;
 }
 

@@ -137,5 +137,5 @@ bool GifRecorder::Finish() {
   }
   gif_ = nullptr;
   if (!ok) return GifFailed(code);
-  return file_.Commit(error_);
+  return file_.Close(error_);
 }

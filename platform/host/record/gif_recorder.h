@@ -22,6 +22,7 @@ class GifRecorder : public FrameSink, private GifImageWriter {
   bool Open(const std::string& path);
   bool Frame(const DisplayedFrame& frame) override;
   bool Finish() override;
+  OutputFile* Output() override { return &file_; }
 
  private:
   struct MapDeleter {

@@ -3,12 +3,16 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/host/output/output_file.h"
+#include "platform/host/output/stop_signals.h"
 
 extern char** environ;
 
@@ -50,8 +54,11 @@ std::string FirstLine(const std::string& text) {
 PipedChild::~PipedChild() {
   ClosePipe();
   if (errors_ >= 0) close(errors_);
+  if (output_ >= 0) close(output_);
+  if (passedIsOurs_ && passed_ >= 0) close(passed_);
   if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
+  // Whatever it was doing is not wanted, and a stopped child would not act on SIGTERM.
+  kill(pid_, SIGKILL);
   int status;
   while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
@@ -60,6 +67,55 @@ PipedChild::~PipedChild() {
 void PipedChild::ClosePipe() {
   if (pipe_ >= 0) close(pipe_);
   pipe_ = -1;
+}
+
+bool PipedChild::ForwardOutputTo(OutputFile& destination, std::string& error) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    error = std::string("cannot make a pipe: ") + strerror(errno);
+    return false;
+  }
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  output_ = fds[0];
+  passed_ = fds[1];
+  passedIsOurs_ = true;
+  destination_ = &destination;
+  return true;
+}
+
+// Moves what the child has written so far on to the destination; false when that fails. At the
+// end of the child's output the pipe is closed.
+bool PipedChild::ForwardOutput(std::string& error) {
+  char buffer[65536];
+  while (output_ >= 0) {
+    ssize_t got = read(output_, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) return true;
+    if (got < 0) {
+      error = "cannot read from " + name_ + ": " + strerror(errno);
+      return false;
+    }
+    if (got == 0) {
+      close(output_);
+      output_ = -1;
+      return true;
+    }
+    if (!destination_->Write(buffer, size_t(got), error)) return false;
+  }
+  return true;
+}
+
+// Waits until the pipe to the child has room or the child has output to forward; false once a
+// stop signal has come.
+bool PipedChild::WaitForRoom(std::string& error) {
+  if (output_ < 0) {
+    if (stop::Wait(pipe_, POLLOUT)) return true;
+  } else {
+    pollfd fds[2] = {{pipe_, POLLOUT, 0}, {output_, POLLIN, 0}};
+    if (stop::Wait(fds, 2)) return ForwardOutput(error);
+  }
+  error = "interrupted while " + name_ + " was busy";
+  return false;
 }
 
 bool PipedChild::Start(const std::vector<std::string>& argv, std::string& error, bool& notFound) {
@@ -81,6 +137,10 @@ bool PipedChild::Start(const std::vector<std::string>& argv, std::string& error,
   }
   // Above the numbers the child's own descriptors take, so that no dup2 below overwrites it.
   int passed = passed_ >= 0 ? fcntl(passed_, F_DUPFD_CLOEXEC, 10) : -1;
+  if (passedIsOurs_) {
+    close(passed_);
+    passed_ = -1;
+  }
   SpawnSetup setup;
   posix_spawn_file_actions_adddup2(&setup.actions, fds[0], STDIN_FILENO);
   posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -113,6 +173,8 @@ bool PipedChild::Start(const std::vector<std::string>& argv, std::string& error,
     return false;
   }
   pipe_ = fds[1];
+  // Never blocking, so that a stopped child or a stop signal cannot keep us waiting in write.
+  fcntl(pipe_, F_SETFL, O_NONBLOCK);
   return true;
 }
 
@@ -121,6 +183,10 @@ bool PipedChild::Write(const void* data, size_t size, std::string& error) {
   while (size > 0 && pipe_ >= 0) {
     ssize_t written = write(pipe_, bytes, size);
     if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {
+      if (!WaitForRoom(error)) return false;
+      continue;
+    }
     if (written <= 0) {
       int why = errno;
       error = name_ + (why == EPIPE ? std::string(" stopped reading its input")
@@ -141,20 +207,43 @@ bool PipedChild::Finish(std::string& error) {
     error = name_ + " is not running";
     return false;
   }
+  // The rest of its output, up to its end.
+  while (output_ >= 0) {
+    if (!ForwardOutput(error)) return false;
+    if (output_ >= 0 && !stop::Wait(output_, POLLIN)) {
+      error = "interrupted while " + name_ + " was finishing";
+      return false;
+    }
+  }
   int status = 0;
-  pid_t waited;
-  while ((waited = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
-  }
-  pid_ = -1;
-  if (waited < 0) {
-    error = "cannot wait for " + name_ + ": " + strerror(errno);
-    return false;
-  }
+  if (!WaitForExit(status, error)) return false;
   std::string said = ErrorsSaid();
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && said.empty()) return true;
   error = name_ + (said.empty() ? " failed (" + ExitStatusText(status) + ")"
                                 : " reported an error (" + ExitStatusText(status) + "): " + said);
   return false;
+}
+
+// Checks for the child's end every few milliseconds, so that a stop signal ends the wait for one
+// that has stopped or hangs.
+bool PipedChild::WaitForExit(int& status, std::string& error) {
+  constexpr int kPollMs = 10;
+  for (;;) {
+    pid_t waited = waitpid(pid_, &status, WNOHANG);
+    if (waited == pid_) break;
+    if (waited < 0 && errno != EINTR) {
+      pid_ = -1;
+      error = "cannot wait for " + name_ + ": " + strerror(errno);
+      return false;
+    }
+    bool timedOut = false;
+    if (!stop::Wait(-1, 0, kPollMs, &timedOut)) {
+      error = "interrupted while waiting for " + name_;
+      return false;
+    }
+  }
+  pid_ = -1;
+  return true;
 }
 
 std::string PipedChild::ErrorsSaid() const {

@@ -17,17 +17,23 @@ constexpr char kWebpExtension[] = ".webp";
 // H.264 in 4:2:0 plays everywhere; "veryfast" keeps up with a live window on most machines.
 constexpr const char* kH264[] = {"-c:v", "libx264",  "-preset", "veryfast", "-crf",
                                  "18",   "-pix_fmt", "yuv420p", nullptr};
-constexpr const char* kH264Mp4[] = {"-c:v",     "libx264", "-preset",   "veryfast",   "-crf", "18",
-                                    "-pix_fmt", "yuv420p", "-movflags", "+faststart", nullptr};
+// An MP4 file has its index moved to the front, for playing while it downloads; where the
+// destination cannot seek (a FIFO, a pipe, standard output) it is fragmented MP4 instead,
+// which is written front to back.
+constexpr const char* kMp4File[] = {"-movflags", "+faststart", nullptr};
+constexpr const char* kMp4Stream[] = {"-movflags", "+frag_keyframe+empty_moov+default_base_moof",
+                                      nullptr};
+constexpr const char* kNone[] = {nullptr};
 // VP9 at its realtime speed: its other settings take minutes for a 20-second show.
 constexpr const char* kVp9[] = {"-c:v",    "libvpx-vp9", "-crf",     "24",        "-b:v",
                                 "0",       "-deadline",  "realtime", "-cpu-used", "8",
                                 "-row-mt", "1",          "-pix_fmt", "yuv420p",   nullptr};
 
+// Matroska and WebM need no seeking: on a pipe ffmpeg leaves out only the index at the end.
 constexpr VideoFormat kVideoFormats[] = {
-    {".mp4", "mp4", kH264Mp4},
-    {".webm", "webm", kVp9},
-    {".mkv", "matroska", kH264},
+    {".mp4", "mp4", kH264, kMp4File, kMp4Stream},
+    {".webm", "webm", kVp9, kNone, kNone},
+    {".mkv", "matroska", kH264, kNone, kNone},
 };
 
 bool EndsWith(const std::string& path, const char* extension) {

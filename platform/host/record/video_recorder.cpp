@@ -12,19 +12,27 @@ void Append(std::vector<std::string>& args, std::initializer_list<std::string> m
   args.insert(args.end(), more);
 }
 
-// ffmpeg's name for the output, which its messages use.
-std::string OutputUrl() {
-  return "file:/dev/fd/" + std::to_string(kChildOutputFd);
+// ffmpeg's name for the output, which its messages use: our temporary file, which it may
+// reopen and seek in, or a pipe of ours that it writes front to back.
+std::string OutputUrl(bool pipe) {
+  std::string fd = std::to_string(kChildOutputFd);
+  return pipe ? "pipe:" + fd : "file:/dev/fd/" + fd;
 }
 
 // ffmpeg's messages with the output's own name for the descriptor it was given.
 std::string WithPath(std::string message, const std::string& path) {
-  const std::string url = OutputUrl();
-  for (size_t at = message.find(url); at != std::string::npos; at = message.find(url, at)) {
-    message.replace(at, url.size(), path);
-    at += path.size();
+  for (bool pipe : {false, true}) {
+    const std::string url = OutputUrl(pipe);
+    for (size_t at = message.find(url); at != std::string::npos; at = message.find(url, at)) {
+      message.replace(at, url.size(), path);
+      at += path.size();
+    }
   }
   return message;
+}
+
+void AppendList(std::vector<std::string>& args, const char* const* list) {
+  for (; *list != nullptr; ++list) args.push_back(*list);
 }
 
 }  // namespace
@@ -50,10 +58,9 @@ std::vector<std::string> VideoRecorder::Arguments() const {
   Append(args, {"-framerate", rate, "-i", "pipe:0", "-vf", widen});
   // Out: the format's encoder and container into the output we opened, which ffmpeg finds as
   // its descriptor kChildOutputFd; it never opens a path of its own.
-  for (const char* const* option = format_.codecOptions; *option != nullptr; ++option) {
-    args.push_back(*option);
-  }
-  Append(args, {"-f", format_.muxer, "-y", OutputUrl()});
+  AppendList(args, format_.codecOptions);
+  AppendList(args, file_.Direct() ? format_.streamOptions : format_.fileOptions);
+  Append(args, {"-f", format_.muxer, "-y", OutputUrl(file_.Direct())});
   return args;
 }
 
@@ -64,9 +71,14 @@ bool VideoRecorder::Open(const std::string& path) {
     return false;
   }
   if (!file_.Open(path, error_)) return false;
-  encoder_.PassDescriptor(file_.Descriptor());
-  bool notFound = false;
   std::string why;
+  if (!file_.Direct()) {
+    encoder_.PassDescriptor(file_.Descriptor());
+  } else if (!encoder_.ForwardOutputTo(file_, why)) {
+    error_ = "cannot record " + path + ": " + why;
+    return false;
+  }
+  bool notFound = false;
   if (encoder_.Start(Arguments(), why, notFound)) return true;
   error_ = "cannot record " + path + ": " +
            (notFound ? std::string("the ffmpeg program was not found; install it (on Debian: "
@@ -77,6 +89,7 @@ bool VideoRecorder::Open(const std::string& path) {
 
 bool VideoRecorder::Frame(const DisplayedFrame& frame) {
   picture_.Paint(frame);
+  ++frames_;
   std::string why;
   if (encoder_.Write(picture_.Pixels(), picture_.Bytes(), why)) return true;
   // Usually ffmpeg has ended, and its exit status says more than the broken pipe.
@@ -91,7 +104,7 @@ bool VideoRecorder::ProbeFinished(std::string& why) const {
   PipedChild probe;
   probe.PassDescriptor(file_.Descriptor());
   bool notFound = false;
-  if (!probe.Start({kProbe, "-v", "error", OutputUrl()}, why, notFound)) return notFound;
+  if (!probe.Start({kProbe, "-v", "error", OutputUrl(false)}, why, notFound)) return notFound;
   return probe.Finish(why);
 }
 
@@ -100,6 +113,15 @@ bool VideoRecorder::ProbeFinished(std::string& why) const {
 // there, count as a recording.
 bool VideoRecorder::Finish() {
   std::string why;
+  // With no retrace at all, a black screen, as the GIF and WebP recordings have: a video
+  // needs a frame.
+  if (frames_ == 0) {
+    std::vector<uint8_t> black(picture_.Bytes(), 0);
+    if (!encoder_.Write(black.data(), black.size(), why)) {
+      error_ = "cannot record " + path_ + ": " + why;
+      return false;
+    }
+  }
   if (!encoder_.Finish(why)) {
     error_ = "cannot record " + path_ + ": " + WithPath(why, path_);
     return false;
@@ -114,5 +136,5 @@ bool VideoRecorder::Finish() {
              WithPath(why, path_) + ")";
     return false;
   }
-  return file_.Commit(error_);
+  return file_.Close(error_);
 }

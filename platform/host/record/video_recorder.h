@@ -15,9 +15,11 @@
 
 // A container and the encoder settings that suit it.
 struct VideoFormat {
-  const char* extension;            // with the dot
-  const char* muxer;                // ffmpeg's name for the container
-  const char* const* codecOptions;  // ends with nullptr
+  const char* extension;             // with the dot
+  const char* muxer;                 // ffmpeg's name for the container
+  const char* const* codecOptions;   // each list ends with nullptr
+  const char* const* fileOptions;    // for a file of our own, which ffmpeg may seek in
+  const char* const* streamOptions;  // for a destination that is written front to back
 };
 
 // The video's size, and the picture the recorder gives ffmpeg: as the painter draws it at that
@@ -32,6 +34,7 @@ class VideoRecorder : public FrameSink {
   bool Open(const std::string& path);
   bool Frame(const DisplayedFrame& frame) override;
   bool Finish() override;
+  OutputFile* Output() override { return &file_; }
 
  private:
   std::vector<std::string> Arguments() const;
@@ -45,4 +48,5 @@ class VideoRecorder : public FrameSink {
   OutputFile file_;
   PipedChild encoder_;
   RgbaPicture picture_;
+  uint64_t frames_ = 0;
 };

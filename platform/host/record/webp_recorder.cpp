@@ -168,5 +168,5 @@ bool WebpRecorder::Finish() {
   ok = ok && file_.Write(data.bytes, data.size, error_);
   WebPDataClear(&data);
   WebPDataClear(&animation);
-  return ok && file_.Commit(error_);
+  return ok && file_.Close(error_);
 }

@@ -23,6 +23,7 @@ class WebpRecorder : public FrameSink {
   bool Open(const std::string& path);
   bool Frame(const DisplayedFrame& frame) override;
   bool Finish() override;
+  OutputFile* Output() override { return &file_; }
 
  private:
   bool TimeOf(uint64_t retrace, int& milliseconds);

@@ -11,5 +11,5 @@ bool CaptureWriter::Frame(const DisplayedFrame& frame) {
 }
 
 bool CaptureWriter::Finish() {
-  return file_.Commit(error_);
+  return file_.Close(error_);
 }

@@ -12,6 +12,7 @@ class CaptureWriter : public FrameSink {
   bool Open(const std::string& path);
   bool Frame(const DisplayedFrame& frame) override;
   bool Finish() override;
+  OutputFile* Output() override { return &file_; }
 
  private:
   OutputFile file_;

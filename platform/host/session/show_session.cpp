@@ -49,6 +49,7 @@ void ShowSession::EndRun(int exitCode, std::string message) {
 SessionEvent ShowSession::OnRetrace() {
   if (settings_.maxRetraces && pc_.Retraces() > *settings_.maxRetraces) {
     if (!FinishFrameSinks(sinks_, messages_)) return End(kExitOutputFailed);
+    outputsFinished_ = !sinks_.empty();
     messages_.push_back("stopped: the show had not ended after --max-retraces " +
                         std::to_string(*settings_.maxRetraces));
     return End(kExitStopped, SessionState::kStopped);
@@ -66,11 +67,12 @@ SessionEvent ShowSession::OnRetrace() {
 SessionEvent ShowSession::End(int exitCode, SessionState state) {
   state_ = state;
   exitCode_ = exitCode;
-  sinks_.clear();  // an unfinished output is removed
+  if (!outputsFinished_) sinks_.clear();  // an unfinished output is removed
   return SessionEvent::kEnded;
 }
 
 SessionEvent ShowSession::FinishAndEnd(int exitCode) {
   bool written = FinishFrameSinks(sinks_, messages_);
+  outputsFinished_ = written && !sinks_.empty();
   return End(written ? exitCode : kExitOutputFailed);
 }

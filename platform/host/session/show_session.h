@@ -72,6 +72,14 @@ class ShowSession {
   const std::vector<std::string>& Messages() const { return messages_; }
   Pc& pc() { return pc_; }
 
+  // Once the run has ended well, its outputs are finished under their temporary names; the
+  // program places them all together once nothing else can fail (standard output written, no
+  // stop signal), or drops them, which removes every file not yet placed. False with the reason
+  // when they could not be placed: then none is.
+  bool PlaceOutputs(std::string& error);
+  void DropOutputs();
+  bool HasOutputsToPlace() const { return outputsFinished_; }
+
  private:
   SessionEvent OnRetrace();
   SessionEvent End(int exitCode, SessionState state = SessionState::kEnded);
@@ -86,6 +94,7 @@ class ShowSession {
   DisplayedFrame retrace_, final_;
   const DisplayedFrame* shown_ = &retrace_;
   SessionState state_ = SessionState::kRunning;
+  bool outputsFinished_ = false;  // the sinks are finished and wait to be placed
   int exitCode_ = 0;
   std::vector<std::string> messages_;
 };

@@ -171,9 +171,8 @@ EMSCRIPTEN_KEEPALIVE const int32_t* korvelin_changed() {
 EMSCRIPTEN_KEEPALIVE int korvelin_shader_frame(int whole) {
   if (!show) return 0;
   ShaderFrame& frame = shaderFrame;
-  const DisplayedFrame& shown = show->session.ShownFrame();
-  if (frame.valid && !whole && frame.shown == shown) return 0;
-  frame.shown = shown;
+  if (frame.valid && !whole && frame.shown == show->session.ShownFrame()) return 0;
+  frame.shown = show->session.ShownFrame();
   frame.colours = RgbaPixelColours(frame.shown);
   frame.valid = true;
   return 1;

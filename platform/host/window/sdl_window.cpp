@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "platform/host/window/close_signals.h"
+#include "platform/host/output/stop_signals.h"
 #include "platform/host/window/draw_path.h"
 #include "platform/host/window/key_input.h"
 #include "platform/host/window/renderer_view.h"
@@ -33,10 +33,7 @@ const char* GlRendererString() {
 SdlWindow::~SdlWindow() {
   view_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  if (videoStarted_) {
-    RestoreCloseSignals();
-    SDL_Quit();
-  }
+  if (videoStarted_) SDL_Quit();
 }
 
 bool SdlWindow::Open(const WindowSettings& settings, std::string& error) {
@@ -68,7 +65,6 @@ bool SdlWindow::Open(const WindowSettings& settings, std::string& error) {
         "with --headless to run the show without a window";
     return false;
   }
-  InstallCloseSignals();
   int scale = InitialScale(settings.scale);
   // Hidden until it is set up, so that nothing changes its size after it appears.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
@@ -168,6 +164,6 @@ WindowInput SdlWindow::Poll() {
     if (event.type == SDL_QUIT) ++input.closeRequests;
     if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window, input);
   }
-  input.closeRequests += TakeCloseSignals();
+  input.closeRequests += stop::Take();
   return input;
 }
