@@ -15,6 +15,9 @@ enum class Fit {
   kStretch,  // the whole picture onto the whole screen, proportions ignored
 };
 
+// The fits as --fit and the web page name them, in the enum's order.
+inline constexpr const char* kFitNames[] = {"cover", "contain", "stretch"};
+
 // What a photo gets when --fit and --dither are not given.
 constexpr Fit kDefaultFit = Fit::kCover;
 constexpr float kDefaultDither = 1.0f;

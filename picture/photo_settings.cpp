@@ -1,20 +1,15 @@
 // --fit and --dither from the command line's text.
 #include <charconv>
+#include <iterator>
 
 #include "picture/fit.h"
 
 namespace picture {
 
 bool ParseFit(const std::string& text, Fit& fit) {
-  struct Name {
-    const char* text;
-    Fit fit;
-  };
-  constexpr Name kNames[] = {
-      {"cover", Fit::kCover}, {"contain", Fit::kContain}, {"stretch", Fit::kStretch}};
-  for (const Name& name : kNames) {
-    if (text == name.text) {
-      fit = name.fit;
+  for (size_t i = 0; i < std::size(kFitNames); ++i) {
+    if (text == kFitNames[i]) {
+      fit = static_cast<Fit>(i);
       return true;
     }
   }

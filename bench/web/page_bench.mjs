@@ -12,8 +12,8 @@ const kib = (bytes) => (bytes / 1024).toFixed(1);
 
 function codeSizes() {
   const gzip = (name) => gzipSync(readFileSync(join(siteFolder, name)), { level: 9 }).length;
-  // Loaded only when asked for: the GIF recorder, its encoder, and the offline worker.
-  const later = /^(korvelin-record\.|record-worker\.js|omggif\.mjs|sw\.js)/;
+  // Loaded only when asked for: the recorder, its encoder and muxer, and the offline worker.
+  const later = /^(korvelin-record\.|record-worker\.js|omggif\.mjs|mediabunny\.mjs|sw\.js)/;
   const own = readdirSync(siteFolder)
     .filter((name) => /\.(wasm|js|html|css)$/.test(name) && !later.test(name));
   const total = own.reduce((sum, name) => sum + gzip(name), 0);
@@ -23,7 +23,8 @@ function codeSizes() {
   console.log(`  image-q.mjs    ${kib(gzip('image-q.mjs')).padStart(6)} KiB, loaded only to convert a photo`);
   const recorder = readdirSync(siteFolder).filter((name) => later.test(name) && name !== 'sw.js');
   const recorderSize = recorder.reduce((sum, name) => sum + gzip(name), 0);
-  console.log(`  ${recorder.join(', ')}: ${kib(recorderSize)} KiB, loaded only to record a GIF`);
+  console.log(`  ${recorder.join(', ')}: ${kib(recorderSize)} KiB, loaded only to record a ` +
+    'GIF or a video');
   console.log(`  sw.js          ${kib(gzip('sw.js')).padStart(6)} KiB, loaded after the first retrace`);
 }
 

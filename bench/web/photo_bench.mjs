@@ -20,12 +20,13 @@ async function inWorker(page) {
 async function onMainThread(page) {
   return page.evaluate(async () => {
     const { quantisedPicture } = await import('./quantise.js');
-    const { placeOnScreen } = await import('./photo.js');
+    const { Machine } = await import('./machine.js');
+    const machine = await Machine.load(() => {});
     const start = performance.now();
     const bitmap = await createImageBitmap(window.cameraPhoto);
     const decoded = performance.now();
-    const place = placeOnScreen(bitmap.width, bitmap.height, 'cover');
-    await quantisedPicture(bitmap, place, { width: 320, height: 200 });
+    const place = machine.placeOnScreen(bitmap.width, bitmap.height, 'cover');
+    await quantisedPicture(bitmap, place, machine.photoScreen);
     return { decode: decoded - start, convert: performance.now() - decoded };
   });
 }

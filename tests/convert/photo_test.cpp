@@ -3,8 +3,6 @@
 // before they are read or decoded, each with the words that say why.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
-#include <stdio.h>  // before jpeglib.h, which uses FILE
 #include <unistd.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
@@ -15,6 +13,12 @@
 
 #include "picture/codecs/read_picture.h"
 #include "tests/convert/convert_fixture.h"
+
+// jpeglib.h uses FILE without declaring it.
+// clang-format off
+#include <stdio.h>
+#include <jpeglib.h>
+// clang-format on
 
 namespace convert_test {
 namespace {

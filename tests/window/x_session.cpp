@@ -121,7 +121,8 @@ bool VirtualDisplay::Start(std::string& error, int depth) {
   std::string number;
   pollfd ready = {pipeFds[0], POLLIN, 0};
   char c;
-  while (poll(&ready, 1, 10000) == 1 && read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+  // A server that fails closes the pipe without a number.
+  while (poll(&ready, 1, -1) == 1 && read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
   close(pipeFds[0]);
   if (number.empty()) {
     error = "Xvfb did not start";
@@ -182,6 +183,16 @@ std::optional<int> RunningKorvelin::WaitForExit(double seconds) {
   return exitCode_;
 }
 
+int RunningKorvelin::WaitForExit() {
+  if (!exitCode_) {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) != pid_) {
+    }
+    exitCode_ = WaitStatusToCode(status);
+  }
+  return *exitCode_;
+}
+
 std::string RunningKorvelin::Out() const {
   return Slurp(folder_ + "/.stdout");
 }
@@ -189,9 +200,8 @@ std::string RunningKorvelin::Err() const {
   return Slurp(folder_ + "/.stderr");
 }
 
-Window WaitForWindow(::Display* x, const char* name, double seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
+Window WaitForWindow(::Display* x, const char* name, RunningKorvelin& show) {
+  while (show.Running()) {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     Window found = 0;

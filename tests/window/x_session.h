@@ -36,7 +36,8 @@ struct RgbImage {
 };
 
 // The program, started in folder on display, with its output in files in that folder;
-// environment holds NAME=VALUE settings of its own.
+// environment holds NAME=VALUE settings of its own. Waits have no time limit of their own: a
+// loaded machine makes them slower, and ctest's timeout ends one that never comes.
 class RunningKorvelin {
  public:
   RunningKorvelin(const std::string& folder, const std::string& display,
@@ -46,6 +47,8 @@ class RunningKorvelin {
   pid_t Pid() const { return pid_; }
   // Waits up to the time given; the exit code, or none when it is still running.
   std::optional<int> WaitForExit(double seconds);
+  int WaitForExit();
+  bool Running() { return !WaitForExit(0).has_value(); }
   std::string Out() const;
   std::string Err() const;
 
@@ -55,8 +58,8 @@ class RunningKorvelin {
   std::optional<int> exitCode_;
 };
 
-// The mapped top-level window of that name, waiting up to the time given; 0 when none.
-Window WaitForWindow(::Display* x, const char* name, double seconds);
+// The mapped top-level window of that name, once there is one; 0 when the program ends first.
+Window WaitForWindow(::Display* x, const char* name, RunningKorvelin& show);
 RgbImage Screenshot(::Display* x, Window window);
 // Moves it to the top-left corner too, so that all of it is on the screen.
 void ResizeWindow(::Display* x, Window window, int width, int height);

@@ -122,7 +122,7 @@ export async function chosenFiles(fileList, fit, machine, converting = () => {},
   let converted;
   converting(photo.name);
   try {
-    converted = await convertPhoto(photo, fit, signal);
+    converted = await convertPhoto(photo, fit, machine, signal);
   } catch (error) {
     throw signal?.aborted ? error : unreadable(photo);
   }

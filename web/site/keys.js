@@ -7,7 +7,8 @@ export class Keys {
     this.indexOf = new Map();
     for (let i = 0; i < module._korvelin_key_count(); ++i) {
       const length = module._korvelin_key_code_length(i);
-      if (length > 0) this.indexOf.set(module.UTF8ToString(module._korvelin_key_code(i), length), i);
+      const code = module.UTF8ToString(module._korvelin_key_code(i), length);
+      if (length > 0) this.indexOf.set(code, i);
     }
     this.meaningNames = [];
     for (let i = 0; i < module._korvelin_key_meaning_count(); ++i) {

@@ -46,6 +46,33 @@ export class Machine {
       this.stateNames.push(module.UTF8ToString(module._korvelin_state_name(i)));
     }
     this.keys = new Keys(module);
+    this.fitNames = [];
+    for (let i = 0; i < module._korvelin_fit_count(); ++i) {
+      this.fitNames.push(module.UTF8ToString(module._korvelin_fit_name(i)));
+    }
+    // The screen a photo is converted for, its palette's size, and the DAC's rounding both ways as
+    // tables, to hand to the photo worker: reducedToDac[eight-bit value], expandedDac[six-bit].
+    const levels = module._korvelin_dac_levels();
+    const reduced = module._korvelin_reduced_to_dac();
+    const expanded = module._korvelin_expanded_dac();
+    this.photoScreen = {
+      width: this.screenWidth,
+      height: this.screenHeight,
+      colours: module._korvelin_palette_colours(),
+      reducedToDac: module.HEAPU8.slice(reduced, reduced + 256),
+      expandedDac: module.HEAPU8.slice(expanded, expanded + levels),
+    };
+  }
+
+  // Where a photo of this size goes for the fit named, as korvelin-convert places it: the part
+  // of the source it shows (fractions of each side) and the screen rectangle it fills.
+  placeOnScreen(sourceWidth, sourceHeight, fit) {
+    const pointer = this.module._korvelin_place_on_screen(sourceWidth, sourceHeight,
+      this.fitNames.indexOf(fit));
+    if (pointer === 0) throw new Error(`no placement for ${sourceWidth}x${sourceHeight}, ${fit}`);
+    const [left, top, right, bottom, x, y, width, height] =
+      this.module.HEAPF64.subarray(pointer / 8, pointer / 8 + 8);
+    return { left, top, right, bottom, x, y, width, height };
   }
 
   // files: a Map of file name to bytes, the whole drive. stop: the retrace limit, or null.
@@ -154,7 +181,7 @@ export class Machine {
     return this.module._korvelin_photo_signature_bytes();
   }
 
-  // The frame's 320x200 colours, four bytes a pixel, in the machine's memory until the next step.
+  // The frame's colours, four bytes a pixel, in the machine's memory until the next step.
   colours() {
     const pointer = this.module._korvelin_colours();
     return this.module.HEAPU8.subarray(pointer, pointer + this.colourBytes);

@@ -6,16 +6,9 @@ import createRecorder from './korvelin-record.js';
 import { GifWriter } from './omggif.mjs';
 
 const kDriveFolder = '/show';
-const kWidth = 320;
-const kHeight = 200;
 // Retraces run between two progress reports: about five seconds of the show.
 const kSliceRetraces = 350;
 const kStates = ['running', 'waiting', 'ended'];
-const kExitOutputFailed = 4;
-
-// The most a frame can take: the header, a local colour map and at most 12 bits a pixel of
-// compressed data in blocks of 255 bytes, with room to spare.
-const kScratchBytes = 4096 + 2 * kWidth * kHeight;
 
 // The 256 colours at `at` as omggif takes them: 0xRRGGBB each.
 function paletteAt(heap, at) {
@@ -30,16 +23,19 @@ function paletteAt(heap, at) {
 // written into one of the largest size a frame can take, after the GIF's header, and only the
 // frame's own bytes are kept.
 class GifFile {
-  constructor(palette) {
+  constructor(palette, width, height) {
+    this.size = [width, height];
     this.options = { palette, loop: 0 };
-    this.scratch = new Uint8Array(kScratchBytes);
-    const header = new GifWriter(this.scratch, kWidth, kHeight, this.options);
+    // The most a frame can take: the header, a local colour map and at most 12 bits a pixel of
+    // compressed data in blocks of 255 bytes, with room to spare.
+    this.scratch = new Uint8Array(4096 + 2 * width * height);
+    const header = new GifWriter(this.scratch, width, height, this.options);
     this.headerBytes = header.end() - 1;  // without the trailer
     this.parts = [this.scratch.slice(0, this.headerBytes)];
   }
 
   add(left, top, width, height, pixels, options) {
-    const writer = new GifWriter(this.scratch, kWidth, kHeight, this.options);
+    const writer = new GifWriter(this.scratch, ...this.size, this.options);
     writer.addFrame(left, top, width, height, pixels, options);
     this.parts.push(this.scratch.slice(this.headerBytes, writer.end() - 1));
   }
@@ -71,8 +67,8 @@ async function loadShow(module, { files, keys, stop }, gif) {
   module._free(keyList);
 }
 
-// Runs the show to its end, calling eachSlice() after every few retraces, or eachRetrace() after
-// every retrace when given.
+// Runs the show to its end, a few retraces at a time, or one at a time with eachRetrace()
+// called after each; the progress is posted as it goes.
 async function runShow(module, { eachRetrace = null }) {
   const stride = eachRetrace ? 1 : kSliceRetraces;
   for (let since = 0; ;) {
@@ -100,10 +96,11 @@ async function recordGif(request) {
       try {
         const heap = module.HEAPU8;
         const palette = paletteAt(heap, colours);
-        if (first) gif = new GifFile(palette);
+        const screenWidth = module._recorder_screen_width();
+        if (first) gif = new GifFile(palette, screenWidth, module._recorder_screen_height());
         const pixels = new Uint8Array(width * height);
         for (let row = 0; row < height; ++row) {
-          const from = indices + (top + row) * kWidth + left;
+          const from = indices + (top + row) * screenWidth + left;
           pixels.set(heap.subarray(from, from + width), row * width);
         }
         gif.add(left, top, width, height, pixels,
@@ -117,7 +114,7 @@ async function recordGif(request) {
   });
   await loadShow(module, request, true);
   await runShow(module, {});
-  if (module._recorder_exit_code() === kExitOutputFailed || gif === null) {
+  if (failure !== null || gif === null) {
     throw new Error(`The GIF could not be made: ${failure?.message ?? 'no frame'}.`);
   }
   return gif.bytes();

@@ -5,14 +5,14 @@
 
 // Without keys= or stop=: a key as the stretch cycle's first turn ends, so the GIF holds the
 // opening, one turn and the next expansion, after which the key is seen, and the fade-out.
-export const kDefaultGifKey = 1264;
+export const kDefaultRecordingKey = 1264;
 // The longest a key waits to be seen (two effects of the stretch cycle) and the fade-out.
 const kKeyToEnd = 160 + 252;
 const kFadeIn = 253;
 
 // The keys and limit a recording runs with.
 export function recordingSchedule(keys, stop) {
-  if (keys.length === 0 && stop === null) return { keys: [kDefaultGifKey], stop: null };
+  if (keys.length === 0 && stop === null) return { keys: [kDefaultRecordingKey], stop: null };
   return { keys, stop };
 }
 
@@ -107,7 +107,8 @@ export function attachRecordings(document, { korvelin, drive, settings, message 
     if (!(kind in kRecordingKinds)) {
       return Promise.reject(new Error(`No recording of kind ${kind}: gif or webm.`));
     }
-    return recordShow({ kind, files: drive(), keys: settings.keys, stop: settings.stop, ...options });
+    const { keys, stop } = settings;
+    return recordShow({ kind, files: drive(), keys, stop, ...options });
   };
   const progress = document.getElementById('record-progress');
   for (const [kind, label] of [['gif', 'GIF'], ['webm', 'video']]) {

@@ -1,11 +1,22 @@
-// The page installed and offline: its manifest and its pictures (icons, link preview), and with
-// the network gone after a first visit, a reload plays the show, a photo still converts and a
-// GIF is still made.
+// The page installed and offline: its manifest and its pictures (icons, link preview); with the
+// network gone after a first visit, a reload plays the show, a photo still converts and a GIF is
+// still made; a picture replaced on the host is what the next visit plays, online or not.
 import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
 import { after, before, test } from 'node:test';
 import {
   launchBrowser, makeFolder, pageRecord, runNative, serveSite, siteFile, waitForState,
 } from './support.mjs';
+
+// The native program's record at kShownAt for these files.
+function nativeRecord(files) {
+  const folder = makeFolder(files);
+  try {
+    return runNative(folder.folder, { stop: kShownAt }).record(kShownAt);
+  } finally {
+    folder.remove();
+  }
+}
 
 const kShownAt = 400;
 
@@ -25,7 +36,7 @@ function pngSize(bytes) {
   return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
 }
 
-test('the manifest parses; its icons and the preview picture are there at their sizes', async () => {
+test('the manifest parses; its icons and the preview are there at their sizes', async () => {
   const page = await browser.newPage();
   await page.goto(server.url);
   const head = await page.evaluate(() => {
@@ -73,15 +84,9 @@ test('offline, a reload plays the show, a photo converts and a GIF is made', asy
   const response = await page.reload();
   assert.ok(response.fromServiceWorker());
   await waitForState(page, ['stopped']);
-  const sample = makeFolder({
+  assert.ok((await pageRecord(page)).equals(nativeRecord({
     'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
-  });
-  try {
-    const native = runNative(sample.folder, { stop: kShownAt });
-    assert.ok((await pageRecord(page)).equals(native.record(kShownAt)));
-  } finally {
-    sample.remove();
-  }
+  })));
 
   await page.evaluate(async () => {
     const canvas = new OffscreenCanvas(64, 48);
@@ -102,4 +107,30 @@ test('offline, a reload plays the show, a photo converts and a GIF is made', asy
   assert.equal(gif, 'GIF89a');
   assert.deepEqual(server.served.slice(served), [], 'nothing reached the server');
   await context.close();
+});
+
+test('a picture replaced on the host plays at the next visit, and offline after it', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(`${server.url}?virtual&stop=${kShownAt}`);
+  await waitForState(page, ['stopped']);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
+    { timeout: 30000 });
+  const pal = Buffer.from(randomBytes(768).map((v) => v & 63));
+  const bin = randomBytes(64000);
+  server.replaced.set('KORVELIN.PAL', pal);
+  server.replaced.set('KORVELIN.BIN', bin);
+  try {
+    const expected = nativeRecord({ 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin });
+    await page.reload();
+    await waitForState(page, ['stopped']);
+    assert.ok((await pageRecord(page)).equals(expected), 'online: the host\'s new picture');
+    await context.setOffline(true);
+    await page.reload();
+    await waitForState(page, ['stopped']);
+    assert.ok((await pageRecord(page)).equals(expected), 'offline: the new picture kept');
+  } finally {
+    server.replaced.clear();
+    await context.close();
+  }
 });

@@ -102,7 +102,7 @@ function ffmpegTool(folder, tool, args) {
   return run.stdout;
 }
 
-test('the page\'s video shows each new picture from its retrace\'s start, as painted', async (t) => {
+test('the page\'s video shows each new picture from its retrace\'s start, painted', async (t) => {
   const kStop = 300;
   const page = await openShow(browser, server.url, `?stop=${kStop}`, ['running', 'stopped']);
   if (!(await page.evaluate(() => 'VideoEncoder' in window))) {
@@ -122,7 +122,8 @@ test('the page\'s video shows each new picture from its retrace\'s start, as pai
       { cwd: folder.folder });
     assert.equal(run.status, 3, run.stderr.toString());
     const capture = readFileSync(join(folder.folder, 'show.raw'));
-    const colours = (k) => recordColours(capture.subarray((k - 1) * kRecordBytes, k * kRecordBytes));
+    const colours = (k) =>
+      recordColours(capture.subarray((k - 1) * kRecordBytes, k * kRecordBytes));
     // Retrace k (from 1) begins (k - 1) / 70.086 s into the show.
     const starts = [0];
     for (let k = 2, before = colours(1); k <= kStop; ++k) {

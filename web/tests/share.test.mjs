@@ -74,6 +74,25 @@ test('a chosen pair travels in the link and plays as the native program plays it
   }
 });
 
+test('a link pasted into the open page plays its picture at once', async () => {
+  const pal = Buffer.from(randomBytes(768).map((v) => v & 63));
+  const bin = randomBytes(64000);
+  const page = await openShow(browser, server.url, `?virtual&stop=${kShownAt}`);
+  await page.evaluate((hash) => (location.hash = hash),
+    fragmentOf(deflateRawSync(Buffer.concat([pal, bin]))));
+  await page.waitForFunction((sample) => window.korvelin.state === 'stopped' &&
+    btoa(String.fromCharCode(...window.korvelin.record().subarray(1, 64))) !== sample,
+  sampleRecord.subarray(1, 64).toString('base64'));
+  const record = await pageRecord(page);
+  await page.close();
+  const folder = makeFolder({ 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin });
+  try {
+    assert.ok(record.equals(runNative(folder.folder, { stop: kShownAt }).record(kShownAt)));
+  } finally {
+    folder.remove();
+  }
+});
+
 test('a fragment that is not a picture is refused and the page\'s own picture plays', async () => {
   const whole = Buffer.concat([siteFile('KORVELIN.PAL'), siteFile('KORVELIN.BIN')]);
   const good = fragmentOf(deflateRawSync(whole));

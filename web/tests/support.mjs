@@ -21,10 +21,11 @@ const kTypes = {
   '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the site folder; only names inside it, nothing else.
-// The paths asked for are kept in `served`.
+// Serves the site folder; only names inside it, nothing else. The paths asked for are kept in
+// `served`; a file put in `replaced` (name to bytes) is served in place of the folder's.
 export async function serveSite() {
   const served = [];
+  const replaced = new Map();
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     served.push(path);
@@ -34,7 +35,7 @@ export async function serveSite() {
       return;
     }
     try {
-      const body = readFileSync(join(siteFolder, name));
+      const body = replaced.get(name) ?? readFileSync(join(siteFolder, name));
       const type = kTypes[extname(name)] ?? 'application/octet-stream';
       response.writeHead(200, { 'content-type': type }).end(body);
     } catch {
@@ -42,7 +43,10 @@ export async function serveSite() {
     }
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  return { url: `http://127.0.0.1:${server.address().port}/`, served, close: () => server.close() };
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`, served, replaced,
+    close: () => server.close(),
+  };
 }
 
 function findOnPath(name) {
@@ -127,7 +131,9 @@ export async function seriousAccessibilityFindings(page) {
     .map((found) => `${found.id}: ${found.nodes.map((node) => node.target.join(' ')).join(', ')}`);
 }
 
-export async function waitForState(page, states, timeout = 60000) {
+// No time limit of its own (0): a loaded machine makes the page slower, and the test runner's
+// timeout ends a page that never gets there.
+export async function waitForState(page, states, timeout = 0) {
   await page.waitForFunction((wanted) => wanted.includes(window.korvelin?.state), states,
     { timeout, polling: 50 });
 }

@@ -22,7 +22,16 @@ inline void Store(uint32_t* at, __m128i pixels) {
 }
 #endif
 
-// Each pixel of a picture row `factor` times; four pixels a step where the processor has SSE2.
+// Each pixel of a picture row kFactor times, with the count known to the compiler.
+template <int kFactor>
+void WidenBy(const uint32_t* line, uint32_t* out) {
+  for (int x = 0; x < kScreenWidth; ++x, out += kFactor) {
+    for (int i = 0; i < kFactor; ++i) out[i] = line[x];
+  }
+}
+
+// Each pixel of a picture row `factor` times; four pixels a step where the processor has SSE2,
+// and a count the compiler knows for the usual factors elsewhere (as in WebAssembly).
 void WidenWhole(const uint32_t* line, uint32_t* out, int factor) {
 #if defined(__SSE2__)
   switch (factor) {
@@ -53,6 +62,20 @@ void WidenWhole(const uint32_t* line, uint32_t* out, int factor) {
         Store(out + 12, _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 3)));
       }
       return;
+    default:
+      break;
+  }
+#else
+  switch (factor) {
+    case 1:
+      memcpy(out, line, 4 * kScreenWidth);
+      return;
+    case 2:
+      return WidenBy<2>(line, out);
+    case 3:
+      return WidenBy<3>(line, out);
+    case 4:
+      return WidenBy<4>(line, out);
     default:
       break;
   }

@@ -1,15 +1,19 @@
 // What the web page asks the module rather than knowing it itself: the screen's size, the
-// sizes of a record and of a frame's colours, the key table with what a press gives, and why a
-// photo is refused.
+// sizes of a record and of a frame's colours, the key table with what a press gives, why a
+// photo is refused, and from the picture library where each fit places a photo and the DAC's
+// rounding.
 #include <emscripten.h>
 #include <stdint.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <string>
 
+#include "picture/fit.h"
 #include "picture/photo_limits.h"
+#include "picture/screen.h"
 #include "platform/host/frame/capture_record.h"
 #include "platform/host/session/pc_keys.h"
 #include "platform/screen.h"
@@ -26,6 +30,22 @@ const PcKey* KeyAt(int index) {
 KeyModifiers Modifiers(int shift, int control, int alt, int capsLock, int numLock) {
   return {shift != 0, control != 0, alt != 0, capsLock != 0, numLock != 0};
 }
+
+// Every eight-bit intensity as six DAC bits, and every six-bit one as the eight it shows.
+constexpr std::array<uint8_t, 256> kReducedToDac = [] {
+  std::array<uint8_t, 256> table{};
+  for (int v = 0; v < 256; ++v) table[v] = picture::ReduceToDac(static_cast<uint8_t>(v));
+  return table;
+}();
+constexpr std::array<uint8_t, picture::kDacMax + 1> kExpandedDac = [] {
+  std::array<uint8_t, picture::kDacMax + 1> table{};
+  for (int v = 0; v <= picture::kDacMax; ++v)
+    table[v] = picture::ExpandDac(static_cast<uint8_t>(v));
+  return table;
+}();
+
+// The last placement asked for: left, top, right, bottom, x, y, width, height.
+std::array<double, 8> placement;
 
 // A size from the page: a whole number, held at 2^40 (past every limit, so still refused); -1
 // when it is not one (negative, fractional, NaN).
@@ -89,6 +109,39 @@ EMSCRIPTEN_KEEPALIVE int korvelin_key_meaning(int index, int shift, int control,
 EMSCRIPTEN_KEEPALIVE int korvelin_key_keystroke(int index, int shift, int control, int alt,
                                                 int capsLock, int numLock) {
   return KeystrokeOfPress(KeyAt(index), Modifiers(shift, control, alt, capsLock, numLock));
+}
+
+EMSCRIPTEN_KEEPALIVE int korvelin_fit_count() {
+  return static_cast<int>(std::size(picture::kFitNames));
+}
+EMSCRIPTEN_KEEPALIVE const char* korvelin_fit_name(int fit) {
+  if (fit < 0 || fit >= korvelin_fit_count()) return nullptr;
+  return picture::kFitNames[fit];
+}
+
+// Where fit `fit` places a photo of this size, as korvelin-convert does: eight doubles (left,
+// top, right, bottom of the source as fractions; x, y, width, height on the screen), or null
+// for a size or a fit that is not one.
+EMSCRIPTEN_KEEPALIVE const double* korvelin_place_on_screen(int width, int height, int fit) {
+  if (width <= 0 || height <= 0 || fit < 0 || fit >= korvelin_fit_count()) return nullptr;
+  picture::Placement place = picture::PlaceOnScreen(width, height, static_cast<picture::Fit>(fit));
+  placement = {place.left,      place.top,       place.right,         place.bottom,
+               double(place.x), double(place.y), double(place.width), double(place.height)};
+  return placement.data();
+}
+
+// The DAC's rounding as tables: 256 eight-bit intensities to six bits, 64 six-bit ones to eight.
+EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_reduced_to_dac() {
+  return kReducedToDac.data();
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_expanded_dac() {
+  return kExpandedDac.data();
+}
+EMSCRIPTEN_KEEPALIVE int korvelin_palette_colours() {
+  return picture::kPaletteColours;
+}
+EMSCRIPTEN_KEEPALIVE int korvelin_dac_levels() {
+  return picture::kDacMax + 1;
 }
 
 // Why the page must not read the photo `name`, in the native programs' words: from its size in

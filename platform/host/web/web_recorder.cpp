@@ -143,7 +143,13 @@ EMSCRIPTEN_KEEPALIVE int recorder_changed() {
   return recording && recording->changed;
 }
 
-// The retrace rate and a video's size, as the native program keeps them.
+// The screen's size, the retrace rate and a video's size, as the native program keeps them.
+EMSCRIPTEN_KEEPALIVE int recorder_screen_width() {
+  return kScreenWidth;
+}
+EMSCRIPTEN_KEEPALIVE int recorder_screen_height() {
+  return kScreenHeight;
+}
 EMSCRIPTEN_KEEPALIVE double recorder_retraces_per_kilosecond() {
   return static_cast<double>(kRetracesPerKilosecond);
 }
@@ -156,11 +162,6 @@ EMSCRIPTEN_KEEPALIVE int recorder_video_height() {
 
 EMSCRIPTEN_KEEPALIVE double recorder_retraces() {
   return recording ? static_cast<double>(recording->session.Retraces()) : 0;
-}
-
-// The show's exit code once ended: 0 or the retrace limit's, or that of a failed encoder.
-EMSCRIPTEN_KEEPALIVE int recorder_exit_code() {
-  return recording ? recording->session.ExitCode() : 0;
 }
 
 }  // extern "C"
