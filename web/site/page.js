@@ -162,7 +162,7 @@ async function main() {
       drive = chosen;
       driveFrom = 'from the files chosen';
       controls.photo(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
-        converted);
+        converted ?? null);
       message(leftOut);
       play();
     } catch (error) {
@@ -187,7 +187,7 @@ async function main() {
     const picture = await linkedPicture(location.hash, message);
     drive = picture ?? (await siteFiles());
     driveFrom = picture ? 'from the link' : "from the page's folder";
-    controls.photo(null);
+    controls.photo(null, null);
     play();
   });
   controls.showBar();
