@@ -8,11 +8,12 @@
 void DrawZoomView(uint16_t origin, uint16_t zoom);
 
 enum Anchor : uint8_t { kAnchorTop, kAnchorBottom };
-// Copies every (rowSkip + 1)-th picture row, packed against the anchor's edge.
-void DrawRowSampled(Anchor anchor, uint16_t rowSkip);
-// The same frame with every other row at colour 0, as over a cleared screen, but with the rows
-// copied first and only the rows they leave out cleared after them: while it is drawn, every
-// pixel shows either the frame before or this one.
-void DrawRowSampledOnBlack(Anchor anchor, uint16_t rowSkip);
+// What a row-sampled frame does with the screen rows it leaves out: keeps what they held,
+// clears them to colour 0, or shows there the picture rows of the same number.
+enum LeftOutRows : uint8_t { kRowsKept, kRowsBlack, kRowsFromPicture };
+// Copies every (rowSkip + 1)-th picture row, packed against the anchor's edge, then fills the
+// rows left out as asked: every row is written once, so while the frame is drawn each pixel
+// shows either the frame before or this one.
+void DrawRowSampled(Anchor anchor, uint16_t rowSkip, LeftOutRows leftOut = kRowsKept);
 // Sets all of Screen to colour 0.
 void ClearScreen();

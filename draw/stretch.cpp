@@ -5,20 +5,24 @@
 namespace {
 
 constexpr uint16_t kPictureRows = kScreenHeight;
+}  // namespace
 
-// The rows the frame leaves out (below the copied ones with the top anchor, above them with
-// the bottom anchor) keep what they held, or are cleared in one fill once the copies are in
-// place.
-void DrawFrame(Anchor anchor, uint16_t rowSkip, bool onBlack) {
+// The rows left out end at row 199, but GCC cannot see it through the two loops and warns, on the
+// emulated PC, of a copy past the end of Screen.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
+void DrawRowSampled(Anchor anchor, uint16_t rowSkip, LeftOutRows leftOut) {
   // 32-bit row numbers: a RowSkip near 65535 must end the loop, not wrap back into it.
   uint32_t step = uint32_t{rowSkip} + 1;
-  uint16_t y = 0, firstLeftOut = 0, leftOut;
+  uint16_t y = 0, firstLeftOut = 0, leftOutRows;
   if (anchor == kAnchorTop) {
     for (uint32_t r = 0; r < kPictureRows; r += step, ++y) {
       CopyPictureToScreen(y * kScreenWidth, static_cast<uint16_t>(r * kScreenWidth), kScreenWidth);
     }
     firstLeftOut = y;
-    leftOut = kScreenHeight - y;
+    leftOutRows = kScreenHeight - y;
   } else {
     y = kPictureRows - 1;
     int32_t r = kPictureRows - 1;
@@ -27,20 +31,15 @@ void DrawFrame(Anchor anchor, uint16_t rowSkip, bool onBlack) {
       --y;
       r -= static_cast<int32_t>(step);
     } while (r > 0);
-    leftOut = y + 1;
+    leftOutRows = y + 1;
   }
-  if (onBlack) FillScreen(firstLeftOut * kScreenWidth, leftOut * kScreenWidth, 0);
+  uint16_t offset = firstLeftOut * kScreenWidth, bytes = leftOutRows * kScreenWidth;
+  if (leftOut == kRowsBlack) FillScreen(offset, bytes, 0);
+  if (leftOut == kRowsFromPicture) CopyPictureToScreen(offset, offset, bytes);
 }
-
-}  // namespace
-
-void DrawRowSampled(Anchor anchor, uint16_t rowSkip) {
-  DrawFrame(anchor, rowSkip, false);
-}
-
-void DrawRowSampledOnBlack(Anchor anchor, uint16_t rowSkip) {
-  DrawFrame(anchor, rowSkip, true);
-}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void ClearScreen() {
   FillScreen(0, kScreenBytes, 0);

@@ -1,16 +1,13 @@
-// The show's main loop: the four stretch effects, with the keyboard checked only after the two
-// expansions, when a whole picture is on the screen.
-#include "platform/platform.h"
+// The show's main loop: the four stretch effects. The two expansions check the keyboard before
+// their last frame, the whole picture, and end the show on it when a key waits.
 #include "show/show.h"
 #include "show/stretch_effects.h"
 
 void RunStretchCycle() {
   for (;;) {
     ExpandFromBottom();
-    if (KeyWaiting()) CloseShow();
     CollapseToTop();
     ExpandFromTop();
-    if (KeyWaiting()) CloseShow();
     CollapseToBottom();
   }
 }

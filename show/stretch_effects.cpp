@@ -4,37 +4,46 @@
 
 #include "draw/draw.h"
 #include "platform/platform.h"
+#include "show/show.h"
 
 namespace {
 
 constexpr uint16_t kPictureRows = kScreenHeight;
 constexpr uint16_t kRetracesBetweenFrames = 10;
 
+// The two one-byte fields together, after the word: four bytes an effect, no padding.
 struct Stretch {
-  Anchor anchor;
   uint16_t firstRowSkip;
+  Anchor anchor;
   bool doubles;  // collapses double RowSkip until it passes 200; expansions halve it to 0
 };
 
-constexpr Stretch kExpandFromTop = {kAnchorTop, 200, false};
-constexpr Stretch kCollapseToTop = {kAnchorTop, 1, true};
-constexpr Stretch kExpandFromBottom = {kAnchorBottom, 200, false};
-constexpr Stretch kCollapseToBottom = {kAnchorBottom, 1, true};
+constexpr Stretch kExpandFromTop = {200, kAnchorTop, false};
+constexpr Stretch kCollapseToTop = {1, kAnchorTop, true};
+constexpr Stretch kExpandFromBottom = {200, kAnchorBottom, false};
+constexpr Stretch kCollapseToBottom = {1, kAnchorBottom, true};
 
 bool IsLastRowSkip(const Stretch& effect, uint16_t rowSkip) {
   return effect.doubles ? rowSkip > kPictureRows : rowSkip == 0;
 }
 
-// The first frame is drawn over whatever the screen shows; each later one shows only its own
-// rows, on black.
+// An expansion's last frame (S = 0, the whole picture) and the next collapse's first (S = 1,
+// from the other edge) fall between the same two retraces, with the keyboard check between
+// them. So the check comes first: with a key waiting the show ends on the expansion's frame;
+// without one the collapse draws its first frame with the rows it leaves out taken from the
+// picture, which is what the two frames leave together, each row written once. No scan-out can
+// then catch rows of a frame that is never on the screen at a retrace.
 void RunStretch(const Stretch& effect) {
   uint16_t rowSkip = effect.firstRowSkip;
-  DrawRowSampled(effect.anchor, rowSkip);
+  DrawRowSampled(effect.anchor, rowSkip, effect.doubles ? kRowsFromPicture : kRowsKept);
   while (!IsLastRowSkip(effect, rowSkip)) {
     for (uint16_t i = 0; i < kRetracesBetweenFrames; ++i) WaitRetrace();
     rowSkip = effect.doubles ? rowSkip * 2 : rowSkip / 2;
-    DrawRowSampledOnBlack(effect.anchor, rowSkip);
+    if (rowSkip == 0 && !KeyWaiting()) return;  // an expansion's last frame, left to the collapse
+    DrawRowSampled(effect.anchor, rowSkip, kRowsBlack);
   }
+  // An expansion gets here only with a key waiting and its last frame drawn.
+  if (!effect.doubles) CloseShow();
 }
 
 }  // namespace

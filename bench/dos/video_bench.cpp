@@ -2,7 +2,7 @@
 // against the emulated PC (tests/dos/video_walk.h): the camera path's frames a second and the
 // DOSBox frames that were neither a retrace's screen whole nor a clean tear.
 // Usage: dos_video_bench [--seconds N] KORVELIN.COM [cycles...]   (default 3000 5000 8000)
-// --seconds: from the start of the show to the key that ends it (21; a show slower than 70
+// --seconds: from the start of the show to the key that ends it (24; a show slower than 70
 // frames a second needs more to reach the end of its first stretch turn).
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr double kRetracesPerSecond = 70.086;
-constexpr int kSecondsToKey = 21;
+constexpr int kSecondsToKey = 24;
 
 std::string Record(const std::string& folder, const std::string& cycles, int seconds) {
   std::string command = std::string(KORVELIN_RECORD_VIDEO) + " '" + folder + "' " + cycles + " " +
@@ -59,8 +59,7 @@ int MeasureSpeed(const char* program, const std::string& cycles, int seconds) {
       walk.pathFrames == 0
           ? 0
           : kRetracesPerSecond * (kLastPathRetrace - kFirstPathRetrace + 1) / walk.pathFrames;
-  printf("%-8s %12.1f %8d %8d %10d %6d\n", cycles.c_str(), fps, walk.whole, walk.tears,
-         walk.expansionEnds, walk.bad);
+  printf("%-8s %12.1f %8d %8d %6d\n", cycles.c_str(), fps, walk.whole, walk.tears, walk.bad);
   fflush(stdout);
   return 0;
 }
@@ -81,7 +80,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> speeds(argv + 2, argv + argc);
   if (speeds.empty()) speeds = {"3000", "5000", "8000"};
-  printf("%-8s %12s %8s %8s %10s %6s\n", "cycles", "path fps", "whole", "torn", "expansion", "bad");
+  printf("%-8s %12s %8s %8s %6s\n", "cycles", "path fps", "whole", "torn", "bad");
   for (const std::string& cycles : speeds) {
     // Each speed in a process of its own: the show's data are static, and a second show run in
     // the same process would start from the first one's.

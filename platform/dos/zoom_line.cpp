@@ -20,12 +20,12 @@ constexpr uint16_t CopyParagraphs(uint16_t times) {
 // assembly below, which link-time optimisation cannot see into.
 extern "C" uint16_t WideSegment2, WideSegment3;
 
-// ExpandRun: AX bytes of zoom BX from FS:SI to ES:DI, whole blocks and then the block cut where
-// the count ends; SI ends past the last byte read. Zoom 2 doubles each byte into a word; other
-// zooms count the whole blocks first (at most 960, so the count's sign ends the loop).
+// ExpandRun: AX bytes of zoom BX from FS:SI to ES:DI, whole blocks (counted first with one
+// division; at most 480, so the count's sign ends the loop) and then the block cut where the
+// count ends; SI ends past the last byte read.
 // ExpandPictureToLine (line in AX, picture offset in DX, zoom in CX, as -mregparm=3 passes
-// them): a run that starts at picture offset 63840 (64000 - 160) or before stays inside the
-// copies at every zoom they serve.
+// them; zoom at least 2, as for every platform): a run that starts at picture offset 63840
+// (64000 - 160) or before stays inside the copies at every zoom they serve.
 // WidenPicture: each picture row widened into the copies, row r at paragraph r * 20 * times.
 asm(".section .bss.WideSegments, \"aw\", @nobits\n"
     "WideSegment2: .skip 2\n"
@@ -33,16 +33,7 @@ asm(".section .bss.WideSegments, \"aw\", @nobits\n"
     ".globl WideSegment2, WideSegment3\n"
     ".section .text.ExpandRun, \"ax\"\n"
     "ExpandRun:\n"
-    "  cmpb $2, %bl\n"
-    "  jne 3f\n"
-    "  shrw %ax\n"
-    "  movw %ax, %cx\n"
-    "1: lodsb %fs:(%si), %al\n"
-    "  movb %al, %ah\n"
-    "  stosw\n"
-    "  loop 1b\n"
-    "  ret\n"
-    "3: xorw %dx, %dx\n"
+    "  xorw %dx, %dx\n"
     "  divw %bx\n"
     "  pushw %dx\n"
     "  xchgw %ax, %dx\n"
@@ -60,14 +51,11 @@ asm(".section .bss.WideSegments, \"aw\", @nobits\n"
     ".section .text._Z19ExpandPictureToLinePhtt, \"ax\"\n"
     ".globl _Z19ExpandPictureToLinePhtt\n"
     "_Z19ExpandPictureToLinePhtt:\n"
-    "  pushl %esi\n"
-    "  pushl %edi\n"
-    "  pushl %ebx\n"
+    "  pushal\n"
     "  movw %ax, %di\n"
     "  movw %dx, %si\n"
     "  movw %cx, %bx\n"
-    "  leaw -2(%bx), %ax\n"
-    "  cmpw $3, %ax\n"
+    "  cmpw $5, %bx\n"
     "  ja 9f\n"
     "  cmpw $63840, %si\n"
     "  ja 9f\n"
@@ -104,9 +92,7 @@ asm(".section .bss.WideSegments, \"aw\", @nobits\n"
     "  jmp 8f\n"
     "9: movw $320, %ax\n"
     "  call ExpandRun\n"
-    "8: popl %ebx\n"
-    "  popl %edi\n"
-    "  popl %esi\n"
+    "8: popal\n"
     "  retl\n"
     ".section .text.WidenPicture, \"ax\"\n"
     ".globl WidenPicture\n"

@@ -1,7 +1,7 @@
 // The frames DRAWDUMP.COM draws in DOS, in order, and the test draws again with the emulated
 // PC's primitives: every zoom from 1 to 64, views whose picture runs wrap at 16 bits, and the
-// row-sampled frames (over the screen and on black) and the clear, each drawn over the screen
-// the one before left.
+// row-sampled frames (with the rows left out kept, black or from the picture) and the clear,
+// each drawn over the screen the one before left.
 #pragma once
 
 #include <stdint.h>
@@ -10,7 +10,7 @@
 
 namespace draw_cases {
 
-enum Kind : uint8_t { kZoomView, kRowSampled, kRowSampledOnBlack, kClear };
+enum Kind : uint8_t { kZoomView, kRowSampled, kRowSampledOnBlack, kRowSampledOnPicture, kClear };
 
 struct Frame {
   Kind kind;
@@ -40,6 +40,10 @@ constexpr Frame kMoreFrames[] = {
     {kRowSampledOnBlack, kAnchorTop, 2},
     {kZoomView, 0, 2},
     {kRowSampledOnBlack, kAnchorBottom, 12},
+    {kZoomView, 0, 3},
+    {kRowSampledOnPicture, kAnchorTop, 1},
+    {kZoomView, 0, 3},
+    {kRowSampledOnPicture, kAnchorBottom, 1},
 };
 
 constexpr uint16_t kFrames = kLastZoom + sizeof kMoreFrames / sizeof kMoreFrames[0];
@@ -63,7 +67,10 @@ inline void Draw(const Frame& frame) {
       DrawRowSampled(static_cast<Anchor>(frame.first), frame.second);
       break;
     case kRowSampledOnBlack:
-      DrawRowSampledOnBlack(static_cast<Anchor>(frame.first), frame.second);
+      DrawRowSampled(static_cast<Anchor>(frame.first), frame.second, kRowsBlack);
+      break;
+    case kRowSampledOnPicture:
+      DrawRowSampled(static_cast<Anchor>(frame.first), frame.second, kRowsFromPicture);
       break;
     case kClear:
       ClearScreen();

@@ -13,6 +13,7 @@ constexpr uint8_t kHelperFailed = 255;
 // Two 64 KiB segments, the program's environment and some slack; the zoom-2 copy alone needs
 // 8000 paragraphs more.
 constexpr uint16_t kLeftForProgram = 0x2000 + 0x100;
+constexpr uint16_t kProgramWithCopy = 0x2000 + 64000 * 2 / 16;
 
 char ProgramName[kNameBytes];
 
@@ -30,6 +31,11 @@ extern "C" void HelperMain() {
   if (largest <= kLeftForProgram) Exit(kHelperFailed);
   uint16_t taken = 0x4800;
   if (!Dos(taken, static_cast<uint16_t>(largest - kLeftForProgram), 0, 0)) Exit(kHelperFailed);
+  // No other free block may hold the program and its zoom-2 copy either.
+  ax = 0x4800;
+  largest = 0xFFFF;
+  asm volatile("int $0x21" : "+a"(ax), "+b"(largest) : : "cc", "memory");
+  if (largest >= kProgramWithCopy) Exit(kHelperFailed);
 
   if (!Execute(ProgramName)) Exit(kHelperFailed);
   Exit(ChildExitCode());

@@ -2,9 +2,7 @@
 // the emulated PC: at DOSBox's speed for real mode (3000 instructions a millisecond) and at its
 // fastest, and with the memory for the widened picture taken away first. Every DOSBox frame is
 // a retrace's screen whole or a tear of two consecutive ones, through the fade-in, the camera
-// path and a turn of the stretch cycle (where, between an expansion and the next collapse, it
-// may show the expansion's last frame too), and the camera path moves one retrace a DOSBox
-// frame.
+// path and a turn of the stretch cycle, and the camera path moves one retrace a DOSBox frame.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/wait.h>
@@ -18,8 +16,9 @@
 namespace {
 
 // Seconds from the start of the show to its key: past the fade-in (3.6 s), the camera path
-// (9.9 s) and a turn of the stretch cycle (4.6 s), with room for DOSBox to start.
-constexpr int kSecondsToKey = 21;
+// (9.9 s) and a turn of the stretch cycle (4.6 s), with room for DOSBox to start and to fall
+// behind on a busy machine.
+constexpr int kSecondsToKey = 24;
 constexpr int kRecorderCannotRun = 3;
 
 struct SpeedCase {
@@ -74,14 +73,12 @@ TEST_P(DosVideoTest, EveryFrameIsARetraceOrATearAndThePathRunsAtTheRetraceRate) 
   VideoWalk walk = WalkDosBoxVideo(recording.video, folder.Path());
   ASSERT_EQ(walk.error, "");
   EXPECT_EQ(walk.bad, 0) << "first at DOSBox frame " << walk.firstBad << " of " << walk.frames;
-  // The turn walked has two places where an expansion's last frame is drawn over at once.
-  EXPECT_LE(walk.expansionEnds, 2);
   constexpr int kPathRetraces = kLastPathRetrace - kFirstPathRetrace + 1;
   EXPECT_EQ(walk.pathFrames, kPathRetraces);
   EXPECT_EQ(walk.pathSteps, kPathRetraces - 1);
   std::cout << c.name << ": " << walk.frames << " DOSBox frames, " << walk.whole << " whole, "
-            << walk.tears << " torn, " << walk.expansionEnds << " through an expansion's end, "
-            << walk.bad << " bad; the camera path in " << walk.pathFrames << " frames\n";
+            << walk.tears << " torn, " << walk.bad << " bad; the camera path in " << walk.pathFrames
+            << " frames\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, DosVideoTest, ::testing::ValuesIn(kSpeedCases),

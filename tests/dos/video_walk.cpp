@@ -5,10 +5,7 @@
 
 #include <stdio.h>
 
-#include <array>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/host/machine/displayed_frame.h"
@@ -29,16 +26,6 @@ class Retraces {
  public:
   explicit Retraces(const std::string& folder) : pc_(RunShow, folder) {
     pc_.SetConsole([](ConsoleStream, std::string_view) {});
-    std::ifstream in(folder + "/KORVELIN.BIN", std::ios::binary);
-    picture_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    picture_.resize(kPixels);
-  }
-  // The whole picture in the colours of retrace n, which At(n) has returned.
-  Colours WholePicture(uint64_t n) const {
-    const Palette& palette = palettes_[n - first_];
-    Colours colours(kPixels);
-    for (size_t p = 0; p < kPixels; ++p) colours[p] = palette[picture_[p]];
-    return colours;
   }
   // The colours at retrace n, at least the first one kept; empty once the show has ended.
   const Colours* At(uint64_t n) {
@@ -47,7 +34,6 @@ class Retraces {
     }
     while (n > first_ + kLookAhead + 2 && !kept_.empty()) {
       kept_.pop_front();
-      palettes_.pop_front();
       ++first_;
     }
     return n < first_ ? nullptr : &kept_[n - first_];
@@ -62,7 +48,7 @@ class Retraces {
     }
     DisplayedFrame frame;
     TakeDisplayedFrame(pc_.vga(), frame);
-    Palette palette;
+    uint32_t palette[256];
     for (int i = 0; i < 256; ++i) {
       const uint8_t* c = &frame.dac[3 * i];
       palette[i] =
@@ -71,15 +57,11 @@ class Retraces {
     Colours colours(kPixels);
     for (size_t p = 0; p < kPixels; ++p) colours[p] = palette[frame.indices[p]];
     kept_.push_back(std::move(colours));
-    palettes_.push_back(palette);
     return true;
   }
 
-  using Palette = std::array<uint32_t, 256>;
   Pc pc_;
-  std::vector<uint8_t> picture_;
   std::deque<Colours> kept_;
-  std::deque<Palette> palettes_;
   uint64_t first_ = 1;  // retrace of kept_.front()
 };
 
@@ -90,16 +72,6 @@ bool Whole(const Colours& dos, const Colours& retrace) {
 bool Tear(const Colours& dos, const Colours& older, const Colours& newer) {
   for (size_t p = 0; p < kPixels; ++p) {
     if (dos[p] != older[p] && dos[p] != newer[p]) return false;
-  }
-  return true;
-}
-
-// A tear through the frame drawn between the two retraces as well: the whole picture, as an
-// expansion leaves it before the next effect's first frame is drawn over it at once.
-bool TearThroughWholePicture(const Colours& dos, const Colours& older, const Colours& newer,
-                             const Colours& picture) {
-  for (size_t p = 0; p < kPixels; ++p) {
-    if (dos[p] != older[p] && dos[p] != newer[p] && dos[p] != picture[p]) return false;
   }
   return true;
 }
@@ -155,16 +127,6 @@ VideoWalk WalkDosBoxVideo(const std::string& video, const std::string& showFolde
         ++walk.tears;
       }
       if (newest != 0) at = k;
-    }
-    for (uint64_t k = at; k <= at + kLookAhead && newest == 0; ++k) {
-      const Colours* older = retraces.At(k);
-      const Colours* newer = retraces.At(k + 1);
-      if (older == nullptr || newer == nullptr) break;
-      if (TearThroughWholePicture(dos, *older, *newer, retraces.WholePicture(k + 1))) {
-        newest = k + 1;
-        at = k;
-        ++walk.expansionEnds;
-      }
     }
     if (newest == 0) {
       if (walk.firstBad < 0) walk.firstBad = walk.frames - 1;

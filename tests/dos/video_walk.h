@@ -1,8 +1,6 @@
 // DOSBox's own video of the show walked against the emulated PC's retraces: each DOSBox frame
 // must be one retrace's screen whole, or a tear of two consecutive ones (every pixel from one
-// or the other), found at or after the retrace the frame before it matched. One more kind is
-// told apart: where an expansion's last frame (the whole picture) and the next collapse's first
-// are drawn between the same two retraces, a scan-out may show the expansion's frame as well.
+// or the other), found at or after the retrace the frame before it matched.
 #pragma once
 
 #include <stdint.h>
@@ -13,8 +11,7 @@ struct VideoWalk {
   std::string error;  // set when the video could not be read or ended too soon
   int frames = 0;     // DOSBox frames walked, up to the one that reached the last retrace
   int whole = 0, tears = 0, bad = 0;
-  int expansionEnds = 0;  // tears through an expansion's last frame
-  int firstBad = -1;      // the DOSBox frame number of the first bad frame
+  int firstBad = -1;  // the DOSBox frame number of the first bad frame
   // DOSBox frames whose newest retrace lies on the camera path, and how many of them show a
   // retrace exactly one after the frame before on the path: at 70 frames a second, all but the
   // first.

@@ -1,5 +1,5 @@
-// Row-sampled frames: which picture rows each RowSkip copies, over the screen or on black; and
-// the screen clear.
+// Row-sampled frames: which picture rows each RowSkip copies, and what the rows left out show;
+// and the screen clear.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -67,15 +67,22 @@ TEST(DrawRowSampled, CopiesEveryRowSkipPlusOneThRowAgainstItsEdge) {
     EXPECT_EQ(RowsShown(), shownTopDown);
     EXPECT_NE(ScreenMemory[(200 - c.bottomCount) * 320], kUntouched);  // packed up from row 199
 
-    // On black: the same rows, and every row left out at colour 0, whatever it held.
+    // The rows left out, cleared or from the picture: the same copies, then the rest filled.
     for (Anchor anchor : {kAnchorTop, kAnchorBottom}) {
       memset(ScreenMemory, kUntouched, sizeof ScreenMemory);
       DrawRowSampled(anchor, c.skip);
-      std::vector<uint8_t> expected(ScreenMemory, ScreenMemory + 64000);
-      for (uint8_t& pixel : expected) pixel = pixel == kUntouched ? 0 : pixel;
+      std::vector<uint8_t> black(ScreenMemory, ScreenMemory + 64000), picture = black;
+      for (size_t i = 0; i < black.size(); ++i) {
+        if (black[i] != kUntouched) continue;
+        black[i] = 0;
+        picture[i] = PictureMemory[i];
+      }
       memset(ScreenMemory, kUntouched, sizeof ScreenMemory);
-      DrawRowSampledOnBlack(anchor, c.skip);
-      EXPECT_EQ(std::vector<uint8_t>(ScreenMemory, ScreenMemory + 64000), expected) << anchor;
+      DrawRowSampled(anchor, c.skip, kRowsBlack);
+      EXPECT_EQ(std::vector<uint8_t>(ScreenMemory, ScreenMemory + 64000), black) << anchor;
+      memset(ScreenMemory, kUntouched, sizeof ScreenMemory);
+      DrawRowSampled(anchor, c.skip, kRowsFromPicture);
+      EXPECT_EQ(std::vector<uint8_t>(ScreenMemory, ScreenMemory + 64000), picture) << anchor;
     }
   }
 }

@@ -75,13 +75,30 @@ void ExpandFromBottomOnly() {
 
 }  // namespace
 
-TEST(StretchEffects, ExpandFromBottomLeavesScreenRowZeroAtColourZero) {
-  Pc pc(ExpandFromBottomOnly);
-  NumberPictureRows();
-  memset(ScreenMemory, kUntouched, sizeof ScreenMemory);
-  while (pc.Step() == PcEvent::kRetrace) {
+// With a key waiting, ExpandFromBottom draws its last frame (S = 0) and the show ends on it:
+// screen row 0 at colour 0, rows 1..199 the picture's own. Without one it returns with its
+// frame of S = 1 still up, and leaves the last frame to the collapse after it.
+TEST(StretchEffects, ExpandFromBottomEndsTheShowOnScreenRowZeroAtColourZero) {
+  for (bool key : {true, false}) {
+    SCOPED_TRACE(key);
+    Pc pc(ExpandFromBottomOnly);
+    pc.SetConsole([](ConsoleStream, std::string_view) {});
+    NumberPictureRows();
+    memset(ScreenMemory, kUntouched, sizeof ScreenMemory);
+    if (key) pc.keyboard().Push(0x3920);
+    PcEvent event = PcEvent::kRetrace;
+    while (pc.Retraces() < 81 && (event = pc.Step()) == PcEvent::kRetrace) {
+    }
+    if (key) {
+      ASSERT_EQ(event, PcEvent::kRetrace);  // the first retrace of the fade-out
+      EXPECT_EQ(pc.keyboard().Count(), 0);
+      for (int x = 0; x < 320; ++x) ASSERT_EQ(ScreenMemory[x], 0);
+      for (int y = 1; y < 200; ++y) ASSERT_EQ(ScreenMemory[y * 320 + 7], y + 1);
+    } else {
+      EXPECT_EQ(event, PcEvent::kExit);
+      EXPECT_EQ(pc.Retraces(), 80u);
+      for (int y = 0; y < 100; ++y) ASSERT_EQ(ScreenMemory[y * 320 + 7], 0) << y;
+      for (int y = 100; y < 200; ++y) ASSERT_EQ(ScreenMemory[y * 320 + 7], 199 - 2 * (199 - y) + 1);
+    }
   }
-  EXPECT_EQ(pc.Retraces(), 80u);
-  for (int x = 0; x < 320; ++x) ASSERT_EQ(ScreenMemory[x], 0);
-  for (int y = 1; y < 200; ++y) ASSERT_EQ(ScreenMemory[y * 320 + 7], y + 1);
 }
