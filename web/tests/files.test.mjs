@@ -121,7 +121,16 @@ test('a dropped photo is converted, offered for download and shown', async () =>
     !url.startsWith('blob:') && !url.startsWith('data:'));
   assert.ok(page.requested.some((url) => url.endsWith('/image-q.mjs')));
   assert.deepEqual(elsewhere, []);
+
+  // A file that cannot be used leaves the picture shown, and its two files on offer.
+  await page.setInputFiles('#files', [{ name: 'notes.txt', mimeType: 'text/plain',
+    buffer: Buffer.from('no picture') }]);
+  await page.waitForFunction(() => /^Choose a photo/.test(
+    document.getElementById('photo-status').value));
+  const [palStill, binStill] = await downloads(page);
+  assert.ok(await page.locator('#download-bin').isVisible());
   await page.close();
+  assert.ok(palStill.equals(pal) && binStill.equals(bin));
 });
 
 test('a camera-sized photo converts in a worker while the show plays on', async () => {
@@ -129,7 +138,8 @@ test('a camera-sized photo converts in a worker while the show plays on', async 
   await makeCameraPhoto(page);
   await dropCameraPhoto(page);
   const status = page.locator('#photo-status');
-  assert.equal(await status.textContent(), 'Converting camera.jpg…');
+  await page.waitForFunction(
+    () => document.getElementById('photo-status').value === 'Converting camera.jpg…');
   assert.ok(await status.isVisible());
   const converting = [];
   while ((await status.textContent()).startsWith('Converting')) {
