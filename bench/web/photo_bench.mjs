@@ -11,7 +11,10 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 async function inWorker(page) {
   const start = Date.now();
   await dropCameraPhoto(page);
-  await page.waitForFunction(() => document.getElementById('download-bin').href, null,
+  // The files of the photo before stay on offer until this one's are made.
+  const status = () => document.getElementById('photo-status').value;
+  await page.waitForFunction(`(${status})().startsWith('Converting')`, null, { polling: 'raf' });
+  await page.waitForFunction(`(${status})().includes('is the picture now')`, null,
     { polling: 'raf' });
   const milliseconds = Date.now() - start;
   return { milliseconds, longest: await page.evaluate(() => window.longestTask) };

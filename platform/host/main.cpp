@@ -60,7 +60,7 @@ bool AnyToStandardOutput(const FrameSinks& sinks) {
 }
 
 bool Succeeded(int code) {
-  return code == 0 || code == 1 || code == kExitStopped;
+  return code == kExitDone || code == kExitNoPicture || code == kExitStopped;
 }
 
 // The exit code once standard output is flushed: a lost write of the usage or the closing text

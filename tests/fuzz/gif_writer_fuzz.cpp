@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/output/placing.h"
 #include "platform/host/record/frame_times.h"
 #include "platform/host/record/gif_recorder.h"
 #include "tests/fuzz/display_steps.h"
@@ -74,6 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!gif.Frame(frame)) abort();
     });
     if (!gif.Finish()) abort();
+    // A finished recording waits under its temporary name until the run places it.
+    std::string error;
+    if (!output::PlaceTogether({gif.Output()}, true, error)) abort();
   }
   int error = 0;
   GifFileType* decoded = DGifOpenFileName(GifPath().c_str(), &error);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/output/placing.h"
 #include "platform/host/record/frame_times.h"
 #include "platform/host/record/webp_recorder.h"
 #include "tests/fuzz/display_steps.h"
@@ -97,6 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!webp.Frame(frame)) abort();
     });
     if (!webp.Finish()) abort();
+    // A finished recording waits under its temporary name until the run places it.
+    std::string error;
+    if (!output::PlaceTogether({webp.Output()}, true, error)) abort();
   }
   CheckAgainst(*log, Decode(WebpPath()));
   unlink(WebpPath().c_str());

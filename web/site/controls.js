@@ -37,11 +37,16 @@ export class Controls {
     this.showBar();
   }
 
-  // The photo's state: converting, converted with its two files, or why it could not be used;
-  // null takes it away.
-  photo(text, converted = null) {
-    this.element('photo').hidden = text === null;
+  // The photo's state: converting, converted, or why it could not be used; null takes the words
+  // away. converted: the two files to offer, null to offer none, or left out to keep those on
+  // offer, which belong to the picture still shown.
+  photo(text, converted = undefined) {
+    if (converted !== undefined) this.offer(converted);
     this.element('photo-status').value = text ?? '';
+    this.element('photo').hidden = text === null && this.element('download-bin').hidden;
+  }
+
+  offer(converted) {
     const files = [['download-pal', converted?.pal], ['download-bin', converted?.bin]];
     for (const [id, bytes] of files) {
       const link = this.element(id);

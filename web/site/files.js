@@ -101,8 +101,10 @@ async function checkPhoto(photo, machine) {
 // Returns { files, converted, leftOut } where converted holds the pair made from a photo, or
 // null, and leftOut says which given files were not used and why; or throws an Error whose
 // message says why nothing could be used. machine: the module, which says which photos are
-// refused; converting(name) is called as the conversion of a photo begins.
-export async function chosenFiles(fileList, fit, machine, converting = () => {}) {
+// refused; converting(name) is called as the conversion of a photo begins. An abort of `signal`
+// (newer files were given) ends it early with the signal's reason.
+export async function chosenFiles(fileList, fit, machine, converting = () => {},
+  signal = undefined) {
   const { pair, photo, leftOut } = pickFiles([...fileList]);
   if (pair.length > 0) {
     // Only the two names the show opens are written, each once, under the name it came with.
@@ -116,12 +118,13 @@ export async function chosenFiles(fileList, fit, machine, converting = () => {})
     throw new Error('Choose a photo (PNG, JPEG, GIF, WebP), or KORVELIN.PAL and KORVELIN.BIN.');
   }
   await checkPhoto(photo, machine);
+  signal?.throwIfAborted();
   let converted;
   converting(photo.name);
   try {
-    converted = await convertPhoto(photo, fit, machine);
-  } catch {
-    throw unreadable(photo);
+    converted = await convertPhoto(photo, fit, machine, signal);
+  } catch (error) {
+    throw signal?.aborted ? error : unreadable(photo);
   }
   const files = new Map([[kPairNames[0], converted.pal], [kPairNames[1], converted.bin]]);
   return { files, converted, leftOut };

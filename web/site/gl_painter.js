@@ -2,7 +2,6 @@
 // indices and colours as two textures, and one shader that looks each colour up and scales the
 // picture sharp (a whole-number enlargement, then a smooth scale to the canvas), as the
 // machine's painter does on the processor.
-import { kColours } from './machine.js';
 
 const kVertexShader = `#version 300 es
 void main() {
@@ -101,7 +100,6 @@ export class GlPainter {
     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
     this.indices = this.texture(0);
     this.colours = this.texture(1);
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, kColours, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
     gl.uniform1i(gl.getUniformLocation(program, 'indices'), 0);
     gl.uniform1i(gl.getUniformLocation(program, 'colours'), 1);
     this.uniforms = Object.fromEntries(['place', 'prescale', 'screen', 'canvasHeight']
@@ -143,8 +141,9 @@ export class GlPainter {
         gl.UNSIGNED_BYTE, frame.indices);
     }
     gl.activeTexture(gl.TEXTURE1);
-    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, kColours, 1, gl.RGBA, gl.UNSIGNED_BYTE,
-      frame.colours);
+    // One texel a colour: the palette's size is the module's, four bytes each.
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, frame.colours.length / 4, 1, 0, gl.RGBA,
+      gl.UNSIGNED_BYTE, frame.colours);
     const u = this.uniforms;
     gl.uniform4i(u.place, place.x, place.y, place.width, place.height);
     gl.uniform2i(u.prescale, place.prescaleX, place.prescaleY);

@@ -7,8 +7,6 @@ import { Keys } from './keys.js';
 // The folder the emulated DOS drive opens the show's files from, in Emscripten's memory file
 // system.
 const kDriveFolder = '/show';
-// The DAC's colours, as a shader's colour table holds them.
-export const kColours = 256;
 
 export class Machine {
   // onConsole(stream, bytes): stream 1 is standard output, 2 standard error.
@@ -41,6 +39,7 @@ export class Machine {
     this.screenHeight = module._korvelin_screen_height();
     this.recordBytes = module._korvelin_record_bytes();
     this.colourBytes = module._korvelin_colour_bytes();
+    this.paletteColours = module._korvelin_palette_colours();
     this.stateNames = [];
     for (let i = 0; i < module._korvelin_state_count(); ++i) {
       this.stateNames.push(module.UTF8ToString(module._korvelin_state_name(i)));
@@ -58,7 +57,7 @@ export class Machine {
     this.photoScreen = {
       width: this.screenWidth,
       height: this.screenHeight,
-      colours: module._korvelin_palette_colours(),
+      colours: this.paletteColours,
       reducedToDac: module.HEAPU8.slice(reduced, reduced + 256),
       expandedDac: module.HEAPU8.slice(expanded, expanded + levels),
     };
@@ -136,16 +135,16 @@ export class Machine {
     return new Uint8ClampedArray(this.module.HEAPU8.buffer, pointer, width * height * 4);
   }
 
-  // For a shader: the frame the page shows as its colour indices and its kColours colours (four
-  // bytes each), views of the machine's memory valid until its next step; null when it is the
-  // frame handed over last, unless whole is set.
+  // For a shader: the frame the page shows as its colour indices and its paletteColours
+  // colours (four bytes each), views of the machine's memory valid until its next step; null
+  // when it is the frame handed over last, unless whole is set.
   shaderFrame(whole) {
     if (this.module._korvelin_shader_frame(whole ? 1 : 0) === 0) return null;
     const { HEAPU8 } = this.module;
     const indices = this.module._korvelin_shader_indices();
     const colours = this.module._korvelin_shader_colours();
     return { indices: HEAPU8.subarray(indices, indices + this.screenWidth * this.screenHeight),
-      colours: HEAPU8.subarray(colours, colours + 4 * kColours) };
+      colours: HEAPU8.subarray(colours, colours + 4 * this.paletteColours) };
   }
 
   // Where the picture goes on a canvas of width x height, as the painter places it.

@@ -143,27 +143,30 @@ async function main() {
       return true;
     },
   });
-  // The picture plays on while new files are read and a photo converted; the last files chosen
-  // are the ones shown.
-  let chosenLast = 0;
+  // The picture plays on while new files are read and a photo converted; newer files given stop
+  // the reading and converting of older ones.
+  let choice = null;
   listenForFiles(document, element('files'), async (fileList) => {
-    const chosenNow = ++chosenLast;
+    choice?.abort();
+    choice = new AbortController();
+    const { signal } = choice;
     hint.hide();
     ++choosing;
     update();
     try {
       let photo = '';
       const { files: chosen, converted, leftOut } = await chosenFiles(fileList,
-        element('fit').value, machine, (name) => controls.photo(`Converting ${(photo = name)}…`));
-      if (chosenNow !== chosenLast) return;
+        element('fit').value, machine, (name) => controls.photo(`Converting ${(photo = name)}…`),
+        signal);
+      if (signal.aborted) return;
       drive = chosen;
       driveFrom = 'from the files chosen';
       controls.photo(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
-        converted);
+        converted ?? null);
       message(leftOut);
       play();
     } catch (error) {
-      if (chosenNow !== chosenLast) return;
+      if (signal.aborted) return;
       controls.photo(error.message);
       message(error.message);
     } finally {
@@ -180,10 +183,11 @@ async function main() {
   attachRecordings(document, { korvelin, drive: () => drive, settings, message });
   // A link pasted into this page's address bar changes only the fragment.
   window.addEventListener('hashchange', async () => {
+    choice?.abort();
     const picture = await linkedPicture(location.hash, message);
     drive = picture ?? (await siteFiles());
     driveFrom = picture ? 'from the link' : "from the page's folder";
-    controls.photo(null);
+    controls.photo(null, null);
     play();
   });
   controls.showBar();

@@ -24,7 +24,7 @@ std::string AtRetrace(const ShowSession& session) {
 }
 
 // A step as it goes without a user: a stop signal, or a wait for a key, ends the run.
-void Step(ShowSession& session, ProgressLine& progress) {
+void StepWithoutUser(ShowSession& session, ProgressLine& progress) {
   SessionEvent event = session.Step();
   if (stop::Requested()) {
     session.EndRun(kExitInterrupted, "interrupted; no output was kept" + AtRetrace(session));
@@ -44,7 +44,7 @@ int RunHeadless(ShowSession& session, const Settings& settings) {
   ProgressLine progress(recording,
                         recording.empty() ? nullptr : ProgressLine::TerminalOrNull(stderr));
   if (!recording.empty() && !settings.showTextHeld) ClearBeforeConsole(session.pc(), progress);
-  while (!session.Ended()) Step(session, progress);
+  while (!session.Ended()) StepWithoutUser(session, progress);
   progress.Clear();
   return session.ExitCode();
 }

@@ -24,7 +24,7 @@ SessionEvent ShowSession::Step() {
   }
   if (settings_.keepShownFrame) {
     TakeDisplayedFrame(pc_.vga(), final_);
-    shown_ = &final_;
+    showsFinal_ = true;
   }
   return FinishAndEnd(pc_.ExitCode());
 }

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ enum class SessionState : uint8_t {
   kEnded,    // ended otherwise: by the show's own end, a failed output or the front end
 };
 constexpr const char* kSessionStateNames[] = {"running", "waiting", "stopped", "ended"};
+static_assert(std::size(kSessionStateNames) == size_t(SessionState::kEnded) + 1);
 
 class ShowSession {
  public:
@@ -61,14 +63,13 @@ class ShowSession {
   // (after a stop, the last one within the limit); and what a front end that draws between its
   // steps shows: that frame, or after the show's own end the display as the show left it.
   const DisplayedFrame& RetraceFrame() const { return retrace_; }
-  const DisplayedFrame& ShownFrame() const { return *shown_; }
+  const DisplayedFrame& ShownFrame() const { return showsFinal_ ? final_ : retrace_; }
   uint64_t Retraces() const { return pc_.Retraces(); }
   SessionState State() const { return state_; }
   bool Ended() const { return state_ == SessionState::kStopped || state_ == SessionState::kEnded; }
-  bool HasOutputs() const { return !sinks_.empty(); }
   int ExitCode() const { return exitCode_; }
   // Why the run ended other than by the show's own exit, one line each, without the program's
-  // name: a failed output, the retrace limit.
+  // name: a failed output, the retrace limit, the front end's reason.
   const std::vector<std::string>& Messages() const { return messages_; }
   Pc& pc() { return pc_; }
 
@@ -92,7 +93,7 @@ class ShowSession {
   DisplayedFrame frame_;
   bool frameTaken_ = false;  // frame_ holds the display as of the last step
   DisplayedFrame retrace_, final_;
-  const DisplayedFrame* shown_ = &retrace_;
+  bool showsFinal_ = false;
   SessionState state_ = SessionState::kRunning;
   bool outputsFinished_ = false;  // the sinks are finished and wait to be placed
   int exitCode_ = 0;

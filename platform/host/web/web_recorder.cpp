@@ -13,6 +13,7 @@
 #include "platform/host/record/gif_frames.h"
 #include "platform/host/record/video_recorder.h"
 #include "platform/host/session/show_session.h"
+#include "platform/host/web/page_schedule.h"
 #include "show/show.h"
 
 // One frame for the encoder: the rectangle, the whole screen's indices (rows of 320), the 256
@@ -73,17 +74,6 @@ struct Recording {
 
 std::unique_ptr<Recording> recording;
 
-// A retrace count from the page: a whole number from 0 to 2^53, else refused.
-bool ToCount(double value, uint64_t& count) {
-  constexpr double kLargest = 9007199254740992.0;
-  if (!(value >= 0 && value <= kLargest) ||
-      value != static_cast<double>(static_cast<uint64_t>(value))) {
-    return false;
-  }
-  count = static_cast<uint64_t>(value);
-  return true;
-}
-
 }  // namespace
 
 extern "C" {
@@ -92,11 +82,7 @@ extern "C" {
 // when it is not a count: the page passes -1) and the retraces of the scripted keystrokes; a
 // GIF's frames go to the page as they are made, a video's are painted when asked for.
 EMSCRIPTEN_KEEPALIVE void recorder_begin(double stop, const double* keys, int keyCount, int gif) {
-  SessionSettings settings;
-  for (int i = 0; i < keyCount; ++i) {
-    if (uint64_t key; ToCount(keys[i], key)) settings.keyAt.push_back(key);
-  }
-  if (uint64_t limit; ToCount(stop, limit)) settings.maxRetraces = limit;
+  SessionSettings settings = SettingsFromPage(stop, keys, keyCount);
   recording.reset();
   recording = std::make_unique<Recording>(std::move(settings), gif != 0);
 }

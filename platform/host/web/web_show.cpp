@@ -14,6 +14,7 @@
 #include "platform/host/frame/capture_record.h"
 #include "platform/host/machine/pc.h"
 #include "platform/host/session/show_session.h"
+#include "platform/host/web/page_schedule.h"
 #include "show/show.h"
 
 // The show's standard output (1) and error (2) go to the page as they are written.
@@ -52,18 +53,6 @@ struct ShaderFrame {
 ShaderFrame shaderFrame;
 std::array<int32_t, 6> place;
 
-// A retrace count from the page: a whole number from 0 to 2^53, which a double holds exactly;
-// anything else (negative, fractional, NaN) is refused rather than converted.
-bool ToCount(double value, uint64_t& count) {
-  constexpr double kLargest = 9007199254740992.0;
-  if (!(value >= 0 && value <= kLargest) ||
-      value != static_cast<double>(static_cast<uint64_t>(value))) {
-    return false;
-  }
-  count = static_cast<uint64_t>(value);
-  return true;
-}
-
 }  // namespace
 
 extern "C" {
@@ -72,13 +61,9 @@ extern "C" {
 // retrace limit, or none when it is not a count (the page passes -1). keys: the retraces at
 // which scripted keystrokes arrive; any that is not a count is left out.
 EMSCRIPTEN_KEEPALIVE void korvelin_begin(double stop, const double* keys, int keyCount) {
-  SessionSettings settings;
+  SessionSettings settings = SettingsFromPage(stop, keys, keyCount);
   settings.keepShownFrame = true;  // the page draws between its calls
-  for (int i = 0; i < keyCount; ++i) {
-    if (uint64_t key; ToCount(keys[i], key)) settings.keyAt.push_back(key);
-  }
-  if (uint64_t limit; ToCount(stop, limit)) settings.maxRetraces = limit;
-  show.reset();  // one machine at a time
+  show.reset();                    // one machine at a time
   show = std::make_unique<WebShow>(std::move(settings));
 }
 
