@@ -1,6 +1,6 @@
 // KORVELIN.COM in DOSBox, recorded by DOSBox itself and walked frame by frame against the show on
-// the emulated PC: at DOSBox's speed for real mode (3000 instructions a millisecond) and at its
-// fastest, and with the memory for the widened picture taken away first. Every DOSBox frame is
+// the emulated PC: at DOSBox's speed for real mode (3000 instructions a millisecond) and at a fast
+// 486's, and with the memory for the widened picture taken away first. Every DOSBox frame is
 // a retrace's screen whole or a tear of two consecutive ones, through the fade-in, the camera
 // path and a turn of the stretch cycle, and the camera path moves one retrace a DOSBox frame.
 #include <gtest/gtest.h>
@@ -23,14 +23,17 @@ constexpr int kRecorderCannotRun = 3;
 
 struct SpeedCase {
   const char* name;
-  const char* cycles;   // "max" or a fixed number
+  const char* cycles;   // a fixed number of instructions a millisecond
   const char* command;  // run from C:
 };
 
+// Fixed speeds only: at cycles=max DOSBox sets its speed by what the host has to spare, so the
+// frames it shows would depend on whatever else the machine runs. 20000 is a fast 486, where even
+// the drawing without the widened picture keeps up.
 const SpeedCase kSpeedCases[] = {
     {"AtDosBoxsRealModeSpeed", "3000", "KORVELIN.COM"},
-    {"AtMaxSpeed", "max", "KORVELIN.COM"},
-    {"WithoutMemoryForTheWidenedPicture", "max", "TAKEMEM KORVELIN.COM"},
+    {"AtAFast486sSpeed", "20000", "KORVELIN.COM"},
+    {"WithoutMemoryForTheWidenedPicture", "20000", "TAKEMEM KORVELIN.COM"},
 };
 
 void PrintTo(const SpeedCase& c, std::ostream* out) {
