@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { after, before, test } from 'node:test';
 import {
-  dropCameraPhoto, launchBrowser, makeCameraPhoto, makeFolder, openShow, pageRecord, pageResult,
-  runNative, serveSite, siteFile, waitForState,
+  dropCameraPhoto, launchBrowser, makeCameraPhoto, makeFolder, nativeRecordAt, openShow, pageRecord,
+  pageResult, runNative, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 // A retrace of the camera path, when the whole palette is up.
@@ -23,13 +23,7 @@ after(async () => {
 
 // Compares the page's record at kShownAt with the native program's on the same files.
 async function assertShownAsNative(page, files) {
-  const folder = makeFolder(files);
-  try {
-    const native = runNative(folder.folder, { stop: kShownAt });
-    assert.ok((await pageRecord(page)).equals(native.record(kShownAt)));
-  } finally {
-    folder.remove();
-  }
+  assert.ok((await pageRecord(page)).equals(nativeRecordAt(files, kShownAt)));
 }
 
 test('a chosen pair, named in lower and mixed case, is the picture shown', async () => {

@@ -5,18 +5,8 @@ import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { after, before, test } from 'node:test';
 import {
-  launchBrowser, makeFolder, pageRecord, runNative, serveSite, siteFile, waitForState,
+  launchBrowser, nativeRecordAt, pageRecord, serveSite, siteFile, waitForState,
 } from './support.mjs';
-
-// The native program's record at kShownAt for these files.
-function nativeRecord(files) {
-  const folder = makeFolder(files);
-  try {
-    return runNative(folder.folder, { stop: kShownAt }).record(kShownAt);
-  } finally {
-    folder.remove();
-  }
-}
 
 const kShownAt = 400;
 
@@ -84,9 +74,9 @@ test('offline, a reload plays the show, a photo converts and a GIF is made', asy
   const response = await page.reload();
   assert.ok(response.fromServiceWorker());
   await waitForState(page, ['stopped']);
-  assert.ok((await pageRecord(page)).equals(nativeRecord({
+  assert.ok((await pageRecord(page)).equals(nativeRecordAt({
     'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
-  })));
+  }, kShownAt)));
 
   await page.evaluate(async () => {
     const canvas = new OffscreenCanvas(64, 48);
@@ -121,7 +111,7 @@ test('a picture replaced on the host plays at the next visit, and offline after 
   server.replaced.set('KORVELIN.PAL', pal);
   server.replaced.set('KORVELIN.BIN', bin);
   try {
-    const expected = nativeRecord({ 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin });
+    const expected = nativeRecordAt({ 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin }, kShownAt);
     await page.reload();
     await waitForState(page, ['stopped']);
     assert.ok((await pageRecord(page)).equals(expected), 'online: the host\'s new picture');

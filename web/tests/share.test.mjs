@@ -6,7 +6,7 @@ import { randomBytes } from 'node:crypto';
 import { deflateRawSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
 import {
-  launchBrowser, makeFolder, openShow, pageRecord, pageResult, runNative, serveSite, siteFile,
+  launchBrowser, nativeRecordAt, openShow, pageRecord, pageResult, serveSite, siteFile,
   waitForState,
 } from './support.mjs';
 
@@ -18,14 +18,9 @@ let server, browser, sampleRecord;
 before(async () => {
   server = await serveSite();
   browser = await launchBrowser();
-  const sample = makeFolder({
+  sampleRecord = nativeRecordAt({
     'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
-  });
-  try {
-    sampleRecord = runNative(sample.folder, { stop: kShownAt }).record(kShownAt);
-  } finally {
-    sample.remove();
-  }
+  }, kShownAt);
 });
 after(async () => {
   await browser?.close();
@@ -66,12 +61,8 @@ test('a chosen pair travels in the link and plays as the native program plays it
   assert.equal(await page.evaluate(() => window.korvelin.message), '');
   assert.deepEqual(page.requested.filter((name) => kPairFiles.test(name)), []);
   await page.close();
-  const folder = makeFolder({ 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin });
-  try {
-    assert.ok(record.equals(runNative(folder.folder, { stop: kShownAt }).record(kShownAt)));
-  } finally {
-    folder.remove();
-  }
+  const native = nativeRecordAt({ 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin }, kShownAt);
+  assert.ok(record.equals(native));
 });
 
 test('a link pasted into the open page plays its picture at once', async () => {
@@ -85,12 +76,8 @@ test('a link pasted into the open page plays its picture at once', async () => {
   sampleRecord.subarray(1, 64).toString('base64'));
   const record = await pageRecord(page);
   await page.close();
-  const folder = makeFolder({ 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin });
-  try {
-    assert.ok(record.equals(runNative(folder.folder, { stop: kShownAt }).record(kShownAt)));
-  } finally {
-    folder.remove();
-  }
+  const native = nativeRecordAt({ 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin }, kShownAt);
+  assert.ok(record.equals(native));
 });
 
 test('a fragment that is not a picture is refused and the page\'s own picture plays', async () => {

@@ -302,6 +302,17 @@ export function runNative(folder, { keys = [], stop = null }) {
   };
 }
 
+// The native program's --capture record at `retrace` for these files ({ name: bytes }), run
+// headless in a folder of their own and stopped there.
+export function nativeRecordAt(files, retrace) {
+  const folder = makeFolder(files);
+  try {
+    return runNative(folder.folder, { stop: retrace }).record(retrace);
+  } finally {
+    folder.remove();
+  }
+}
+
 // korvelin-convert in `folder` with these arguments: its exit code, its standard error, and the
 // KORVELIN.PAL and KORVELIN.BIN it wrote (null where it wrote none).
 export function runConvert(folder, args) {
