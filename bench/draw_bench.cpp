@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "draw/draw.h"
-#include "platform/host/machine/memory.h"
-#include "platform/host/machine/zoom_line.h"
+#include "machine/memory.h"
+#include "machine/zoom_line.h"
 #include "platform/platform.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <iterator>
 #include <string>
 
-#include "platform/host/headless/headless.h"
-#include "platform/host/record/recorder.h"
+#include "frontends/headless/headless.h"
+#include "programs/sample-picture/sample_picture.h"
+#include "record/recorder.h"
 #include "show/show.h"
-#include "tools/sample_picture/sample_picture.h"
 
 namespace {
 

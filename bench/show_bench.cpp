@@ -12,9 +12,9 @@
 #include <string>
 
 #include "draw/draw.h"
-#include "platform/host/headless/headless.h"
-#include "platform/host/session/capture.h"
+#include "frontends/headless/headless.h"
 #include "platform/platform.h"
+#include "session/capture.h"
 #include "show/show.h"
 
 namespace {

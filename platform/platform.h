@@ -1,6 +1,6 @@
 // The machine as the show sees it: the video BIOS, the VGA's ports and retrace, the BIOS
 // keyboard, DOS files and text output, and the memory primitives for Screen and Picture.
-// Each program supplies its own implementation: platform/dos for real mode, platform/host for
+// Each program supplies its own implementation: platform/dos for real mode, machine/ for
 // the emulated PC.
 #pragma once
 
@@ -47,7 +47,7 @@ void CopyLineToScreen(uint16_t screenOffset, const uint8_t* line, uint16_t count
 void ExpandPictureToLine(uint8_t* line, uint16_t pictureOffset, uint16_t zoom);
 
 // Each program defines them, inline where a call would cost more than the work, in its own
-// platform_primitives.h, found by include path: platform/dos or platform/host/machine.
+// platform_primitives.h, found by include path: platform/dos or machine.
 #include "platform_primitives.h"
 
 // A definition whose parameters differ from the declaration above is an overload of its own,

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/host/machine/pc.h"
-#include "platform/host/window/retrace_pacer.h"
-#include "platform/host/window/sdl_window.h"
-#include "platform/host/window/window_loop.h"
+#include "frontends/window/retrace_pacer.h"
+#include "frontends/window/sdl_window.h"
+#include "frontends/window/window_loop.h"
+#include "machine/pc.h"
 #include "show/show.h"
 
 namespace {

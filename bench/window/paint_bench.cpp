@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/host/display/frame_painter.h"
+#include "display/frame_painter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "picture/codecs/convert.h"
+#include "codecs/convert.h"
 #include "tests/convert/convert_fixture.h"
 
 namespace convert_test {

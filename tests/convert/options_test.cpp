@@ -1,5 +1,5 @@
 // The converter's command line: values in both spellings, and bad use refused with a reason.
-#include "tools/convert/options.h"
+#include "programs/korvelin-convert/options.h"
 
 #include <gtest/gtest.h>
 

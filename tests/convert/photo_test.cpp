@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "picture/codecs/read_picture.h"
+#include "codecs/read_picture.h"
 #include "tests/convert/convert_fixture.h"
 
 // jpeglib.h uses FILE without declaring it.

@@ -1,13 +1,13 @@
 // Quantising to the show's palette: colour 0 is black and holds only black, the palette is in
 // DAC intensities, and dithering brings the colours of areas closer to the picture's.
-#include "picture/codecs/quantise.h"
+#include "codecs/quantise.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <random>
 
-#include "picture/codecs/convert.h"
+#include "codecs/convert.h"
 #include "tests/convert/convert_fixture.h"
 
 namespace convert_test {

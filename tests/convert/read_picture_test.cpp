@@ -1,6 +1,6 @@
 // Reading each format the converter reads into RGBA, transparency laid over black, and every
 // other file refused, by its signature or by what the format's library finds.
-#include "picture/codecs/read_picture.h"
+#include "codecs/read_picture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

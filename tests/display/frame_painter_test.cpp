@@ -2,7 +2,7 @@
 // nearest-neighbour enlargement, then a linear scale with aligned pixel centres, 4:3 between
 // black borders) at window sizes whole-number and not; and what is drawn again for frames that
 // repeat, change some rows, change colours, or land in a new target.
-#include "platform/host/display/frame_painter.h"
+#include "display/frame_painter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The display drawn into pixels of its own: red, green, blue, 255 bytes in memory order, sizes
 // refused with no pixels rather than drawn out of bounds, and a frame like the last not drawn.
-#include "platform/host/display/rgba_picture.h"
+#include "display/rgba_picture.h"
 
 #include <gtest/gtest.h>
 

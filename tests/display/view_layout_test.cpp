@@ -1,5 +1,5 @@
 // Fitting the picture into a window: 4:3, as large as fits, centred, whole prescale factors.
-#include "platform/host/display/view_layout.h"
+#include "display/view_layout.h"
 
 #include <gtest/gtest.h>
 

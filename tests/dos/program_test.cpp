@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/machine/memory.h"
+#include "machine/memory.h"
 #include "platform/platform.h"
 #include "tests/dos/dosbox.h"
 #include "tests/dos/draw_cases.h"

@@ -8,8 +8,8 @@
 #include <deque>
 #include <vector>
 
-#include "platform/host/machine/displayed_frame.h"
-#include "platform/host/machine/pc.h"
+#include "machine/pc.h"
+#include "machine/take_displayed_frame.h"
 #include "show/show.h"
 
 namespace {

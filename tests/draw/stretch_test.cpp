@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "draw/draw.h"
-#include "platform/host/machine/memory.h"
+#include "machine/memory.h"
 
 namespace {
 

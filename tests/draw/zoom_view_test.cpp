@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "draw/draw.h"
-#include "platform/host/machine/memory.h"
+#include "machine/memory.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "machine/pc.h"
 #include "palette/palette.h"
-#include "platform/host/machine/pc.h"
 #include "show/show.h"
 #include "tests/fuzz/fuzz_folder.h"
 

@@ -9,10 +9,10 @@
 #include <array>
 #include <vector>
 
-#include "platform/host/display/frame_colours.h"
-#include "platform/host/machine/displayed_frame.h"
-#include "platform/host/machine/memory.h"
-#include "platform/host/machine/vga.h"
+#include "display/frame_colours.h"
+#include "machine/memory.h"
+#include "machine/take_displayed_frame.h"
+#include "machine/vga.h"
 #include "platform/platform.h"
 
 // FNV-1a over red, green, blue bytes: equal pictures, equal hashes.

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/output/placing.h"
-#include "platform/host/record/frame_times.h"
-#include "platform/host/record/gif_recorder.h"
+#include "output/placing.h"
+#include "record/frame_times.h"
+#include "record/gif_recorder.h"
 #include "tests/fuzz/display_steps.h"
 #include "tests/fuzz/fuzz_folder.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "picture/codecs/read_picture.h"
+#include "codecs/read_picture.h"
 #include "tests/fuzz/fuzz_folder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "draw/draw.h"
-#include "platform/host/machine/memory.h"
+#include "machine/memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;

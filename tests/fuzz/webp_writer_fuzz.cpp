@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/output/placing.h"
-#include "platform/host/record/frame_times.h"
-#include "platform/host/record/webp_recorder.h"
+#include "output/placing.h"
+#include "record/frame_times.h"
+#include "record/webp_recorder.h"
 #include "tests/fuzz/display_steps.h"
 #include "tests/fuzz/fuzz_folder.h"
 

@@ -1,10 +1,10 @@
 // The DAC's port protocol, its six-bit registers, display conversion and the BIOS colours.
-#include "platform/host/machine/dac.h"
+#include "machine/dac.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/host/machine/default_palettes.h"
-#include "platform/host/machine/vga.h"
+#include "machine/default_palettes.h"
+#include "machine/vga.h"
 #include "platform/platform.h"
 
 TEST(Dac, IndexThenRedGreenBlueThenNextColour) {

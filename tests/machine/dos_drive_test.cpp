@@ -1,5 +1,5 @@
 // The DOS file services: names without regard to case, only regular files, short reads.
-#include "platform/host/machine/dos_drive.h"
+#include "machine/dos_drive.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // The command line of the machine around the show.
-#include "platform/host/options.h"
+#include "programs/korvelin/options.h"
 
 #include <gtest/gtest.h>
 

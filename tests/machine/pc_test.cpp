@@ -1,5 +1,5 @@
 // Stepping a program on the emulated PC: retraces, the keyboard, the console and the end.
-#include "platform/host/machine/pc.h"
+#include "machine/pc.h"
 
 #include <gtest/gtest.h>
 

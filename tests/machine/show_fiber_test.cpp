@@ -1,6 +1,6 @@
 // The show's fiber on its own: control passes back and forth with the show's locals, its
 // floating point and its deep calls intact; a fiber left part-way or left for ever is freed.
-#include "platform/host/machine/show_fiber.h"
+#include "machine/show_fiber.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Both ways of expanding a picture row on the emulated PC give line[x] = Picture[offset + x/zoom].
-#include "platform/host/machine/zoom_line.h"
+#include "machine/zoom_line.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "platform/host/machine/memory.h"
+#include "machine/memory.h"
 #include "platform/platform.h"
 #include "tests/support/temp_folder.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/host/session/capture.h"
+#include "session/capture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"

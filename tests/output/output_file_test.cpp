@@ -1,6 +1,6 @@
 // The shared output writer on its own: what it creates beside the target, the names it takes,
 // and links, planted or asked for.
-#include "platform/host/output/output_file.h"
+#include "output/output_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/host/output/placing.h"
+#include "output/placing.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_folder.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "machine/pc.h"
 #include "palette/palette.h"
-#include "platform/host/machine/pc.h"
 #include "platform/platform.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,6 +1,6 @@
 // The rectangle a GIF frame stores: exactly the pixels whose colour changed, by index or by
 // the colour an index shows.
-#include "platform/host/record/changed_rectangle.h"
+#include "record/changed_rectangle.h"
 
 #include <gtest/gtest.h>
 

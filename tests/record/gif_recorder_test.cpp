@@ -1,13 +1,13 @@
 // The GIF recorder on its own: where a short show's grid ends, and a picture that stays longer
 // than a GIF delay can say.
-#include "platform/host/record/gif_recorder.h"
+#include "record/gif_recorder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
-#include "platform/host/output/placing.h"
+#include "output/placing.h"
 #include "platform/platform.h"
 #include "tests/record/recording_decode.h"
 #include "tests/support/temp_folder.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/host/display/rgba_picture.h"
-#include "platform/host/record/video_recorder.h"
+#include "display/rgba_picture.h"
+#include "record/video_recorder.h"
 #include "tests/record/recording_decode.h"
 #include "tests/support/capture_file.h"
 #include "tests/support/run_program.h"

@@ -8,9 +8,9 @@
 #include <map>
 
 #include "command_line/exit_codes.h"
-#include "platform/host/record/recorder.h"
-#include "platform/host/session/capture.h"
-#include "platform/host/window/window_loop.h"
+#include "frontends/window/window_loop.h"
+#include "record/recorder.h"
+#include "session/capture.h"
 #include "show/show.h"
 #include "tests/record/recording_decode.h"
 #include "tests/support/capture_file.h"

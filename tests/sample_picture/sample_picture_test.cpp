@@ -1,7 +1,7 @@
 // The sample picture: a valid six-bit palette of smooth ramps, detail in every quarter and at
 // the centre, long gradients, the same on every run, and written by the build as the show's
 // two data files.
-#include "tools/sample_picture/sample_picture.h"
+#include "programs/sample-picture/sample_picture.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

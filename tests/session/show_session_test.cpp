@@ -1,6 +1,6 @@
 // The session's meaning of the machine's events, on small programs of the test's own: keys
 // given on schedule, the retrace limit, outputs fed and finished, and the exit code.
-#include "platform/host/session/show_session.h"
+#include "session/show_session.h"
 
 #include <gtest/gtest.h>
 

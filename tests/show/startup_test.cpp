@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/host/machine/default_palettes.h"
-#include "platform/host/machine/pc.h"
+#include "machine/default_palettes.h"
+#include "machine/pc.h"
 #include "show/show.h"
 #include "tests/support/capture_file.h"
 #include "tests/support/run_program.h"

@@ -2,7 +2,7 @@
 // until one comes.
 #include <gtest/gtest.h>
 
-#include "platform/host/machine/pc.h"
+#include "machine/pc.h"
 #include "show/show.h"
 #include "tests/support/capture_file.h"
 #include "tests/support/run_program.h"

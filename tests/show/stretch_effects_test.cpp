@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host/machine/memory.h"
-#include "platform/host/machine/pc.h"
+#include "machine/memory.h"
+#include "machine/pc.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/host/session/capture.h"
+#include "session/capture.h"
 
 CaptureFile::CaptureFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

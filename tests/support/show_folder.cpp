@@ -1,8 +1,8 @@
 // Show folders for end-to-end tests.
 #include "tests/support/show_folder.h"
 
-#include "platform/host/machine/pc.h"
-#include "platform/host/session/show_session.h"
+#include "machine/pc.h"
+#include "session/show_session.h"
 #include "show/show.h"
 #include "tests/support/run_program.h"
 

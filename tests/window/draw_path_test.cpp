@@ -1,6 +1,6 @@
 // Which way the window draws, from what SDL_RENDER_DRIVER asks for, the renderer SDL made and
 // the OpenGL it runs on.
-#include "platform/host/window/draw_path.h"
+#include "frontends/window/draw_path.h"
 
 #include <gtest/gtest.h>
 

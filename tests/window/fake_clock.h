@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/host/window/retrace_pacer.h"
+#include "frontends/window/retrace_pacer.h"
 
 class FakeClock : public RetraceClock {
  public:

@@ -1,6 +1,6 @@
 // Key presses in the window give the BIOS keystrokes of the shared table of key presses, the
 // same table that the web page's tests play through its module.
-#include "platform/host/window/key_input.h"
+#include "frontends/window/key_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The retrace grid with a fake clock: exact times without drift, late calls that skip to the
 // next retrace of the grid, and one sleep per wait.
-#include "platform/host/window/retrace_pacer.h"
+#include "frontends/window/retrace_pacer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The window loop with a stand-in window and a fake clock, running the real show: every
 // retrace shown and recorded on the grid, close requests, and a window kept alive while the
 // show waits for a key.
-#include "platform/host/window/window_loop.h"
+#include "frontends/window/window_loop.h"
 
 #include <gtest/gtest.h>
 

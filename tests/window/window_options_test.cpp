@@ -1,7 +1,7 @@
 // The window's options on the command line: --scale N within 1 to 16, and --fullscreen.
 #include <gtest/gtest.h>
 
-#include "platform/host/options.h"
+#include "programs/korvelin/options.h"
 
 namespace {
 

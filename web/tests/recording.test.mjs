@@ -15,7 +15,7 @@ import {
 } from './support.mjs';
 
 const kRecordBytes = 1 + 64000 + 768;
-const shotProgram = join(dirname(nativeProgram), 'tools/capture_png/korvelin-shot');
+const shotProgram = join(dirname(nativeProgram), 'programs/korvelin-shot/korvelin-shot');
 
 const { GifReader } = createRequire(import.meta.url)('omggif');
 

@@ -13,7 +13,7 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteFolder = process.env.KORVELIN_SITE ?? join(root, 'build-web/site');
 export const nativeProgram = process.env.KORVELIN_NATIVE ?? join(root, 'build/korvelin');
 const nativeConverter = process.env.KORVELIN_NATIVE_CONVERT ??
-  join(root, 'build/tools/convert/korvelin-convert');
+  join(root, 'build/programs/korvelin-convert/korvelin-convert');
 export const kRecordBytes = 1 + 64000 + 768;
 
 const kTypes = {

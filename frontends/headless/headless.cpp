@@ -1,0 +1,50 @@
+// The headless loop: step the session until it ends, stopping cleanly on a stop signal.
+#include "frontends/headless/headless.h"
+
+#include <stdio.h>
+
+#include "command_line/exit_codes.h"
+#include "frontends/headless/progress_line.h"
+#include "output/stop_signals.h"
+
+namespace {
+
+// The show's own output starts on a line of its own, not after the progress line.
+void ClearBeforeConsole(Pc& pc, ProgressLine& progress) {
+  pc.SetConsole([&progress](ConsoleStream stream, std::string_view text) {
+    progress.Clear();
+    FILE* file = stream == ConsoleStream::kOut ? stdout : stderr;
+    fwrite(text.data(), 1, text.size(), file);
+    fflush(file);
+  });
+}
+
+std::string AtRetrace(const ShowSession& session) {
+  return ", at retrace " + std::to_string(session.Retraces());
+}
+
+// A step as it goes without a user: a stop signal, or a wait for a key, ends the run.
+void StepWithoutUser(ShowSession& session, ProgressLine& progress) {
+  SessionEvent event = session.Step();
+  if (stop::Requested()) {
+    session.EndRun(kExitInterrupted, "interrupted; no output was kept" + AtRetrace(session));
+  } else if (event == SessionEvent::kFrame) {
+    progress.Update(session.Retraces());
+  } else if (event == SessionEvent::kNoKeyLeft) {
+    session.EndRun(kExitBadUse,
+                   "the show waits for a key and no --key-at gives one" + AtRetrace(session));
+  }
+}
+
+}  // namespace
+
+int RunHeadless(ShowSession& session, const Settings& settings) {
+  // A recording can take minutes; a terminal shows how far it has got.
+  const std::string& recording = settings.recording;
+  ProgressLine progress(recording,
+                        recording.empty() ? nullptr : ProgressLine::TerminalOrNull(stderr));
+  if (!recording.empty() && !settings.showTextHeld) ClearBeforeConsole(session.pc(), progress);
+  while (!session.Ended()) StepWithoutUser(session, progress);
+  progress.Clear();
+  return session.ExitCode();
+}

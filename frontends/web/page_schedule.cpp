@@ -1,0 +1,29 @@
+// Reads the page's key schedule and retrace limit, refusing any value a double cannot hold as
+// an exact count rather than converting it.
+#include "frontends/web/page_schedule.h"
+
+#include <stdint.h>
+
+namespace {
+
+// A whole number from 0 to 2^53, which a double holds exactly.
+bool ToCount(double value, uint64_t& count) {
+  constexpr double kLargest = 9007199254740992.0;
+  if (!(value >= 0 && value <= kLargest) ||
+      value != static_cast<double>(static_cast<uint64_t>(value))) {
+    return false;
+  }
+  count = static_cast<uint64_t>(value);
+  return true;
+}
+
+}  // namespace
+
+SessionSettings SettingsFromPage(double stop, const double* keys, int keyCount) {
+  SessionSettings settings;
+  for (int i = 0; i < keyCount; ++i) {
+    if (uint64_t key; ToCount(keys[i], key)) settings.keyAt.push_back(key);
+  }
+  if (uint64_t limit; ToCount(stop, limit)) settings.maxRetraces = limit;
+  return settings;
+}

@@ -1,0 +1,191 @@
+// The web page's front end: the functions the page calls to run one show session on the
+// emulated PC, step it through retraces and read back its display, state and console.
+#include <emscripten.h>
+#include <stdint.h>
+
+#include <array>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "display/frame_colours.h"
+#include "display/rgba_picture.h"
+#include "display/view_layout.h"
+#include "frame/capture_record.h"
+#include "frontends/web/page_schedule.h"
+#include "machine/pc.h"
+#include "session/show_session.h"
+#include "show/show.h"
+
+// The show's standard output (1) and error (2) go to the page as they are written.
+EM_JS(void, SendToPage, (int stream, const char* text, size_t length),
+      { Module["onConsole"](stream, text, length); });
+
+namespace {
+
+// The page writes the show's files into this folder of Emscripten's memory file system.
+constexpr char kDriveFolder[] = "/show";
+
+struct WebShow {
+  explicit WebShow(SessionSettings settings) : session(pc, std::move(settings), {}) {
+    pc.SetConsole([](ConsoleStream stream, std::string_view text) {
+      SendToPage(stream == ConsoleStream::kOut ? 1 : 2, text.data(), text.size());
+    });
+  }
+
+  Pc pc{RunShow, kDriveFolder};
+  ShowSession session;
+};
+
+std::unique_ptr<WebShow> show;
+std::array<uint8_t, kCaptureRecordBytes> record;
+std::array<uint8_t, 4 * kScreenBytes> rgba;
+// The page's canvas, drawn here at its size in device pixels, and the part of it that changed
+// with the last paint: x, y, width, height.
+RgbaPicture canvas;
+std::array<int32_t, 4> changed;
+// What a shader draws from instead, where the page uses one: the frame last handed over.
+struct ShaderFrame {
+  DisplayedFrame shown;
+  PixelColours colours{};
+  bool valid = false;
+};
+ShaderFrame shaderFrame;
+std::array<int32_t, 6> place;
+
+}  // namespace
+
+extern "C" {
+
+// A new session; files are read from the drive folder as the show opens them. stop: the
+// retrace limit, or none when it is not a count (the page passes -1). keys: the retraces at
+// which scripted keystrokes arrive; any that is not a count is left out.
+EMSCRIPTEN_KEEPALIVE void korvelin_begin(double stop, const double* keys, int keyCount) {
+  SessionSettings settings = SettingsFromPage(stop, keys, keyCount);
+  settings.keepShownFrame = true;  // the page draws between its calls
+  show.reset();                    // one machine at a time
+  show = std::make_unique<WebShow>(std::move(settings));
+}
+
+// Steps until retrace `target` has begun, or the show waits for a key that none gives, stops
+// at the limit or ends. Returns nothing: the page reads the state after.
+EMSCRIPTEN_KEEPALIVE void korvelin_run_until(double target) {
+  if (!show) return;
+  ShowSession& session = show->session;
+  while (session.State() == SessionState::kRunning &&
+         static_cast<double>(session.Retraces()) < target) {
+    session.Step();
+  }
+}
+
+// A keystroke from the user; a show waiting for one runs on at the next step.
+EMSCRIPTEN_KEEPALIVE int korvelin_push_key(int keystroke) {
+  return show && show->session.PushKey(static_cast<uint16_t>(keystroke));
+}
+
+// The VGA's retrace rate, the machine's one value of it, for the page's clock.
+EMSCRIPTEN_KEEPALIVE double korvelin_retraces_per_kilosecond() {
+  return static_cast<double>(kRetracesPerKilosecond);
+}
+
+// The session's state, numbered as korvelin_state_name names them for the page.
+EMSCRIPTEN_KEEPALIVE int korvelin_state() {
+  return static_cast<int>(show ? show->session.State() : SessionState::kEnded);
+}
+
+EMSCRIPTEN_KEEPALIVE int korvelin_state_count() {
+  return static_cast<int>(std::size(kSessionStateNames));
+}
+EMSCRIPTEN_KEEPALIVE const char* korvelin_state_name(int state) {
+  if (state < 0 || state >= korvelin_state_count()) return nullptr;
+  return kSessionStateNames[state];
+}
+
+// The retrace on screen: a stopped show stays on the last one within the limit.
+EMSCRIPTEN_KEEPALIVE double korvelin_retraces() {
+  if (!show) return 0;
+  uint64_t retraces = show->session.Retraces();
+  if (show->session.State() == SessionState::kStopped) retraces = retraces - 1;
+  return static_cast<double>(retraces);
+}
+
+EMSCRIPTEN_KEEPALIVE int korvelin_exit_code() {
+  return show ? show->session.ExitCode() : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int korvelin_text_mode() {
+  return show && !show->session.ShownFrame().InGraphicsMode();
+}
+
+// The last retrace's display as --capture records it.
+EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_record() {
+  if (!show) return nullptr;
+  PackCaptureRecord(show->session.RetraceFrame(), record.data());
+  return record.data();
+}
+
+// Draws what the page shows at the canvas's size, width x height device pixels, as the window
+// draws it. Returns 1 when the picture changed since the last paint (korvelin_changed says
+// where), 0 when the canvas already shows it, and -1 when the size cannot be drawn. whole: the
+// canvas was cleared, so all of it is drawn.
+EMSCRIPTEN_KEEPALIVE int korvelin_paint(int width, int height, int whole) {
+  if (!canvas.Resize(width, height)) return -1;
+  if (whole || !show) canvas.Invalidate();
+  if (!show) return 0;
+  const std::vector<PaintedRect>& painted = canvas.Paint(show->session.ShownFrame());
+  if (painted.empty()) return 0;
+  // Every part spans the picture's width: one rectangle from the first row to the last.
+  const PaintedRect &first = painted.front(), &last = painted.back();
+  changed = {first.x, first.y, first.width, last.y + last.height - first.y};
+  return 1;
+}
+
+// The canvas's pixels, red, green, blue and 255 bytes, rows top first; null before a paint.
+EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_pixels() {
+  return canvas.Pixels();
+}
+
+// Where the last paint that returned 1 changed the canvas: x, y, width, height.
+EMSCRIPTEN_KEEPALIVE const int32_t* korvelin_changed() {
+  return changed.data();
+}
+
+// For a shader that draws the picture itself: 1 when what the page shows differs from the frame
+// handed over last (or whole is set), which korvelin_shader_indices and korvelin_shader_colours
+// then give; 0 when it is the same.
+EMSCRIPTEN_KEEPALIVE int korvelin_shader_frame(int whole) {
+  if (!show) return 0;
+  ShaderFrame& frame = shaderFrame;
+  if (frame.valid && !whole && frame.shown == show->session.ShownFrame()) return 0;
+  frame.shown = show->session.ShownFrame();
+  frame.colours = RgbaPixelColours(frame.shown);
+  frame.valid = true;
+  return 1;
+}
+
+// The 320x200 colour indices of the frame handed over, rows top first.
+EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_shader_indices() {
+  return shaderFrame.shown.indices.data();
+}
+
+// Its 256 colours, red, green, blue and 255 bytes each.
+EMSCRIPTEN_KEEPALIVE const uint32_t* korvelin_shader_colours() {
+  return shaderFrame.colours.data();
+}
+
+// Where the picture goes on a canvas of width x height: x, y, width, height and the whole-number
+// enlargement across and down, as the painter places it.
+EMSCRIPTEN_KEEPALIVE const int32_t* korvelin_place(int width, int height) {
+  ViewLayout l = FitPicture(width, height);
+  place = {l.x, l.y, l.width, l.height, l.prescaleX, l.prescaleY};
+  return place.data();
+}
+
+// What the page shows, as red, green, blue, alpha bytes for a canvas.
+EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_colours() {
+  if (!show) return nullptr;
+  FrameToRgba(show->session.ShownFrame(), rgba.data());
+  return rgba.data();
+}
+
+}  // extern "C"

@@ -1,0 +1,267 @@
+// The temporary file is created with O_CREAT|O_EXCL|O_NOFOLLOW under a random name, so a link
+// or file planted beside the target is never written through; it stays in the target's folder
+// so that the rename never crosses file systems.
+#include "output/output_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "output/paths.h"
+#include "output/placing.h"
+#include "output/stop_signals.h"
+
+namespace {
+
+constexpr size_t kHeldBytes = 256 * 1024;
+// Less for a reader that takes the output as it comes: the size of a pipe's buffer.
+constexpr size_t kHeldDirectBytes = 64 * 1024;
+constexpr int kNameAttempts = 100;
+constexpr char kNameLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kRandomLetters = 8;
+constexpr char kTemporaryEnd[] = ".part";
+
+std::string Complaint(const std::string& path, const std::string& why) {
+  return "cannot write " + path + ": " + why;
+}
+
+std::string RandomLetters() {
+  uint8_t bytes[kRandomLetters];
+  if (getrandom(bytes, sizeof bytes, 0) != sizeof bytes) {
+    // Only the name's uniqueness rests on this, not its safety: O_EXCL refuses a taken name.
+    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = uint8_t(rand());
+  }
+  std::string letters;
+  for (uint8_t byte : bytes) letters += kNameLetters[byte % (sizeof kNameLetters - 1)];
+  return letters;
+}
+
+// ".NAME.RANDOM.part" beside target, NAME shortened so that the whole stays within NAME_MAX.
+std::string TemporaryName(const std::string& target) {
+  std::string name = output::NameOf(target);
+  size_t room = NAME_MAX - (2 + kRandomLetters + strlen(kTemporaryEnd));
+  if (name.size() > room) name.resize(room);
+  return output::FolderOf(target) + "/." + name + "." + RandomLetters() + kTemporaryEnd;
+}
+
+// Every byte, waiting for a slow reader as long as no stop signal arrives. A pipe that we share
+// with others (standard output) is written a pipe buffer at a time once poll says there is room,
+// so that no write blocks where a signal could not end it.
+bool WriteFully(int fd, const uint8_t* data, size_t size, bool sharedPipe) {
+  while (size > 0) {
+    size_t piece = sharedPipe ? std::min<size_t>(size, PIPE_BUF) : size;
+    if (sharedPipe && !stop::Wait(fd, POLLOUT)) return false;
+    ssize_t written = write(fd, data, piece);
+    if (written < 0 && errno == EAGAIN) {
+      if (!stop::Wait(fd, POLLOUT)) return false;
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = EIO;
+      return false;
+    }
+    data += written;
+    size -= size_t(written);
+  }
+  return true;
+}
+
+// A FIFO opened for writing blocks until a reader comes: opened without blocking instead, and
+// tried again until one does or a stop signal arrives.
+int OpenWaitingForReader(const char* path) {
+  constexpr int kRetryMs = 20;
+  for (;;) {
+    int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0 || errno != ENXIO) return fd;
+    bool timedOut = false;
+    if (!stop::Wait(-1, 0, kRetryMs, &timedOut)) return -1;
+  }
+}
+
+bool SameAsStandardOutput(const struct stat& info) {
+  struct stat out;
+  return fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == info.st_dev && out.st_ino == info.st_ino;
+}
+
+// Devices and FIFOs take writes in order and cannot be replaced by a file.
+bool WrittenDirectly(mode_t mode) {
+  return S_ISCHR(mode) || S_ISFIFO(mode);
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) close(fd_);
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+}
+
+bool OutputFile::Fail(std::string& error) {
+  error = Complaint(path_, strerror(errno));
+  return false;
+}
+
+bool OutputFile::Open(const std::string& path, std::string& error) {
+  path_ = target_ = path;
+  struct stat reached;
+  bool exists = stat(path.c_str(), &reached) == 0;
+  bool loop = !exists && errno == ELOOP;
+  if (exists && SameAsStandardOutput(reached)) return OpenDirect(path, true, error);
+  struct stat named;
+  if (lstat(path.c_str(), &named) == 0) {
+    if (!exists) {
+      error = Complaint(path, loop ? "it is a link loop" : "it is a link to nothing");
+      return false;
+    }
+    if (S_ISDIR(reached.st_mode)) {
+      error = Complaint(path, "it is a folder");
+      return false;
+    }
+    if (WrittenDirectly(reached.st_mode)) return OpenDirect(path, false, error);
+    if (!S_ISREG(reached.st_mode)) {
+      error = Complaint(path, "it is neither a file, a character device nor a FIFO");
+      return false;
+    }
+    if (S_ISLNK(named.st_mode)) {
+      char resolved[PATH_MAX];
+      if (realpath(path.c_str(), resolved) == nullptr) return Fail(error);
+      target_ = resolved;
+    }
+  }
+  return OpenTemporary(error);
+}
+
+bool OutputFile::OpenDirect(const std::string& path, bool standardOutput, std::string& error) {
+  direct_ = true;
+  // Our own descriptor of a device or a FIFO never blocks; standard output's is shared with
+  // whoever started us, so its mode stays as it is.
+  fd_ = standardOutput ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
+                       : OpenWaitingForReader(path.c_str());
+  if (fd_ < 0) return Fail(error);
+  struct stat info;
+  if (fstat(fd_, &info) != 0) return Fail(error);
+  if (!standardOutput && !WrittenDirectly(info.st_mode)) {
+    error = Complaint(path, "it changed while it was being opened");
+    return false;
+  }
+  standardOutput_ = standardOutput;
+  sharedPipe_ = standardOutput && S_ISFIFO(info.st_mode);
+  return true;
+}
+
+bool OutputFile::OpenTemporary(std::string& error) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    temporary_ = TemporaryName(target_);
+    fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      KeepModeOfTarget();
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  temporary_.clear();
+  return Fail(error);
+}
+
+// A file that replaces another keeps its permissions, and its owner and group where we may set
+// them. Not the set-ID and sticky bits: what we write is no program to run as someone else.
+void OutputFile::KeepModeOfTarget() {
+  struct stat old;
+  if (stat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  if (fchown(fd_, old.st_uid, old.st_gid) != 0 && fchown(fd_, uid_t(-1), old.st_gid) != 0) {
+    // Not ours to give away: the new file stays ours, as any new file would be.
+  }
+  fchmod(fd_, old.st_mode & 0777);
+}
+
+bool OutputFile::Flush(std::string& error) {
+  if (held_.empty()) return true;
+  bool ok = WriteFully(fd_, held_.data(), held_.size(), sharedPipe_);
+  held_.clear();
+  return ok || Fail(error);
+}
+
+bool OutputFile::Write(const void* data, size_t size, std::string& error) {
+  if (fd_ < 0) {
+    error = Complaint(path_, "it is not open");
+    return false;
+  }
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  // Small writes (giflib's are of a few bytes) are gathered into large ones; what is held is
+  // written out at Close, before anything else the program prints on standard output.
+  size_t held = direct_ ? kHeldDirectBytes : kHeldBytes;
+  if (held_.size() + size <= held) {
+    held_.insert(held_.end(), bytes, bytes + size);
+    return true;
+  }
+  if (!Flush(error)) return false;
+  if (size < held) {
+    held_.assign(bytes, bytes + size);
+    return true;
+  }
+  return WriteFully(fd_, bytes, size, sharedPipe_) || Fail(error);
+}
+
+bool OutputFile::WrittenSize(uint64_t& size) const {
+  struct stat info;
+  if (fd_ < 0 || fstat(fd_, &info) != 0) return false;
+  size = uint64_t(info.st_size) + held_.size();
+  return true;
+}
+
+bool OutputFile::Close(std::string& error) {
+  if (fd_ < 0) {
+    error = Complaint(path_, "it is not open");
+    return false;
+  }
+  bool ok = Flush(error);
+  if (ok && !direct_ && fsync(fd_) != 0) ok = Fail(error);
+  if (close(fd_) != 0 && ok) ok = Fail(error);
+  fd_ = -1;
+  return ok;
+}
+
+bool OutputFile::Place(bool replace, std::string& error) {
+  if (direct_) return true;
+  if (temporary_.empty()) {
+    error = Complaint(path_, "it was not written");
+    return false;
+  }
+  const char* from = temporary_.c_str();
+  const char* to = target_.c_str();
+  int status =
+      replace ? rename(from, to) : renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+  if (status != 0 && !replace && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without RENAME_NOREPLACE: check just before renaming instead.
+    struct stat existing;
+    if (lstat(to, &existing) == 0) {
+      errno = EEXIST;
+    } else {
+      status = rename(from, to);
+    }
+  }
+  if (status != 0) {
+    error = errno == EEXIST ? path_ + " already exists" : Complaint(path_, strerror(errno));
+    return false;
+  }
+  temporary_.clear();
+  // The new name itself reaches the disk with its folder.
+  int folder = open(output::FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
+  return true;
+}
+
+bool OutputFile::Commit(std::string& error) {
+  return Close(error) && output::PlaceTogether({this}, true, error);
+}

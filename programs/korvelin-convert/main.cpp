@@ -1,0 +1,134 @@
+// korvelin-convert: turns a photo or drawing into the show's KORVELIN.BIN and KORVELIN.PAL.
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "codecs/convert.h"
+#include "codecs/read_picture.h"
+#include "command_line/exit_codes.h"
+#include "output/paths.h"
+#include "output/standard_output.h"
+#include "output/stop_signals.h"
+#include "picture/picture.h"
+#include "programs/korvelin-convert/options.h"
+#include "programs/korvelin-convert/output_files.h"
+#include "programs/korvelin-convert/preview.h"
+
+namespace {
+
+int Fail(const std::string& message, int code) {
+  fprintf(stderr, "korvelin-convert: %s\n", message.c_str());
+  return code;
+}
+
+// The files to write, their contents still empty.
+struct Outputs {
+  convert::PlannedFile picture, palette, preview;  // preview.path empty: none
+
+  // In the order they are placed: a preview in another folder can fail for reasons that the
+  // show's two files, side by side, share; it goes first so that they are never split by it.
+  std::vector<convert::PlannedFile> InPlacingOrder() const {
+    std::vector<convert::PlannedFile> files;
+    if (!preview.path.empty()) files.push_back(preview);
+    files.push_back(picture);
+    files.push_back(palette);
+    return files;
+  }
+};
+
+Outputs PlanOutputs(const convert::Options& options) {
+  std::string folder = options.outFolder;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  auto inFolder = [&](const char* name) {
+    std::string spelling = convert::SpellingInFolder(folder, name);
+    return folder == "." ? spelling : folder + "/" + spelling;
+  };
+  Outputs outputs;
+  outputs.picture.path = inFolder("KORVELIN.BIN");
+  outputs.palette.path = inFolder("KORVELIN.PAL");
+  outputs.preview.path = options.preview;
+  return outputs;
+}
+
+// A preview written over the picture or over one of the show's files, even through a link to one
+// not yet there, would destroy it.
+bool PreviewClashes(const Outputs& outputs, const std::string& input) {
+  const std::string& preview = outputs.preview.path;
+  if (preview.empty()) return false;
+  const std::string reached = output::FollowLinks(preview);
+  for (const std::string* path : {&preview, &reached}) {
+    if (output::SameFile(*path, input) || output::SameDosName(*path, outputs.picture.path) ||
+        output::SameDosName(*path, outputs.palette.path) ||
+        output::SameFile(*path, outputs.picture.path) ||
+        output::SameFile(*path, outputs.palette.path)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A stop signal is answered between the steps of a conversion, none of which takes long.
+bool Interrupted() {
+  if (!stop::Requested()) return false;
+  fprintf(stderr, "korvelin-convert: interrupted; nothing was written\n");
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before libimagequant starts its threads, which inherit the blocked stop signals.
+  stop::StartProgram();
+  convert::Options options;
+  std::string error;
+  if (!convert::ParseOptions(argc, argv, options, error)) return Fail(error, kExitBadUse);
+  if (options.help) {
+    fputs(convert::UsageText(), stdout);
+    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitConvertFailed);
+  }
+  if (options.version) {
+    printf("korvelin-convert %s\n", KORVELIN_VERSION);
+    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitConvertFailed);
+  }
+  // The quick checks first: the picture's header, the folder, files in the way.
+  if (!picture::ProbePicture(options.input, error)) return Fail(error, kExitConvertFailed);
+  if (!convert::CheckFolder(options.outFolder, error)) return Fail(error, kExitConvertFailed);
+  Outputs outputs = PlanOutputs(options);
+  if (!options.preview.empty() && IsFolder(options.preview)) {
+    return Fail("--preview " + options.preview + " is a folder; give the name of a PNG file",
+                kExitBadUse);
+  }
+  if (PreviewClashes(outputs, options.input)) {
+    return Fail("the preview " + options.preview + " would replace the picture or a show file",
+                kExitBadUse);
+  }
+  if (!options.force) {
+    if (std::string existing = convert::FirstExisting(outputs.InPlacingOrder());
+        !existing.empty()) {
+      return Fail(existing, kExitConvertFailed);
+    }
+  }
+  if (Interrupted()) return kExitInterrupted;
+  picture::IndexedScreen screen;
+  if (!picture::ConvertFile(options.input, options.fit, options.dither, screen, error)) {
+    return Interrupted() ? kExitInterrupted : Fail(error, kExitConvertFailed);
+  }
+  if (Interrupted()) return kExitInterrupted;
+  outputs.picture.bytes.assign(screen.indices.begin(), screen.indices.end());
+  outputs.palette.bytes.assign(screen.palette.begin(), screen.palette.end());
+  if (!options.preview.empty() && !convert::EncodePreview(screen, outputs.preview.bytes)) {
+    return Fail("cannot encode the preview " + options.preview, kExitConvertFailed);
+  }
+  if (!convert::WriteAll(outputs.InPlacingOrder(), options.force, error)) {
+    // Nothing was placed, whatever the reason; a stop signal's is the one to give.
+    return Interrupted() ? kExitInterrupted : Fail(error, kExitConvertFailed);
+  }
+  return 0;
+}

@@ -1,0 +1,155 @@
+// The native program: the show on the emulated PC, headless or in a window.
+#include <stdio.h>
+
+#include "command_line/exit_codes.h"
+#include "frontends/headless/headless.h"
+#include "frontends/window/run_window.h"
+#include "machine/pc.h"
+#include "output/standard_output.h"
+#include "output/stop_signals.h"
+#include "programs/korvelin/options.h"
+#include "programs/korvelin/run_checks.h"
+#include "programs/korvelin/show_files.h"
+#include "record/recorder.h"
+#include "session/capture.h"
+#include "session/show_session.h"
+#include "show/show.h"
+
+#ifndef KORVELIN_VERSION
+#define KORVELIN_VERSION "0"
+#endif
+
+namespace {
+
+// An output that could not be opened; waiting for a FIFO's reader, say, when a stop signal came.
+int OpenFailed(const std::string& error) {
+  if (stop::Requested()) {
+    fprintf(stderr, "korvelin: interrupted; no output was kept\n");
+    return kExitInterrupted;
+  }
+  fprintf(stderr, "korvelin: %s\n", error.c_str());
+  return kExitOutputFailed;
+}
+
+// The capture and the recording asked for; 0, or the exit code when one cannot be opened.
+int OpenFrameSinks(const Options& options, FrameSinks& sinks) {
+  if (!options.capture.empty()) {
+    auto capture = std::make_unique<CaptureWriter>();
+    if (!capture->Open(options.capture)) return OpenFailed(capture->Error());
+    sinks.push_back(std::move(capture));
+  }
+  if (!options.record.empty()) {
+    if (!IsRecordingName(options.record)) {
+      fprintf(stderr, "korvelin: cannot record %s: the name must end in %s\n",
+              options.record.c_str(), RecordingNames());
+      return kExitBadUse;
+    }
+    std::string error;
+    std::unique_ptr<FrameSink> recorder = OpenRecorder(options.record, error);
+    if (recorder == nullptr) return OpenFailed(error);
+    sinks.push_back(std::move(recorder));
+  }
+  return 0;
+}
+
+bool AnyToStandardOutput(const FrameSinks& sinks) {
+  for (const auto& sink : sinks) {
+    if (sink->Output() != nullptr && sink->Output()->StandardOutput()) return true;
+  }
+  return false;
+}
+
+bool Succeeded(int code) {
+  return code == kExitDone || code == kExitNoPicture || code == kExitStopped;
+}
+
+// The exit code once standard output is flushed: a lost write of the usage or the closing text
+// is a failed output, unless the run has already failed otherwise.
+int WithStandardOutput(int code) {
+  std::string error;
+  if (output::StandardOutputWritten(error)) return code;
+  fprintf(stderr, "korvelin: %s\n", error.c_str());
+  return Succeeded(code) ? kExitOutputFailed : code;
+}
+
+// The last step of a run: its files are placed, all together, only when the run succeeded,
+// standard output took everything and no stop signal has come that the front end has not
+// already answered; otherwise none is. The exit code says which.
+int Conclude(ShowSession& session, int code) {
+  code = WithStandardOutput(code);
+  // A stop signal that no front end has answered: it came as the run ended, or it ended a wait
+  // for a slow reader, which then failed.
+  bool interrupted = stop::Take() > 0;
+  if (interrupted && code != kExitInterrupted &&
+      (session.HasOutputsToPlace() || code == kExitOutputFailed)) {
+    session.DropOutputs();
+    fprintf(stderr, "korvelin: interrupted; no output was kept\n");
+    return kExitInterrupted;
+  }
+  if (!Succeeded(code) || !session.HasOutputsToPlace()) {
+    session.DropOutputs();
+    return code;
+  }
+  std::string error;
+  if (!session.PlaceOutputs(error)) {
+    fprintf(stderr, "korvelin: %s\n", error.c_str());
+    return kExitOutputFailed;
+  }
+  return code;
+}
+
+// How the run ended, beyond the show's own words: once, whichever front end ran it.
+int Reported(const ShowSession& session, int code) {
+  for (const std::string& message : session.Messages()) {
+    fprintf(stderr, "korvelin: %s\n", message.c_str());
+  }
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  stop::StartProgram();
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    fprintf(stderr, "korvelin: %s\n", error.c_str());
+    return kExitBadUse;
+  }
+  if (options.help) {
+    fputs(UsageText(), stdout);
+    return WithStandardOutput(0);
+  }
+  if (options.version) {
+    printf("korvelin %s\n", KORVELIN_VERSION);
+    return WithStandardOutput(0);
+  }
+  ShowFiles files;
+  if (int failed = ChooseShowFiles(options, files)) return failed;
+  if (!CheckRun(options, files.folder, error)) {
+    fprintf(stderr, "korvelin: %s\n", error.c_str());
+    return kExitBadUse;
+  }
+  FrameSinks sinks;
+  if (int failed = OpenFrameSinks(options, sinks)) return failed;
+  Pc pc(RunShow, files.folder);
+  PutOnDrive(files, pc.drive());
+  // An output on standard output comes whole, the show's own text after it.
+  std::string heldText;
+  bool holdText = AnyToStandardOutput(sinks);
+  if (holdText) {
+    pc.SetConsole([&heldText](ConsoleStream stream, std::string_view text) {
+      if (stream == ConsoleStream::kOut) {
+        heldText.append(text);
+      } else {
+        fwrite(text.data(), 1, text.size(), stderr);
+      }
+    });
+  }
+  ShowSession session(pc, {options.keyAt, options.maxRetraces}, std::move(sinks));
+  const Settings settings = {options.record, options.scale, options.fullscreen, holdText};
+  auto run = options.headless ? RunHeadless : RunWindow;
+  int code = Reported(session, run(session, settings));
+  fwrite(heldText.data(), 1, heldText.size(), stdout);
+  return Conclude(session, code);
+}

@@ -1,0 +1,132 @@
+// Parsing the command line: a table of options, each with its handler.
+#include "programs/korvelin/options.h"
+
+#include <charconv>
+
+#include "command_line/command_line.h"
+
+namespace {
+
+bool ParseCount(const std::string& text, uint64_t& value) {
+  const char* end = text.data() + text.size();
+  auto [at, status] = std::from_chars(text.data(), end, value);
+  return status == std::errc() && at == end && !text.empty();
+}
+
+constexpr uint64_t kMaxScale = 16;
+
+constexpr command_line::Option<Options> kOptions[] = {
+    {"--headless", false, [](Options& o, const std::string&) { return o.headless = true; }},
+    {"--help", false, [](Options& o, const std::string&) { return o.help = true; }},
+    {"--version", false, [](Options& o, const std::string&) { return o.version = true; }},
+    {"--key-at", true,
+     [](Options& o, const std::string& v) {
+       uint64_t n;
+       if (!ParseCount(v, n)) return false;
+       o.keyAt.push_back(n);
+       return true;
+     },
+     nullptr, true},
+    {"--capture", true,
+     [](Options& o, const std::string& v) {
+       o.capture = v;
+       return !v.empty();
+     }},
+    {"--record", true,
+     [](Options& o, const std::string& v) {
+       o.record = v;
+       return !v.empty();
+     }},
+    {"--max-retraces", true,
+     [](Options& o, const std::string& v) {
+       uint64_t n;
+       if (!ParseCount(v, n)) return false;
+       o.maxRetraces = n;
+       return true;
+     }},
+    {"--scale", true,
+     [](Options& o, const std::string& v) {
+       uint64_t n;
+       if (!ParseCount(v, n) || n < 1 || n > kMaxScale) return false;
+       o.scale = static_cast<int>(n);
+       return true;
+     }},
+    {"--fullscreen", false, [](Options& o, const std::string&) { return o.fullscreen = true; }},
+    {"--picture", true,
+     [](Options& o, const std::string& v) {
+       o.picture = v;
+       return !v.empty();
+     }},
+    {"--sample", false, [](Options& o, const std::string&) { return o.sample = true; }},
+    {"--fit", true,
+     [](Options& o, const std::string& v) {
+       picture::Fit fit;
+       if (!picture::ParseFit(v, fit)) return false;
+       o.fit = fit;
+       return true;
+     }},
+    {"--dither", true,
+     [](Options& o, const std::string& v) {
+       float level;
+       if (!picture::ParseDither(v, level)) return false;
+       o.dither = level;
+       return true;
+     }},
+};
+
+// A name on its own is most likely a picture meant for --picture.
+bool RefuseOperand(Options&, const std::string& arg, std::string& error) {
+  error = "'" + arg + "' is not an option; to show a photo or a folder, use --picture " + arg;
+  return false;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
+  return command_line::Parse<Options>(argc, argv, kOptions, options, error, {}, RefuseOperand);
+}
+
+const char* UsageText() {
+  return "Usage: korvelin [OPTION]...\n"
+         "Runs the KORVELIN picture show on an emulated VGA PC. The show loads KORVELIN.PAL and\n"
+         "KORVELIN.BIN from the current folder, or the picture chosen below; any key ends it.\n"
+         "Without --headless it runs in a window, at the VGA's 70.086 retraces a second;\n"
+         "closing the window ends the show as a key does.\n"
+         "\n"
+         "  --picture PHOTO     show a PNG, JPEG, GIF or WebP picture, converted as\n"
+         "                      korvelin-convert does (exit code 1 if it cannot be read)\n"
+         "  --fit MODE          with a photo: cover (default), contain or stretch\n"
+         "  --dither LEVEL      with a photo: dithering from 0 (none) to 1 (full, the default)\n"
+         "  --picture FOLDER    show the KORVELIN.PAL and KORVELIN.BIN in FOLDER\n"
+         "  --sample            show the sample picture that comes with the program\n"
+         "  --headless          no window; virtual time, as fast as the machine allows\n"
+         "  --scale N           window size 320N x 240N at the start (1 to 16); Alt+Enter\n"
+         "                      toggles full screen\n"
+         "  --fullscreen        start in full screen\n"
+         "  --key-at N          a keystroke arrives as retrace N begins (0: before start-up);\n"
+         "                      may be repeated\n"
+         "  --capture FILE      write a raw record per retrace: 1 byte video mode, 64000 bytes\n"
+         "                      of screen, 768 bytes of DAC colours\n"
+         "  --record FILE       record what is shown at every retrace: FILE.gif, FILE.webp\n"
+         "                      (lossless, at the show's full speed), or a video FILE.mp4,\n"
+         "                      FILE.webm or FILE.mkv made by the ffmpeg program; a headless\n"
+         "                      run shows its progress on a terminal\n"
+         "  --max-retraces N    stop a show that has not ended after N retraces (exit code 3)\n"
+         "  --help              show this text\n"
+         "  --version           show the version\n"
+         "\n"
+         "A headless run needs --key-at or --max-retraces.\n"
+         "\n"
+         "Exit codes: 0 the show ended; 1 a data file could not be opened, or the photo or the\n"
+         "sample picture could not be read (then the show does not start); 2 bad use (also two\n"
+         "outputs naming one file, or an output naming a data file or the photo), no display for\n"
+         "the window, or a headless show waits for a key that no --key-at gives; 3 stopped by\n"
+         "--max-retraces; 4 an output file or standard output could not be written; 130 the\n"
+         "window was closed a second time before the show had ended (the first close ends it\n"
+         "through its closing sequence), or a headless run was interrupted by SIGINT, SIGTERM,\n"
+         "SIGHUP or SIGQUIT; then no file was replaced. The outputs of a run are placed\n"
+         "together once all of them and standard output are written, or none is: old files stay\n"
+         "as they were. A run stopped by --max-retraces keeps them. A device, a FIFO or\n"
+         "standard output is written to as the show goes, the show's own text after an output\n"
+         "there; an MP4 there is fragmented MP4.\n";
+}

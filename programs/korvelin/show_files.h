@@ -1,0 +1,29 @@
+// Where the show's KORVELIN.PAL and KORVELIN.BIN come from: the current folder, the folder
+// given with --picture, the sample picture that comes with the program (--sample), or a photo
+// given with --picture, converted in memory by the picture codecs.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "machine/dos_drive.h"
+#include "programs/korvelin/options.h"
+
+struct ShowFiles {
+  std::string folder = ".";               // the emulated DOS drive's folder
+  std::vector<uint8_t> palette, picture;  // a converted photo: held in memory, before the folder
+};
+
+// Chooses the files from the options; 0, or an exit code after a message on standard error: 1
+// for a photo that cannot be read or no sample picture, 2 for bad use.
+int ChooseShowFiles(const Options& options, ShowFiles& files);
+
+// Gives the drive the files held in memory.
+void PutOnDrive(const ShowFiles& files, DosDrive& drive);
+
+// A photo converted into the show's two files with --fit and --dither (the converter's defaults
+// when they are not given); 0, or exit code 1 when it cannot be read, with the reason in error.
+// A build without the codecs says it cannot, with exit code 2.
+int ConvertPhoto(const Options& options, ShowFiles& files, std::string& error);
