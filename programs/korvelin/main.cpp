@@ -150,6 +150,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "korvelin: %s\n", error.c_str());
     return kExitBadUse;
   }
+  // A screensaver started from the daemon's folder, with no pictures chosen, has the sample.
+  bool screensaver = options.root || options.windowId != 0;
+  if (screensaver && options.pictures.empty() && !HasShowFiles(".")) options.sample = true;
   ShowFiles files;
   std::unique_ptr<PictureList> pictures;
   if (int failed = ChooseShowFiles(options, files, pictures)) return failed;

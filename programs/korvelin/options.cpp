@@ -107,18 +107,21 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 }
 
 bool TakeScreensaverWindow(const char* value, Options& options, std::string& error) {
-  bool asked = options.root || options.windowId != 0;
-  if (value != nullptr && value[0] != '\0' && !asked && !options.headless) {
+  if (options.root && options.windowId != 0) {
+    error = "--root and --window-id: one window to draw into";
+    return false;
+  }
+  // The daemon's window stands in for the root window, as its virtual root.
+  bool daemon = value != nullptr && value[0] != '\0' && options.windowId == 0 && !options.headless;
+  if (daemon) {
     if (!ParseWindowId(value, options.windowId)) {
       error = std::string("XSCREENSAVER_WINDOW is not a window id: '") + value + "'";
       return false;
     }
-    asked = true;
+    options.root = false;
   }
-  if (!asked) return true;
-  if (options.root && options.windowId != 0) {
-    error = "--root and --window-id: one window to draw into";
-  } else if (options.headless || options.fullscreen || options.scale != 0) {
+  if (!options.root && options.windowId == 0) return true;
+  if (options.headless || options.fullscreen || options.scale != 0) {
     error = "--headless, --scale and --fullscreen are not for a window of another program's";
   } else if (!options.capture.empty() || !options.record.empty()) {
     // A screensaver runs until it is stopped, and a stopped run keeps no output.
@@ -157,7 +160,9 @@ const char* UsageText() {
          "                      hexadecimal) at its size; keys and the pointer are left to\n"
          "                      its owner, and SIGTERM or SIGINT ends the show at once with\n"
          "                      exit code 0; $XSCREENSAVER_WINDOW does the same\n"
-         "  --root              the same in the root window\n"
+         "  --root              the same in the root window, or in $XSCREENSAVER_WINDOW\n"
+         "                      when it is set; without --picture and without the show's\n"
+         "                      files here, both show the sample picture\n"
          "  --key-at N          a keystroke arrives as retrace N begins (0: before start-up);\n"
          "                      may be repeated\n"
          "  --capture FILE      write a raw record per retrace: 1 byte video mode, 64000 bytes\n"

@@ -39,9 +39,9 @@ struct Options {
 
 // Fills options from argv; on bad use returns false with a one-line message in error.
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
-// The window that $XSCREENSAVER_WINDOW names (value, or null when it is not set), taken when no
-// other window or --headless is asked for; then the checks of the screensaver's options. False
-// with a message on bad use.
+// The window that $XSCREENSAVER_WINDOW names (value, or null when it is not set), taken unless
+// --window-id or --headless is given (with --root it is the daemon's stand-in for the root
+// window); then the checks of the screensaver's options. False with a message on bad use.
 bool TakeScreensaverWindow(const char* value, Options& options, std::string& error);
 // The --help text.
 const char* UsageText();

@@ -45,8 +45,10 @@ TEST(WindowOptions, TheScreensaversWindow) {
       {{"--window-id", "4194307"}, nullptr, true, 4194307, false},
       {{}, "0x400003", true, 0x400003, false},
       {{"--window-id", "77"}, "0x400003", true, 77, false},  // the option before the variable
-      {{"--root"}, "0x400003", true, 0, true},
+      {{"--root"}, "0x400003", true, 0x400003, false},       // the daemon's window as the root
+      {{"--root"}, nullptr, true, 0, true},
       {{"--headless", "--key-at", "9"}, "0x400003", true, 0, false},  // not for a headless run
+      {{"--root", "--headless"}, "0x400003", false, 0, false},
       {{}, "", true, 0, false},
       {{}, "window", false, 0, false},
       {{"--root", "--window-id", "5"}, nullptr, false, 0, false},
