@@ -27,6 +27,17 @@ bool HasShowFiles(const fs::path& folder) {
          fs::is_regular_file(folder / "KORVELIN.BIN", error);
 }
 
+// "no KORVELIN.BIN", "no KORVELIN.PAL and no KORVELIN.BIN"
+std::string MissingFiles(const fs::path& folder) {
+  std::error_code error;
+  std::string missing;
+  for (const char* name : {"KORVELIN.PAL", "KORVELIN.BIN"}) {
+    if (fs::is_regular_file(folder / name, error)) continue;
+    missing += (missing.empty() ? "no " : " and no ") + std::string(name);
+  }
+  return missing;
+}
+
 // The first folder beside the program that has both files; false with the folders looked in.
 bool FindSample(std::string& folder, std::string& lookedIn) {
   std::error_code error;
@@ -68,6 +79,11 @@ int ChooseShowFiles(const Options& options, ShowFiles& files) {
     if (!FindSample(files.folder, lookedIn)) {
       return Fail("no sample picture: looked in " + lookedIn, kExitNoPicture);
     }
+  }
+  if (folder && !HasShowFiles(options.picture)) {
+    return Fail("--picture " + options.picture + ": no picture in it (" +
+                    MissingFiles(options.picture) + ")",
+                kExitNoPicture);
   }
   if (folder) files.folder = options.picture;
   if (!photo) return 0;
