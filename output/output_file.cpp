@@ -144,12 +144,19 @@ bool OutputFile::Fail(std::string& error) {
 
 bool OutputFile::Open(const std::string& path, std::string& error) {
   path_ = target_ = path;
-  struct stat reached;
-  bool exists = stat(path.c_str(), &reached) == 0;
-  bool loop = !exists && errno == ELOOP;
+  constexpr int kLooks = 5;
+  struct stat reached, named;
+  bool exists = false, loop = false, present = false;
+  for (int look = 0; look < kLooks; ++look) {
+    exists = stat(path.c_str(), &reached) == 0;
+    loop = !exists && errno == ELOOP;
+    present = lstat(path.c_str(), &named) == 0;
+    // Not there, then there and no link: another run renamed it away and back between the two
+    // looks. Look again.
+    if (exists || !present || S_ISLNK(named.st_mode)) break;
+  }
   if (exists && SameAsStandardOutput(reached)) return OpenDirect(path, true, error);
-  struct stat named;
-  if (lstat(path.c_str(), &named) == 0) {
+  if (present) {
     if (!exists) {
       error = Complaint(path, loop ? "it is a link loop" : "it is a link to nothing");
       return false;

@@ -77,7 +77,10 @@ int WriteScreenshots(const ShotOptions& options, const CaptureRecords& read) {
     placing.push_back(&pictures[i]);
   }
   if (stop::Requested()) return Interrupted();
-  if (!output::PlaceTogether(placing, true, error)) return Fail(error, kExitOutputFailed);
+  if (!output::PlaceTogether(placing, true, error)) {
+    // A stop signal while another run was placing pictures in the same folder.
+    return stop::Requested() ? Interrupted() : Fail(error, kExitOutputFailed);
+  }
   return 0;
 }
 

@@ -103,8 +103,10 @@ int Conclude(ShowSession& session, int code) {
   }
   std::string error;
   if (!session.PlaceOutputs(error)) {
-    fprintf(stderr, "korvelin: %s\n", error.c_str());
-    return kExitOutputFailed;
+    // A stop signal while another run was placing files in the same folder.
+    bool stopped = stop::Requested();
+    fprintf(stderr, "korvelin: %s\n", stopped ? "interrupted; no output was kept" : error.c_str());
+    return stopped ? kExitInterrupted : kExitOutputFailed;
   }
   return code;
 }

@@ -64,6 +64,17 @@ struct RunFolder {
     }
     return true;
   }
+  // A second photo, unlike in.png: squares of 256 colours, quick to convert.
+  void AddSecondPhoto() const {
+    std::vector<uint8_t> record = RandomBytes(kRecordBytes, 34, 63);
+    record[0] = 0x13;
+    for (size_t i = 0; i < 64000; ++i) record[1 + i] = uint8_t(i % 320 / 20 + i / 320 / 25 * 16);
+    folder.Write("squares.raw", record);
+    Started shot{Path(), {KORVELIN_SHOT_BINARY, "--width", "320", "squares.raw", "1=second.png"},
+                 -1,     -1,
+                 "",     {}};
+    EXPECT_EQ(WaitForProgram(StartProgram(shot)), 0);
+  }
   std::string ErrPath() const { return folder.Path() + ".err"; }
   std::string Err() const { return FileText(ErrPath()); }
 };
@@ -150,7 +161,8 @@ TEST_F(StopsAndWaits, StandardOutputNeverReadIsLeftOnASignal) {
     program.argv.insert(program.argv.end(), c.outputs.begin(), c.outputs.end());
     pid_t child = StartProgram(program);
     // Its output has reached the reader's end and has stopped there.
-    ASSERT_TRUE(Eventually([&] { return QueuedBytes(out.reader) > 0; }));
+    // ffmpeg's first bytes can take seconds on a busy machine.
+    ASSERT_TRUE(Eventually([&] { return QueuedBytes(out.reader) > 0; }, 60s));
     int queued = 0;
     ASSERT_TRUE(Eventually([&] {
       int now = QueuedBytes(out.reader);
@@ -278,5 +290,239 @@ TEST_F(StopsAndWaits, ASignalIgnoredAtStartStaysIgnored) {
       EXPECT_EQ(got.size(), kShowWithKeyAtStart * kRecordBytes);
     }
     EXPECT_EQ(HiddenFiles(folder.Path()), std::vector<std::string>{});
+  }
+}
+
+TEST_F(StopsAndWaits, TwoRunsIntoOneFolderNeverMixTheirFiles) {
+  constexpr int kRounds = 40;
+  struct Case {
+    const char* name;
+    std::vector<std::string> first, second;  // the binary first
+    std::vector<std::string> outputs;
+  };
+  const std::vector<std::string> convert = {KORVELIN_CONVERT_BINARY, "--force", "--out", "out"};
+  auto with = [](std::vector<std::string> argv, std::vector<std::string> more) {
+    argv.insert(argv.end(), more.begin(), more.end());
+    return argv;
+  };
+  const Case cases[] = {
+      {"korvelin-convert --force",
+       with(convert, {"in.png"}),
+       with(convert, {"second.png"}),
+       {"out/KORVELIN.BIN", "out/KORVELIN.PAL"}},
+      {"korvelin-shot",
+       {KORVELIN_SHOT_BINARY, "--width", "320", "show.raw", "1=a.png", "2=b.png"},
+       {KORVELIN_SHOT_BINARY, "--width", "320", "show.raw", "3=a.png", "1=b.png"},
+       {"a.png", "b.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // What each run writes when it runs alone.
+    auto alone = [&](const std::vector<std::string>& argv) {
+      RunFolder folder;
+      folder.AddSecondPhoto();
+      EXPECT_EQ(WaitForProgram(StartProgram({folder.Path(), argv, -1, -1, "", {}})), 0);
+      std::vector<std::string> files;
+      for (const std::string& name : c.outputs) files.push_back(folder.Read(name));
+      return files;
+    };
+    const std::vector<std::string> first = alone(c.first), second = alone(c.second);
+    for (size_t i = 0; i < c.outputs.size(); ++i) {
+      ASSERT_TRUE(first[i] != second[i]) << c.outputs[i] << " would not show a mix";
+    }
+    int split = 0, failed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      RunFolder folder;
+      folder.AddSecondPhoto();
+      std::string err[2] = {folder.ErrPath(), folder.ErrPath() + "2"};
+      pid_t one = StartProgram({folder.Path(), c.first, -1, -1, err[0], {}});
+      pid_t two = StartProgram({folder.Path(), c.second, -1, -1, err[1], {}});
+      int codes[2] = {WaitForProgram(one), WaitForProgram(two)};
+      for (int i = 0; i < 2; ++i) {
+        failed += codes[i] != 0;
+        EXPECT_EQ(codes[i], 0) << FileText(err[i]);
+        unlink(err[i].c_str());
+      }
+      std::vector<std::string> files;
+      for (const std::string& name : c.outputs) files.push_back(folder.Read(name));
+      split += files != first && files != second;
+      EXPECT_EQ(HiddenFiles(folder.Path()), std::vector<std::string>{});
+    }
+    EXPECT_EQ(split, 0);
+    EXPECT_EQ(failed, 0) << "of " << kRounds * 2 << " runs";
+  }
+}
+
+TEST_F(StopsAndWaits, ARunWaitsForAnotherPlacingFilesAndSaysSo) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> argv;
+    const char* folder;  // the one the other run holds
+    const char* output;
+    bool stopped;  // a stop signal while it waits; else the other run lets go
+  };
+  const Case cases[] = {
+      {"korvelin-convert, the other run lets go",
+       {KORVELIN_CONVERT_BINARY, "--force", "--out", "out", "in.png"},
+       "out",
+       "out/KORVELIN.BIN",
+       false},
+      {"korvelin-convert, stopped while it waits",
+       {KORVELIN_CONVERT_BINARY, "--force", "--out", "out", "in.png"},
+       "out",
+       "out/KORVELIN.BIN",
+       true},
+      {"korvelin-shot, the other run lets go",
+       {KORVELIN_SHOT_BINARY, "show.raw", "1=a.png", "2=b.png"},
+       ".",
+       "a.png",
+       false},
+      {"korvelin, stopped while it waits",
+       {KORVELIN_BINARY, "--headless", "--key-at", "0", "--capture", "out.raw"},
+       ".",
+       "out.raw",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    // The other run: a lock on the folder, as each run takes while it places its files.
+    int other = open(folder.File(c.folder).c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    pid_t child = StartProgram({folder.Path(), c.argv, -1, -1, folder.ErrPath(), {}});
+    ASSERT_TRUE(Eventually([&] {
+      return folder.Err().find("another run is placing files in") != std::string::npos;
+    })) << folder.Err();
+    EXPECT_EQ(folder.Read(c.output), folder.old.at(c.output));
+    if (c.stopped) {
+      bool inTime = false;
+      EXPECT_EQ(StopAndWait(child, SIGTERM, inTime), 130) << folder.Err();
+      EXPECT_TRUE(inTime);
+      EXPECT_TRUE(folder.AllOld());
+    } else {
+      close(other);
+      other = -1;
+      EXPECT_EQ(WaitForProgram(child), 0) << folder.Err();
+      EXPECT_NE(folder.Read(c.output), folder.old.at(c.output));
+    }
+    if (other >= 0) close(other);
+    EXPECT_EQ(HiddenFiles(folder.Path()), std::vector<std::string>{});
+  }
+}
+
+TEST_F(StopsAndWaits, ARecordingOnStandardOutputStaysWholeForItsReaders) {
+  struct Case {
+    const char* name;
+    const char* output;  // the option and the name that leads to standard output
+    bool pipe;           // standard output a pipe, read into a file by the test; else a file
+    std::vector<std::string> reader;  // reads it back: its exit code 0, nothing on its error
+  };
+  const Case cases[] = {
+      {"a WebP into a file, webpmux", "so.webp", false, {"/usr/bin/webpmux", "-info", "show"}},
+      {"an MKV through a pipe, ffprobe",
+       "so.mkv",
+       true,
+       {"/usr/bin/ffprobe", "-v", "error", "show"}},
+      {"an MP4 through a pipe, ffprobe",
+       "so.mp4",
+       true,
+       {"/usr/bin/ffprobe", "-v", "error", "show"}},
+      {"a capture through a pipe, korvelin-shot",
+       "so.raw",
+       true,
+       {KORVELIN_SHOT_BINARY, "show", "1=shot.png", "505=last.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    std::string option = std::string(c.output) == "so.raw" ? "--capture" : "--record";
+    std::vector<std::string> argv = {KORVELIN_BINARY, "--headless", "--key-at", "0",
+                                     option,          c.output};
+    int file = open(folder.File("show").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(pipe(ends), 0);
+    std::thread copier;
+    if (c.pipe) {
+      copier = std::thread([&] {
+        char buffer[65536];
+        ssize_t n;
+        while ((n = read(ends[0], buffer, sizeof buffer)) > 0) {
+          if (write(file, buffer, size_t(n)) != n) break;
+        }
+      });
+    }
+    pid_t child =
+        StartProgram({folder.Path(), argv, -1, c.pipe ? ends[1] : file, folder.ErrPath(), {}});
+    close(ends[1]);
+    EXPECT_EQ(WaitForProgram(child, std::chrono::seconds(60)), 0) << folder.Err();
+    if (copier.joinable()) copier.join();
+    close(ends[0]);
+    close(file);
+    // The closing text went to standard error.
+    EXPECT_NE(folder.Err().find(kClosing), std::string::npos) << folder.Err();
+    std::string readerErr = folder.Path() + ".reader";
+    Started reader{folder.Path(), c.reader, -1, -1, readerErr, {}};
+    EXPECT_EQ(WaitForProgram(StartProgram(reader)), 0) << FileText(readerErr);
+    EXPECT_EQ(FileText(readerErr), "");
+    unlink(readerErr.c_str());
+  }
+}
+
+TEST_F(StopsAndWaits, AFailureSaysWhy) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<const char*> files;  // the show's files in the folder
+    bool fullOutput;                 // standard output a full disk, as /dev/full is
+    int exitCode;
+    const char* says;
+  };
+  const std::vector<std::string> show = {KORVELIN_BINARY, "--headless", "--picture", "pictures"};
+  const Case cases[] = {
+      {"--picture of an empty folder", show, {}, false, 1, "no picture in it"},
+      {"--picture of a folder with a palette alone",
+       show,
+       {"KORVELIN.PAL"},
+       false,
+       1,
+       "no KORVELIN.BIN"},
+      {"korvelin --version, a full disk",
+       {KORVELIN_BINARY, "--version"},
+       {},
+       true,
+       4,
+       "No space left on device"},
+      {"a run's closing text, a full disk",
+       {KORVELIN_BINARY, "--headless", "--key-at", "0"},
+       {},
+       true,
+       4,
+       "No space left on device"},
+      {"korvelin-convert --help, a full disk",
+       {KORVELIN_CONVERT_BINARY, "--help"},
+       {},
+       true,
+       1,
+       "No space left on device"},
+      {"korvelin-shot --help, a full disk",
+       {KORVELIN_SHOT_BINARY, "--help"},
+       {},
+       true,
+       4,
+       "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    std::filesystem::create_directory(folder.File("pictures"));
+    for (const char* name : c.files) {
+      std::filesystem::copy_file(folder.File(name), folder.File(std::string("pictures/") + name));
+    }
+    int out = c.fullOutput ? open("/dev/full", O_WRONLY) : -1;
+    if (c.fullOutput && out < 0) GTEST_SKIP() << "no /dev/full here";
+    EXPECT_EQ(WaitForProgram(StartProgram({folder.Path(), c.argv, -1, out, folder.ErrPath(), {}})),
+              c.exitCode);
+    if (out >= 0) close(out);
+    EXPECT_NE(folder.Err().find(c.says), std::string::npos) << folder.Err();
   }
 }

@@ -25,10 +25,14 @@ pid_t StartProgram(const Started& program) {
   dup2(program.out >= 0 ? program.out : null, 1);
   dup2(err, 2);
   closefrom(3);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int signal : program.ignored) ::signal(signal, SIG_IGN);
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
+  for (int signal : program.ignored) {
+    ::signal(signal, SIG_IGN);
+    sigdelset(&held, signal);
+  }
+  sigprocmask(SIG_SETMASK, &held, nullptr);
   execv(args[0], args.data());
   _exit(127);
 }
@@ -42,6 +46,20 @@ int WaitForProgram(pid_t child, std::chrono::milliseconds limit) {
     return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::chrono::milliseconds ProcessorTime(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  // After the name in parentheses, which may hold spaces: fields 3 on; utime and stime are 14
+  // and 15.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long long ticks = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number >= 14) ticks += std::stoll(field);
+  }
+  return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
 }
 
 std::vector<pid_t> KillLeftChildren() {

@@ -18,7 +18,10 @@ struct Started {
   std::vector<int> ignored;       // signals it is started ignoring, as nohup ignores SIGHUP
 };
 
-// Starts it; the descriptors given stay the test's, to close.
+// Starts it with the stop signals it does not ignore blocked, as the program blocks them itself
+// from its first step: a signal sent before it runs waits for it, so that a test tries the
+// program, not the fork that starts it. The descriptors given stay the test's, to close.
+
 pid_t StartProgram(const Started& program);
 
 // Its exit code, 128 + the signal for one that a signal ended, or -1 when it had not ended
@@ -36,6 +39,9 @@ bool Eventually(Pred pred, std::chrono::milliseconds limit = std::chrono::second
   }
   return true;
 }
+
+// The processor time the process has used so far, all its threads together.
+std::chrono::milliseconds ProcessorTime(pid_t pid);
 
 // The processes whose parent is this one, counted, then killed and waited for: with this test
 // as their subreaper, a child that a program left behind is counted too.
