@@ -8,6 +8,10 @@
 
 #include "libimagequant.h"
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace picture {
 
 namespace {
@@ -73,10 +77,20 @@ void StoreScreen(const liq_palette& palette, const std::vector<uint8_t>& indices
   }
 }
 
+// libimagequant's OpenMP threads gain nothing on a 320×200 picture, and once started they spin
+// while idle, taking several times the conversion's time in CPU. On the calling thread alone the
+// palette also does not depend on the number of cores.
+void QuantiseOnThisThread() {
+#ifdef _OPENMP
+  omp_set_num_threads(1);
+#endif
+}
+
 }  // namespace
 
 bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, float dither,
                       IndexedScreen& screen, std::string& error) {
+  QuantiseOnThisThread();
   if (picture.width != placement.width || picture.height != placement.height ||
       picture.pixels.size() != size_t(picture.width) * size_t(picture.height) * 4 ||
       placement.x < 0 || placement.y < 0 || placement.x + placement.width > kScreenWidth ||

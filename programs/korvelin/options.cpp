@@ -54,8 +54,16 @@ constexpr command_line::Option<Options> kOptions[] = {
     {"--fullscreen", false, [](Options& o, const std::string&) { return o.fullscreen = true; }},
     {"--picture", true,
      [](Options& o, const std::string& v) {
-       o.picture = v;
+       o.pictures.push_back(v);
        return !v.empty();
+     },
+     nullptr, true},
+    {"--turns", true,
+     [](Options& o, const std::string& v) {
+       uint64_t n;
+       if (!ParseCount(v, n) || n < 1 || n > kMaxTurns) return false;
+       o.turns = n;
+       return true;
      }},
     {"--sample", false, [](Options& o, const std::string&) { return o.sample = true; }},
     {"--fit", true,
@@ -94,10 +102,17 @@ const char* UsageText() {
          "closing the window ends the show as a key does.\n"
          "\n"
          "  --picture PHOTO     show a PNG, JPEG, GIF or WebP picture, converted as\n"
-         "                      korvelin-convert does (exit code 1 if it cannot be read)\n"
+         "                      korvelin-convert does (exit code 1 if it cannot be read);\n"
+         "                      may be repeated: the pictures are then shown in turn\n"
          "  --fit MODE          with a photo: cover (default), contain or stretch\n"
          "  --dither LEVEL      with a photo: dithering from 0 (none) to 1 (full, the default)\n"
-         "  --picture FOLDER    show the KORVELIN.PAL and KORVELIN.BIN in FOLDER\n"
+         "  --picture FOLDER    show the KORVELIN.PAL and KORVELIN.BIN in FOLDER, or, without\n"
+         "                      them, the photos in FOLDER in the order of their names\n"
+         "  --turns N           with several pictures (--picture given more than once, or a\n"
+         "                      folder of photos): each one in turn, its opening and N turns\n"
+         "                      of the stretch cycle (1 to 10000, default 3), then a fade to\n"
+         "                      black and the next; after the last, the first again. One that\n"
+         "                      cannot be read is named and skipped\n"
          "  --sample            show the sample picture that comes with the program\n"
          "  --headless          no window; virtual time, as fast as the machine allows\n"
          "  --scale N           window size 320N x 240N at the start (1 to 16); Alt+Enter\n"

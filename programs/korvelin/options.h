@@ -10,6 +10,10 @@
 
 #include "picture/fit.h"
 
+// About half a minute a picture, with the opening's 13.5 s and 4.6 s a turn.
+constexpr uint64_t kDefaultTurns = 3;
+constexpr uint64_t kMaxTurns = 10000;
+
 struct Options {
   bool headless = false;
   std::vector<uint64_t> keyAt;  // retraces at which a keystroke arrives; 0 is before start-up
@@ -18,7 +22,10 @@ struct Options {
   std::optional<uint64_t> maxRetraces;
   int scale = 0;  // initial window size 320N x 240N; 0 lets the window choose
   bool fullscreen = false;
-  std::string picture;              // a photo to convert, or a folder with the show's two files
+  // Photos to convert, folders with the show's two files, or folders of photos; several are
+  // shown in turn, each for `turns` turns of the stretch cycle.
+  std::vector<std::string> pictures;
+  uint64_t turns = kDefaultTurns;
   bool sample = false;              // the sample picture that comes with the program
   std::optional<picture::Fit> fit;  // for the photo; when not given, picture::kDefaultFit
   std::optional<float> dither;      // for the photo, 0 to 1; when not given, kDefaultDither
