@@ -137,9 +137,16 @@ test('a camera-sized photo converts in a worker while the show plays on', kLimit
   await page.waitForFunction(
     () => document.getElementById('photo-status').value === 'Converting camera.jpg…');
   assert.ok(await status.isVisible());
+  // The status and the retrace count read together: read apart, the photo could become the
+  // picture in between and its show start again from retrace 0.
   const converting = [];
-  while ((await status.textContent()).startsWith('Converting')) {
-    converting.push((await pageResult(page)).retraces);
+  for (;;) {
+    const now = await page.evaluate(() => ({
+      busy: document.getElementById('photo-status').value.startsWith('Converting'),
+      retraces: window.korvelin.retraces,
+    }));
+    if (!now.busy) break;
+    converting.push(now.retraces);
     await page.waitForTimeout(50);
   }
   await page.locator('#download-bin').waitFor({ state: 'visible' });
