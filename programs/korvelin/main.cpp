@@ -1,5 +1,6 @@
 // The native program: the show on the emulated PC, headless or in a window.
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "command_line/exit_codes.h"
 #include "frontends/headless/headless.h"
@@ -145,6 +146,13 @@ int main(int argc, char** argv) {
     printf("korvelin %s\n", KORVELIN_VERSION);
     return WithStandardOutput(0);
   }
+  if (!TakeScreensaverWindow(getenv("XSCREENSAVER_WINDOW"), options, error)) {
+    fprintf(stderr, "korvelin: %s\n", error.c_str());
+    return kExitBadUse;
+  }
+  // A screensaver started from the daemon's folder, with no pictures chosen, has the sample.
+  bool screensaver = options.root || options.windowId != 0;
+  if (screensaver && options.pictures.empty() && !HasShowFiles(".")) options.sample = true;
   ShowFiles files;
   std::unique_ptr<PictureList> pictures;
   if (int failed = ChooseShowFiles(options, files, pictures)) return failed;
@@ -170,7 +178,8 @@ int main(int argc, char** argv) {
     });
   }
   ShowSession session(pc, {options.keyAt, options.maxRetraces}, std::move(sinks));
-  const Settings settings = {options.record, options.scale, options.fullscreen, holdText};
+  const Settings settings = {options.record, options.scale,    options.fullscreen,
+                             holdText,       options.windowId, options.root};
   auto run = options.headless ? RunHeadless : RunWindow;
   int code = Reported(session, run(session, settings));
   fwrite(heldText.data(), 1, heldText.size(), stdout);

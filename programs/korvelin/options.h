@@ -22,6 +22,10 @@ struct Options {
   std::optional<uint64_t> maxRetraces;
   int scale = 0;  // initial window size 320N x 240N; 0 lets the window choose
   bool fullscreen = false;
+  // The screensaver: an X11 window of another program's to draw into (--window-id, or
+  // $XSCREENSAVER_WINDOW), or the root window.
+  uint64_t windowId = 0;
+  bool root = false;
   // Photos to convert, folders with the show's two files, or folders of photos; several are
   // shown in turn, each for `turns` turns of the stretch cycle.
   std::vector<std::string> pictures;
@@ -35,5 +39,9 @@ struct Options {
 
 // Fills options from argv; on bad use returns false with a one-line message in error.
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+// The window that $XSCREENSAVER_WINDOW names (value, or null when it is not set), taken unless
+// --window-id or --headless is given (with --root it is the daemon's stand-in for the root
+// window); then the checks of the screensaver's options. False with a message on bad use.
+bool TakeScreensaverWindow(const char* value, Options& options, std::string& error);
 // The --help text.
 const char* UsageText();
