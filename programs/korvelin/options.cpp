@@ -96,7 +96,7 @@ const char* UsageText() {
          "  --picture PHOTO     show a PNG, JPEG, GIF or WebP picture, converted as\n"
          "                      korvelin-convert does (exit code 1 if it cannot be read)\n"
          "  --fit MODE          with a photo: cover (default), contain or stretch\n"
-         "  --dither LEVEL      with a photo: dithering from 0 (none) to 1 (full, the default)\n"
+         "  --dither LEVEL      with a photo: dither 0 (none) to 1 (full), default 0.35\n"
          "  --picture FOLDER    show the KORVELIN.PAL and KORVELIN.BIN in FOLDER\n"
          "  --sample            show the sample picture that comes with the program\n"
          "  --headless          no window; virtual time, as fast as the machine allows\n"
