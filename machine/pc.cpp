@@ -55,6 +55,11 @@ void Pc::WaitRetrace() {
   YieldToHost(PcEvent::kRetrace);
 }
 
+bool Pc::KeyWaiting() {
+  lastKeyCheck_ = static_cast<int64_t>(retraces_);
+  return keyboard_.Waiting();
+}
+
 void Pc::ReadKey() {
   while (!keyboard_.Waiting()) YieldToHost(PcEvent::kKeyWait);
   keyboard_.Take();

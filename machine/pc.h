@@ -43,6 +43,9 @@ class Pc {
   Vga& vga() { return vga_; }
   const Vga& vga() const { return vga_; }
   BiosKeyboard& keyboard() { return keyboard_; }
+  // The retrace during which the program last asked whether a key waits, -1 before it first
+  // did: a front end can tell a visitor how long a key will wait to be seen.
+  int64_t LastKeyCheck() const { return lastKeyCheck_; }
   DosDrive& drive() { return drive_; }
   // Where the program's standard output and error go; the process's own by default.
   void SetConsole(Console console) { console_ = std::move(console); }
@@ -51,6 +54,7 @@ class Pc {
   static Pc& Current();
   void WaitRetrace();
   void ReadKey();
+  bool KeyWaiting();
   void Print(ConsoleStream stream, std::string_view text) { console_(stream, text); }
   [[noreturn]] void Exit(uint8_t code);
 
@@ -65,6 +69,7 @@ class Pc {
   Console console_;
   ShowFiber fiber_;
   uint64_t retraces_ = 0;
+  int64_t lastKeyCheck_ = -1;
   int exitCode_ = 0;
   bool ended_ = false;
   PcEvent event_ = PcEvent::kExit;

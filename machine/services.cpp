@@ -15,7 +15,7 @@ void WaitRetrace() {
 }
 
 bool KeyWaiting() {
-  return Pc::Current().keyboard().Waiting();
+  return Pc::Current().KeyWaiting();
 }
 void ReadKey() {
   Pc::Current().ReadKey();
