@@ -98,12 +98,14 @@ int main(int argc, char** argv) {
                                     : std::string("korvelin-convert ") + KORVELIN_VERSION + "\n";
     return output::WriteStandardOutput(text, error) ? 0 : Fail(error, kExitConvertFailed);
   }
-  // The quick checks first: the picture's header, the folder, files in the way. Reading the
-  // picture may wait for a FIFO's writer or a slow pipe, and decoding it may take seconds.
-  bool probed = false;
-  stop::RunOrExit([&] { probed = picture::ProbePicture(options.input, error); }, kExitInterrupted,
-                  kInterrupted);
-  if (!probed) return Fail(error, kExitConvertFailed);
+  // The quick checks first: the picture's header, the folder, files in the way. The picture is
+  // read once, here, so that a pipe or a FIFO serves as well as a file; reading it may wait for
+  // a FIFO's writer or a slow pipe, which a stop signal ends.
+  picture::LoadedPicture input;
+  bool loaded = false;
+  stop::RunOrExit([&] { loaded = picture::LoadPicture(options.input, input, error); },
+                  kExitInterrupted, kInterrupted);
+  if (!loaded) return Fail(error, kExitConvertFailed);
   if (!convert::CheckFolder(options.outFolder, error)) return Fail(error, kExitConvertFailed);
   Outputs outputs = PlanOutputs(options);
   if (!options.preview.empty() && IsFolder(options.preview)) {
@@ -122,10 +124,11 @@ int main(int argc, char** argv) {
   }
   if (Interrupted()) return kExitInterrupted;
   picture::IndexedScreen screen;
+  // Decoding a large photo may take seconds; a stop signal ends it.
   bool converted = false;
   stop::RunOrExit(
       [&] {
-        converted = picture::ConvertFile(options.input, options.fit, options.dither, screen, error);
+        converted = picture::ConvertLoaded(input, options.fit, options.dither, screen, error);
       },
       kExitInterrupted, kInterrupted);
   if (!converted) return Interrupted() ? kExitInterrupted : Fail(error, kExitConvertFailed);

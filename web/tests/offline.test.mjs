@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { after, before, test } from 'node:test';
 import {
-  launchBrowser, nativeRecordAt, pageRecord, serveSite, siteFile, waitForState,
+  kLimit, launchBrowser, nativeRecordAt, pageRecord, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 const kShownAt = 400;
@@ -14,11 +14,11 @@ let server, browser;
 before(async () => {
   server = await serveSite();
   browser = await launchBrowser();
-});
+}, kLimit);
 after(async () => {
   await browser?.close();
   server?.close();
-});
+}, kLimit);
 
 // A PNG's width and height, from its header.
 function pngSize(bytes) {
@@ -26,7 +26,7 @@ function pngSize(bytes) {
   return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
 }
 
-test('the manifest parses; its icons and the preview are there at their sizes', async () => {
+test('the manifest parses; its icons and the preview are there at their sizes', kLimit, async () => {
   const page = await browser.newPage();
   await page.goto(server.url);
   const head = await page.evaluate(() => {
@@ -61,7 +61,7 @@ test('the manifest parses; its icons and the preview are there at their sizes', 
   assert.deepEqual(pngSize(siteFile(head.og)), [1200, 630]);
 });
 
-test('offline, a reload plays the show, a photo converts and a GIF is made', async () => {
+test('offline, a reload plays the show, a photo converts and a GIF is made', kLimit, async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.goto(`${server.url}?virtual&stop=${kShownAt}`);
@@ -99,7 +99,7 @@ test('offline, a reload plays the show, a photo converts and a GIF is made', asy
   await context.close();
 });
 
-test('a picture replaced on the host plays at the next visit, and offline after it', async () => {
+test('a picture replaced on the host plays at the next visit, and offline after it', kLimit, async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.goto(`${server.url}?virtual&stop=${kShownAt}`);
