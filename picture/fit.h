@@ -22,9 +22,12 @@ inline constexpr const char* kFitNames[] = {"cover", "contain", "stretch"};
 inline constexpr const char* kFitLabels[] = {"Fill, cropped", "Whole photo", "Stretched"};
 static_assert(std::size(kFitLabels) == std::size(kFitNames));
 
-// What a photo gets when --fit and --dither are not given.
+// What a photo gets when --fit and --dither are not given. Dithering at 0.35 scored best of the
+// levels tried on real photographs, and ahead of pngquant and ImageMagick, on SSIM, CIEDE2000
+// and butteraugli alike (bench/picture/run, docs/your-picture.md): less grain than full
+// dithering, and smoother gradients than none.
 constexpr Fit kDefaultFit = Fit::kCover;
-constexpr float kDefaultDither = 1.0f;
+constexpr float kDefaultDither = 0.35f;
 
 // Where a fit takes the picture from and where it puts it.
 struct Placement {

@@ -97,6 +97,18 @@ EMSCRIPTEN_KEEPALIVE int korvelin_push_key(int keystroke) {
   return show && show->session.PushKey(static_cast<uint16_t>(keystroke));
 }
 
+// How many keystrokes wait in the BIOS buffer for the show to take them.
+EMSCRIPTEN_KEEPALIVE int korvelin_keys_waiting() {
+  return show ? show->pc.keyboard().Count() : 0;
+}
+
+// How many retraces ago, as of the one on screen, the show last looked for a key; -1 before it
+// first did (in the fade-in). A key waits until it looks again.
+EMSCRIPTEN_KEEPALIVE double korvelin_retraces_since_key_check() {
+  if (!show || show->pc.LastKeyCheck() < 0) return -1;
+  return static_cast<double>(show->pc.Retraces()) - static_cast<double>(show->pc.LastKeyCheck());
+}
+
 // The VGA's retrace rate, the machine's one value of it, for the page's clock.
 EMSCRIPTEN_KEEPALIVE double korvelin_retraces_per_kilosecond() {
   return static_cast<double>(kRetracesPerKilosecond);

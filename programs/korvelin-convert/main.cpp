@@ -97,8 +97,10 @@ int main(int argc, char** argv) {
     printf("korvelin-convert %s\n", KORVELIN_VERSION);
     return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitConvertFailed);
   }
-  // The quick checks first: the picture's header, the folder, files in the way.
-  if (!picture::ProbePicture(options.input, error)) return Fail(error, kExitConvertFailed);
+  // The quick checks first: the picture's header, the folder, files in the way. The picture is
+  // read once, here, so that a pipe or a FIFO serves as well as a file.
+  picture::LoadedPicture input;
+  if (!picture::LoadPicture(options.input, input, error)) return Fail(error, kExitConvertFailed);
   if (!convert::CheckFolder(options.outFolder, error)) return Fail(error, kExitConvertFailed);
   Outputs outputs = PlanOutputs(options);
   if (!options.preview.empty() && IsFolder(options.preview)) {
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
   }
   if (Interrupted()) return kExitInterrupted;
   picture::IndexedScreen screen;
-  if (!picture::ConvertFile(options.input, options.fit, options.dither, screen, error)) {
+  if (!picture::ConvertLoaded(input, options.fit, options.dither, screen, error)) {
     return Interrupted() ? kExitInterrupted : Fail(error, kExitConvertFailed);
   }
   if (Interrupted()) return kExitInterrupted;

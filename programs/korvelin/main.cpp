@@ -1,5 +1,6 @@
 // The native program: the show on the emulated PC, headless or in a window.
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "command_line/exit_codes.h"
 #include "frontends/headless/headless.h"
@@ -8,11 +9,13 @@
 #include "output/standard_output.h"
 #include "output/stop_signals.h"
 #include "programs/korvelin/options.h"
+#include "programs/korvelin/picture_list.h"
 #include "programs/korvelin/run_checks.h"
 #include "programs/korvelin/show_files.h"
 #include "record/recorder.h"
 #include "session/capture.h"
 #include "session/show_session.h"
+#include "show/key_checks.h"
 #include "show/show.h"
 
 #ifndef KORVELIN_VERSION
@@ -106,6 +109,25 @@ int Reported(const ShowSession& session, int code) {
   return code;
 }
 
+// Everything --picture names, and each photo of its folders, for the checks of the outputs.
+std::vector<std::string> PicturesRead(const Options& options, const PictureList* list) {
+  std::vector<std::string> pictures = options.pictures;
+  if (list != nullptr) {
+    for (const ListedPicture& picture : list->Pictures()) pictures.push_back(picture.path);
+  }
+  return pictures;
+}
+
+// Several pictures: each one's show ends after its turns, and the next one's files are put on
+// the drive for the show's fresh start.
+void ShowInTurn(Pc& pc, PictureList& list, uint64_t turns) {
+  if (list.Size() < 2) return;
+  pc.SetTurnover(KeyChecksThroughTurns(turns), [&list](DosDrive& drive) {
+    ShowFiles next;
+    if (list.Next(next)) PutOnDrive(next, drive);
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,9 +146,17 @@ int main(int argc, char** argv) {
     printf("korvelin %s\n", KORVELIN_VERSION);
     return WithStandardOutput(0);
   }
+  if (!TakeScreensaverWindow(getenv("XSCREENSAVER_WINDOW"), options, error)) {
+    fprintf(stderr, "korvelin: %s\n", error.c_str());
+    return kExitBadUse;
+  }
+  // A screensaver started from the daemon's folder, with no pictures chosen, has the sample.
+  bool screensaver = options.root || options.windowId != 0;
+  if (screensaver && options.pictures.empty() && !HasShowFiles(".")) options.sample = true;
   ShowFiles files;
-  if (int failed = ChooseShowFiles(options, files)) return failed;
-  if (!CheckRun(options, files.folder, error)) {
+  std::unique_ptr<PictureList> pictures;
+  if (int failed = ChooseShowFiles(options, files, pictures)) return failed;
+  if (!CheckRun(options, files.folder, PicturesRead(options, pictures.get()), error)) {
     fprintf(stderr, "korvelin: %s\n", error.c_str());
     return kExitBadUse;
   }
@@ -134,6 +164,7 @@ int main(int argc, char** argv) {
   if (int failed = OpenFrameSinks(options, sinks)) return failed;
   Pc pc(RunShow, files.folder);
   PutOnDrive(files, pc.drive());
+  if (pictures != nullptr) ShowInTurn(pc, *pictures, options.turns);
   // An output on standard output comes whole, the show's own text after it.
   std::string heldText;
   bool holdText = AnyToStandardOutput(sinks);
@@ -147,7 +178,8 @@ int main(int argc, char** argv) {
     });
   }
   ShowSession session(pc, {options.keyAt, options.maxRetraces}, std::move(sinks));
-  const Settings settings = {options.record, options.scale, options.fullscreen, holdText};
+  const Settings settings = {options.record, options.scale,    options.fullscreen,
+                             holdText,       options.windowId, options.root};
   auto run = options.headless ? RunHeadless : RunWindow;
   int code = Reported(session, run(session, settings));
   fwrite(heldText.data(), 1, heldText.size(), stdout);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "command_line/exit_codes.h"
+#include "programs/korvelin/picture_list.h"
 
 // The sample picture's folders relative to the program's own: where an install puts it, then
 // where the build writes it. The build system gives both.
@@ -21,12 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool HasShowFiles(const fs::path& folder) {
-  std::error_code error;
-  return fs::is_regular_file(folder / "KORVELIN.PAL", error) &&
-         fs::is_regular_file(folder / "KORVELIN.BIN", error);
-}
-
 // The first folder beside the program that has both files; false with the folders looked in.
 bool FindSample(std::string& folder, std::string& lookedIn) {
   std::error_code error;
@@ -37,7 +32,7 @@ bool FindSample(std::string& folder, std::string& lookedIn) {
   }
   for (const char* relative : {KORVELIN_INSTALLED_SAMPLE, KORVELIN_BUILD_SAMPLE}) {
     fs::path candidate = (program.parent_path() / relative).lexically_normal();
-    if (HasShowFiles(candidate)) {
+    if (HasShowFiles(candidate.string())) {
       folder = candidate.string();
       return true;
     }
@@ -51,16 +46,41 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
+bool AnyPhoto(const std::vector<ListedPicture>& pictures) {
+  for (const ListedPicture& picture : pictures) {
+    if (!picture.showFolder) return true;
+  }
+  return false;
+}
+
+// One --picture as it has always been: a folder the show opens its files in (whether or not
+// they are there), or a photo, whose failure stops the program.
+int ChooseOne(const Options& options, const std::vector<ListedPicture>& listed, ShowFiles& files) {
+  if (listed.empty() || listed[0].showFolder) {
+    files.folder = options.pictures[0];
+    return 0;
+  }
+  std::string reason;
+  if (int failed = ConvertPhoto(listed[0].path, options, files, reason))
+    return Fail(reason, failed);
+  return 0;
+}
+
 }  // namespace
 
-int ChooseShowFiles(const Options& options, ShowFiles& files) {
-  if (options.sample && !options.picture.empty()) {
+bool HasShowFiles(const std::string& folder) {
+  std::error_code error;
+  return fs::is_regular_file(fs::path(folder) / "KORVELIN.PAL", error) &&
+         fs::is_regular_file(fs::path(folder) / "KORVELIN.BIN", error);
+}
+
+int ChooseShowFiles(const Options& options, ShowFiles& files, std::unique_ptr<PictureList>& list) {
+  if (options.sample && !options.pictures.empty()) {
     return Fail("--sample and --picture: one picture at a time", kExitBadUse);
   }
-  std::error_code error;
-  bool folder = !options.picture.empty() && fs::is_directory(options.picture, error);
-  bool photo = !options.picture.empty() && !folder;
-  if (!photo && (options.fit || options.dither)) {
+  std::vector<std::string> skipped;
+  std::vector<ListedPicture> listed = ListPictures(options.pictures, skipped);
+  if (!AnyPhoto(listed) && (options.fit || options.dither)) {
     return Fail("--fit and --dither are for a photo given with --picture", kExitBadUse);
   }
   if (options.sample) {
@@ -69,11 +89,13 @@ int ChooseShowFiles(const Options& options, ShowFiles& files) {
       return Fail("no sample picture: looked in " + lookedIn, kExitNoPicture);
     }
   }
-  if (folder) files.folder = options.picture;
-  if (!photo) return 0;
-  std::string reason;
-  if (int failed = ConvertPhoto(options, files, reason)) return Fail(reason, failed);
-  return 0;
+  if (options.pictures.empty()) return 0;
+  if (options.pictures.size() == 1 && listed.size() <= 1) return ChooseOne(options, listed, files);
+  for (const std::string& message : skipped) fprintf(stderr, "korvelin: %s\n", message.c_str());
+  list = std::make_unique<PictureList>(std::move(listed), options);
+  int failed = list->Size() == 0 ? kExitNoPicture : list->First(files);
+  if (failed != 0 && list->Size() != 1) Fail("none of the pictures can be read", failed);
+  return failed;
 }
 
 void PutOnDrive(const ShowFiles& files, DosDrive& drive) {

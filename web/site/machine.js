@@ -93,6 +93,16 @@ export class Machine {
     return this.module._korvelin_text_mode() !== 0;
   }
 
+  // Keystrokes in the BIOS buffer that the show has not taken yet.
+  get keysWaiting() {
+    return this.module._korvelin_keys_waiting();
+  }
+  // Retraces since the show last looked for a key, null before it first did.
+  get retracesSinceKeyCheck() {
+    const since = this.module._korvelin_retraces_since_key_check();
+    return since < 0 ? null : since;
+  }
+
   // False when the BIOS keyboard buffer is full and the keystroke is lost.
   pushKey(keystroke) {
     return this.module._korvelin_push_key(keystroke) !== 0;

@@ -137,8 +137,9 @@ export async function linkedPicture(hash, say) {
 }
 
 // "Copy link", and korvelin.shareLink() that makes the link; drive() is the present files.
-// Where the browser does not let the page copy, the address bar takes the link.
-export function attachCopyLink(button, { korvelin, drive, message }) {
+// Where the browser does not let the page copy, the address bar takes the link. For a link that
+// may be cut, offerFiles(text, { pal, bin }) offers the picture's two files to send instead.
+export function attachCopyLink(button, { korvelin, drive, message, offerFiles = () => {} }) {
   korvelin.shareLink = async () => {
     const pair = pairOf(drive());
     if (pair === null) {
@@ -157,6 +158,11 @@ export function attachCopyLink(button, { korvelin, drive, message }) {
         history.replaceState(null, '', link);
       }
       message(linkMessage(link.length, copied));
+      if (link.length > kLongLink) {
+        const pair = pairOf(drive());
+        offerFiles('Its two files, to send instead of a long link:',
+          { pal: pair.subarray(0, kPaletteBytes), bin: pair.subarray(kPaletteBytes) });
+      }
     } catch (error) {
       message(error.message);
     }
@@ -169,6 +175,7 @@ export function linkMessage(length, copied) {
   const said = copied ? `Link copied (${size}).`
     : `The link (${size}) is in the address bar: this browser did not let the page copy it.`;
   if (length <= kLongLink) return said;
-  return `${said} Chat programs, QR codes and link shorteners may cut a link this long; ` +
-    'browsers take it whole.';
+  return `${said} Chat programs, QR codes and link shorteners may cut a link this long ` +
+    '(browsers take it whole): send the picture\'s two files instead, or share a picture ' +
+    'with larger plain areas, which makes a shorter link.';
 }

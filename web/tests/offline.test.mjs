@@ -7,7 +7,8 @@ import { randomBytes } from 'node:crypto';
 import { readdirSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import {
-  launchBrowser, nativeRecordAt, pageRecord, serveSite, siteFile, siteFolder, waitForState,
+  kLimit, launchBrowser, nativeRecordAt, pageRecord, serveSite, siteFile, siteFolder,
+  waitForState,
 } from './support.mjs';
 
 const kShownAt = 400;
@@ -28,7 +29,7 @@ function pngSize(bytes) {
   return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
 }
 
-test('the manifest parses; its icons and the preview are there at their sizes', async () => {
+test('the manifest parses; its icons and the preview are there at their sizes', kLimit, async () => {
   const page = await browser.newPage();
   await page.goto(server.url);
   const head = await page.evaluate(() => {
@@ -115,7 +116,7 @@ const kPlays = ['KORVELIN.BIN', 'KORVELIN.PAL', 'index.html', 'korvelin.wasm',
   'manifest.webmanifest', 'page.js'];
 const kSiteFiles = readdirSync(siteFolder).filter((name) => name !== 'sw.js').sort();
 
-test('a first visit asks for what plays, five files, and the worker keeps only those', async () => {
+test('a first visit asks for what plays, five files, and the worker keeps only those', kLimit, async () => {
   const context = await browser.newContext();
   const served = server.served.length;
   const page = await visit(context);
@@ -134,7 +135,7 @@ test('a first visit asks for what plays, five files, and the worker keeps only t
   await context.close();
 });
 
-test('used online, then offline: a reload plays the show, a photo converts, a GIF is made', async () => {
+test('used online, then offline: a reload plays the show, a photo converts, a GIF is made', kLimit, async () => {
   const context = await browser.newContext();
   const page = await visit(context);
   await convertAndRecord(page);
@@ -151,7 +152,7 @@ test('used online, then offline: a reload plays the show, a photo converts, a GI
   await context.close();
 });
 
-test('installed, the page keeps every file but the preview, and does everything offline', async () => {
+test('installed, the page keeps every file but the preview, and does everything offline', kLimit, async () => {
   const context = await browser.newContext();
   const page = await visit(context);
   // As the browser tells a page it has been installed.
@@ -170,7 +171,7 @@ test('installed, the page keeps every file but the preview, and does everything 
   await context.close();
 });
 
-test('a picture replaced on the host plays at the next visit, and offline after it', async () => {
+test('a picture replaced on the host plays at the next visit, and offline after it', kLimit, async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.goto(`${server.url}?virtual&stop=${kShownAt}`);
