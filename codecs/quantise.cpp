@@ -90,6 +90,11 @@ void QuantiseOnThisThread() {
 
 bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, float dither,
                       IndexedScreen& screen, std::string& error) {
+  return QuantiseToScreen(picture, placement, dither, kQuantiseSpeed, screen, error);
+}
+
+bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, float dither, int speed,
+                      IndexedScreen& screen, std::string& error) {
   QuantiseOnThisThread();
   if (picture.width != placement.width || picture.height != placement.height ||
       picture.pixels.size() != size_t(picture.width) * size_t(picture.height) * 4 ||
@@ -100,6 +105,7 @@ bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, floa
   }
   LiqPointer<liq_attr> attr(liq_attr_create());
   if (!attr || liq_set_max_colors(attr.get(), kPaletteColours) != LIQ_OK ||
+      liq_set_speed(attr.get(), speed) != LIQ_OK ||
       liq_set_min_posterization(attr.get(), kPosterizeBits) != LIQ_OK) {
     error = "cannot set up libimagequant";
     return false;

@@ -143,7 +143,7 @@ const char* UsageText() {
          "                      korvelin-convert does (exit code 1 if it cannot be read);\n"
          "                      may be repeated: the pictures are then shown in turn\n"
          "  --fit MODE          with a photo: cover (default), contain or stretch\n"
-         "  --dither LEVEL      with a photo: dithering from 0 (none) to 1 (full, the default)\n"
+         "  --dither LEVEL      with a photo: dither 0 (none) to 1 (full), default 0.35\n"
          "  --picture FOLDER    show the KORVELIN.PAL and KORVELIN.BIN in FOLDER, or, without\n"
          "                      them, the photos in FOLDER in the order of their names\n"
          "  --turns N           with several pictures (--picture given more than once, or a\n"

@@ -180,8 +180,7 @@ TEST(ScreensaverWindow, OneThatIsNotThereIsBadUse) {
   std::string error;
   ASSERT_TRUE(display.Start(error)) << error;
   TempFolder folder;
-  RunningKorvelin show(folder.Path(), display.Name(),
-                       {"--window-id", "0x7ffffff", "--picture", folder.Path()});
+  RunningKorvelin show(folder.Path(), display.Name(), {"--window-id", "0x7ffffff", "--sample"});
   EXPECT_EQ(show.WaitForExit(), 2);
   EXPECT_NE(show.Err().find("no window 0x7ffffff"), std::string::npos) << show.Err();
 }

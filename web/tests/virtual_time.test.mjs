@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  canvasPicture, launchBrowser, makeFolder, openShow, pageRecord, pageResult, pictureErrors,
-  runNative, serveSite, siteFile, waitForState,
+  canvasPicture, kLimit, launchBrowser, makeFolder, openShow, pageRecord, pageResult,
+  pictureErrors, runNative, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 // A key in the opening sequence, before start-up and in the stretch cycle, and none (stopped
@@ -23,12 +23,12 @@ before(async () => {
   server = await serveSite();
   browser = await launchBrowser();
   show = makeFolder({ 'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN') });
-});
+}, kLimit);
 after(async () => {
   await browser?.close();
   server?.close();
   show?.remove();
-});
+}, kLimit);
 
 const query = (keys, stop) =>
   '?virtual' + (keys.length ? `&keys=${keys.join(',')}` : '') + (stop === null ? '' : `&stop=${stop}`);
@@ -38,9 +38,9 @@ for (const schedule of kSchedules) {
     let native;
     before(() => {
       native = runNative(show.folder, schedule);
-    });
+    }, kLimit);
 
-    test('ends as the native program does', async () => {
+    test('ends as the native program does', kLimit, async () => {
       const page = await openShow(browser, server.url, query(schedule.keys, schedule.stop));
       const result = await pageResult(page);
       await page.close();
@@ -52,7 +52,7 @@ for (const schedule of kSchedules) {
       if (schedule.stop === null) assert.equal(result.stderr, native.stderr);
     });
 
-    test('stops on each chosen retrace with its record and picture', async () => {
+    test('stops on each chosen retrace with its record and picture', kLimit, async () => {
       for (const retrace of schedule.at) {
         const page = await openShow(browser, server.url, query(schedule.keys, retrace));
         const result = await pageResult(page);
@@ -71,7 +71,7 @@ for (const schedule of kSchedules) {
   });
 }
 
-test('the canvas has its box\'s device pixels and is drawn again when the box changes', async () => {
+test('the canvas has its box\'s device pixels and is drawn again when the box changes', kLimit, async () => {
   // A 4:3 box of 533.3 x 400 CSS pixels, 1.5 device pixels each; then a wider window.
   const page = await browser.newPage({ viewport: { width: 640, height: 400 }, deviceScaleFactor: 1.5 });
   await page.goto(server.url + '?virtual&stop=700');
@@ -89,7 +89,7 @@ test('the canvas has its box\'s device pixels and is drawn again when the box ch
   assert.equal(pictureErrors(second, record), 0);
 });
 
-test('where the page draws with a shader, it draws the picture as the painter does', async () => {
+test('where the page draws with a shader, it draws the picture as the painter does', kLimit, async () => {
   // This machine's Chromium has only a software renderer, which the page leaves alone unless
   // told otherwise.
   const page = await browser.newPage({ viewport: { width: 1000, height: 750 } });
@@ -105,11 +105,10 @@ test('where the page draws with a shader, it draws the picture as the painter do
   assert.equal(pictureErrors(picture, record), 0);
 });
 
-test('the module paints what changed, nothing when nothing did, and refuses sizes it cannot', async () => {
+test('the module paints what changed, nothing when nothing did, and refuses sizes it cannot', kLimit, async () => {
   const page = await openShow(browser, server.url, '?virtual&stop=1');
   const paints = await page.evaluate(async () => {
-    const { Machine } = await import('./machine.js');
-    const machine = await Machine.load(() => {});
+    const machine = await window.korvelin.newMachine();
     const file = async (name) => new Uint8Array(await (await fetch(name)).arrayBuffer());
     const files = new Map([['KORVELIN.PAL', await file('KORVELIN.PAL')],
       ['KORVELIN.BIN', await file('KORVELIN.BIN')]]);
@@ -134,7 +133,7 @@ test('the module paints what changed, nothing when nothing did, and refuses size
   assert.deepEqual(paints.refused, [undefined, undefined, undefined]);
 });
 
-test('bad address parameters are refused with a message', async () => {
+test('bad address parameters are refused with a message', kLimit, async () => {
   const cases = [
     ['?virtual&keys=12,x', /whole numbers of retraces/],
     ['?stop=-1', /whole numbers of retraces/],

@@ -5,7 +5,7 @@ import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
 import {
-  launchBrowser, openShow, pageResult, seriousAccessibilityFindings, serveSite, siteFolder,
+  kLimit, launchBrowser, openShow, pageResult, seriousAccessibilityFindings, serveSite, siteFolder,
   waitForState,
 } from './support.mjs';
 
@@ -13,15 +13,15 @@ let server, browser;
 before(async () => {
   server = await serveSite();
   browser = await launchBrowser();
-});
+}, kLimit);
 after(async () => {
   await browser?.close();
   server?.close();
-});
+}, kLimit);
 
 const focused = (page) => page.evaluate(() => document.activeElement.id);
 
-test('the keyboard reaches every control while the show plays; Play again restarts it', async () => {
+test('the keyboard reaches every control while the show plays; Play again restarts it', kLimit, async () => {
   const page = await openShow(browser, server.url, '', ['running']);
   assert.match(await page.title(), /picture show/);
   assert.match(await page.locator('meta[name=description]').getAttribute('content'), /picture show/);
@@ -71,6 +71,8 @@ test('the keyboard reaches every control while the show plays; Play again restar
   assert.equal(await focused(page), 'again');
   assert.deepEqual(await seriousAccessibilityFindings(page), [], 'after the end');
   const ended = (await pageResult(page)).retraces;
+  // Play again takes a press only a moment after the end.
+  await page.waitForTimeout(1200);
   await page.keyboard.press('Enter');
   await waitForState(page, ['running']);
   const again = await pageResult(page);
@@ -80,24 +82,37 @@ test('the keyboard reaches every control while the show plays; Play again restar
 
 const barHidden = (page) => page.locator('#bar').evaluate((bar) => bar.classList.contains('idle'));
 
-test('on a touch screen without the Fullscreen API: taps bring the bar back, nothing fails', async () => {
+test('on a touch screen without the Fullscreen API: taps bring the bar back, nothing fails', kLimit, async () => {
   const page = await browser.newPage({ viewport: { width: 390, height: 844 }, hasTouch: true });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.addInitScript(() => {
+    window.hintSays = (pattern) => {
+      const hint = document.getElementById('hint');
+      return !hint.hidden && pattern.test(hint.textContent);
+    };
     delete Element.prototype.requestFullscreen;
     Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => undefined });
   });
   await page.goto(server.url);
   await waitForState(page, ['running']);
   assert.equal(await page.locator('#fullscreen').isVisible(), false);
-  await page.dblclick('#stage');
   await page.keyboard.press('Alt+Enter');
+  // Without full screen a double tap is a first tap: the bar, and how to end.
+  await page.waitForFunction(() => document.getElementById('bar').classList.contains('idle'));
+  await page.touchscreen.tap(195, 422);
+  await page.touchscreen.tap(195, 422);
+  await page.waitForFunction(() => hintSays(/Tap again/));
+  assert.equal(await barHidden(page), false);
+  await page.waitForTimeout(500);
+  assert.equal((await pageResult(page)).state, 'running', 'a double tap does not end the show');
+  // A control used (here the small one that shows the bar) makes the next tap a first one again.
+  await page.locator('#show-bar').tap();
 
   // A first tap shows the bar and says how to end; the small control shows it again later.
   await page.waitForFunction(() => document.getElementById('bar').classList.contains('idle'));
   await page.touchscreen.tap(195, 422);
-  await page.waitForFunction(() => /Tap again/.test(document.getElementById('hint').textContent));
+  await page.waitForFunction(() => hintSays(/Tap again/));
   assert.equal(await barHidden(page), false);
   await page.waitForFunction(() => document.getElementById('bar').classList.contains('idle'));
   assert.ok(await page.locator('#show-bar').isVisible());
@@ -108,7 +123,7 @@ test('on a touch screen without the Fullscreen API: taps bring the bar back, not
   assert.deepEqual(errors, []);
 });
 
-test('upright on a phone the closing text is at least 14 CSS pixels and fits the width', async () => {
+test('upright on a phone the closing text is at least 14 CSS pixels and fits the width', kLimit, async () => {
   const page = await browser.newPage({ viewport: { width: 360, height: 740 } });
   await page.goto(server.url + '?virtual&keys=0');
   await waitForState(page, ['ended']);
@@ -123,16 +138,15 @@ test('upright on a phone the closing text is at least 14 CSS pixels and fits the
 // Each way the page cannot start: the words it shows over the screen.
 const kFailures = [
   { name: 'opened as a file', url: () => pathToFileURL(join(siteFolder, 'index.html')).href,
-    says: /bash scripts\/web.*any static web server/ },
+    says: /web server.*python3 -m http\.server/ },
   { name: 'without its .wasm', missing: 'korvelin.wasm', says: /korvelin\.wasm.*404/ },
-  { name: 'without its loader', missing: 'korvelin.js', says: /korvelin\.js.*404/ },
   { name: 'with its .wasm refused', refused: 'korvelin.wasm', says: /korvelin\.wasm.*refused it/ },
   { name: 'with WebAssembly not allowed', policy: "script-src 'self'",
     says: /korvelin\.wasm.*this browser refused to run it/ },
-  { name: 'with a module missing', missing: 'hint.js', says: /scripts did not load/ },
+  { name: 'without its code', missing: 'page.js', says: /scripts did not load/ },
 ];
 
-test('a page that cannot start says why on the page', async () => {
+test('a page that cannot start says why on the page', kLimit, async () => {
   for (const failure of kFailures) {
     const page = await browser.newPage();
     const errors = [];
@@ -152,9 +166,12 @@ test('a page that cannot start says why on the page', async () => {
     const notice = page.locator('#notice');
     await notice.waitFor({ state: 'visible', timeout: 20000 });
     const text = await notice.textContent();
+    const controls = await page.evaluate(() => [...document.querySelectorAll('button, select, ' +
+      'input, a')].filter((control) => control.checkVisibility()).map((control) => control.id));
     await page.close();
     assert.match(text, failure.says, failure.name);
-    assert.doesNotMatch(text, /Aborted|ASSERTIONS/, failure.name);
+    assert.doesNotMatch(text, /Aborted|ASSERTIONS|scripts\/|build-web/, failure.name);
+    assert.deepEqual(controls, [], `${failure.name}: no control that cannot work`);
     assert.deepEqual(errors, [], failure.name);
   }
 });
