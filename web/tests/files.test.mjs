@@ -113,7 +113,7 @@ test('a dropped photo is converted, offered for download and shown', kLimit, asy
   // The page, the machine, the picture and the quantiser all come from the page's own folder.
   const elsewhere = page.requested.filter((url) => !url.startsWith(server.url) &&
     !url.startsWith('blob:') && !url.startsWith('data:'));
-  assert.ok(page.requested.some((url) => url.endsWith('/image-q.mjs')));
+  assert.ok(page.requested.some((url) => url.endsWith('/photo_worker.js')));
   assert.deepEqual(elsewhere, []);
 
   // A file that cannot be used leaves the picture shown, and its two files on offer.

@@ -25,8 +25,7 @@ before(async () => {
   browser = await launchBrowser();
   page = await openShow(browser, server.url, '?virtual&stop=1');
   await page.evaluate(async () => {
-    const { Machine } = await import('./machine.js');
-    window.testMachine = await Machine.load(() => {});
+    window.testMachine = await window.korvelin.newMachine();
   });
 }, kLimit);
 after(async () => {

@@ -140,11 +140,10 @@ const kFailures = [
   { name: 'opened as a file', url: () => pathToFileURL(join(siteFolder, 'index.html')).href,
     says: /web server.*python3 -m http\.server/ },
   { name: 'without its .wasm', missing: 'korvelin.wasm', says: /korvelin\.wasm.*404/ },
-  { name: 'without its loader', missing: 'korvelin.js', says: /korvelin\.js.*404/ },
   { name: 'with its .wasm refused', refused: 'korvelin.wasm', says: /korvelin\.wasm.*refused it/ },
   { name: 'with WebAssembly not allowed', policy: "script-src 'self'",
     says: /korvelin\.wasm.*this browser refused to run it/ },
-  { name: 'with a module missing', missing: 'hint.js', says: /scripts did not load/ },
+  { name: 'without its code', missing: 'page.js', says: /scripts did not load/ },
 ];
 
 test('a page that cannot start says why on the page', kLimit, async () => {
