@@ -207,7 +207,7 @@ async function main() {
       play();
     } catch (error) {
       if (signal.aborted) return;
-      controls.photo(null);
+      controls.photo(error.message);
       tell('photo', error.message);
     } finally {
       --choosing;
