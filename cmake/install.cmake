@@ -1,10 +1,22 @@
 # Installing (cmake --install build --prefix PREFIX) and the Debian package (cpack -G DEB):
-# the programs, their manual pages, a desktop entry with an icon drawn from the sample picture,
-# and the sample picture and KORVELIN.COM in the data folder, where korvelin --sample finds it.
+# the programs, their manual pages, a desktop entry with an icon drawn from the sample picture
+# and its AppStream metainfo, the sample picture and KORVELIN.COM in the data folder, where
+# korvelin --sample finds it, and korvelin where the screensaver daemon finds it, with its
+# settings file.
 include(GNUInstallDirs)
 set(KORVELIN_DATA_DIR ${CMAKE_INSTALL_DATADIR}/korvelin)
 
 install(TARGETS korvelin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The daemon runs its programs from libexec/xscreensaver: a relative link to the one program,
+# which finds its sample picture through the link as well.
+file(RELATIVE_PATH to_program ${CMAKE_INSTALL_FULL_LIBEXECDIR}/xscreensaver
+  ${CMAKE_INSTALL_FULL_BINDIR}/korvelin)
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/xscreensaver)
+file(CREATE_LINK ${to_program} ${PROJECT_BINARY_DIR}/xscreensaver/korvelin SYMBOLIC)
+install(FILES ${PROJECT_BINARY_DIR}/xscreensaver/korvelin
+  DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/korvelin.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/man/korvelin.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 foreach(tool korvelin-convert korvelin-shot)
   if(TARGET ${tool})
@@ -24,6 +36,8 @@ if(TARGET sample_picture)
     DESTINATION ${KORVELIN_DATA_DIR})
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/korvelin.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.korvelin.korvelin.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
 if(TARGET korvelin-shot AND TARGET sample_picture)
   set(icon ${PROJECT_BINARY_DIR}/korvelin.png)

@@ -2,7 +2,6 @@
 #include "codecs/convert.h"
 
 #include "codecs/quantise.h"
-#include "codecs/read_picture.h"
 #include "codecs/resize.h"
 
 namespace picture {
@@ -18,13 +17,19 @@ bool ConvertImage(const RgbaImage& source, Fit fit, float dither, IndexedScreen&
   return QuantiseToScreen(resized, placement, dither, screen, error);
 }
 
+bool ConvertLoaded(const LoadedPicture& file, Fit fit, float dither, IndexedScreen& screen,
+                   std::string& error) {
+  RgbaImage source;
+  if (!DecodePicture(file, source, error)) return false;
+  if (ConvertImage(source, fit, dither, screen, error)) return true;
+  error = file.name + ": " + error;
+  return false;
+}
+
 bool ConvertFile(const std::string& path, Fit fit, float dither, IndexedScreen& screen,
                  std::string& error) {
-  RgbaImage source;
-  if (!ReadPicture(path, source, error)) return false;
-  if (ConvertImage(source, fit, dither, screen, error)) return true;
-  error = path + ": " + error;
-  return false;
+  LoadedPicture file;
+  return LoadPicture(path, file, error) && ConvertLoaded(file, fit, dither, screen, error);
 }
 
 }  // namespace picture

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "codecs/read_picture.h"
 #include "picture/fit.h"
 #include "picture/picture.h"
 
@@ -12,7 +13,11 @@ namespace picture {
 bool ConvertImage(const RgbaImage& source, Fit fit, float dither, IndexedScreen& screen,
                   std::string& error);
 
-// The same from a picture file; the reason names the file.
+// The same from a loaded picture file; the reason names the file.
+bool ConvertLoaded(const LoadedPicture& file, Fit fit, float dither, IndexedScreen& screen,
+                   std::string& error);
+
+// The same from a picture file at path.
 bool ConvertFile(const std::string& path, Fit fit, float dither, IndexedScreen& screen,
                  std::string& error);
 

@@ -1,7 +1,7 @@
 // PNG through libpng's simplified API, which does the colour conversions and checks every
-// chunk. The size is read from IHDR first, so that sizes past libpng's own limits are reported
-// as sizes rather than as a damaged file. The orientation comes from an eXIf chunk before the
-// pixels, read with libpng's full API, as browsers take it.
+// chunk (16-bit files without gamma taken as sRGB). The size is read from IHDR first, so that sizes
+// past libpng's own limits are reported as sizes rather than as a damaged file. The orientation
+// comes from an eXIf chunk before the pixels, read with libpng's full API, as browsers take it.
 #include <png.h>
 #include <string.h>
 
@@ -41,6 +41,9 @@ bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
     return false;
   }
   png.format = PNG_FORMAT_RGBA;
+  // A 16-bit file without gAMA or sRGB is taken as sRGB, as browsers and viewers show it;
+  // libpng's own guess, linear light, brightens it (a mid grey 0x8080 would become 186).
+  png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   image.width = int(png.width);
   image.height = int(png.height);
   image.pixels.assign(PNG_IMAGE_SIZE(png), 0);

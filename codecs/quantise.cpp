@@ -8,6 +8,10 @@
 
 #include "libimagequant.h"
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace picture {
 
 namespace {
@@ -73,10 +77,25 @@ void StoreScreen(const liq_palette& palette, const std::vector<uint8_t>& indices
   }
 }
 
+// libimagequant's OpenMP threads gain nothing on a 320×200 picture, and once started they spin
+// while idle, taking several times the conversion's time in CPU. On the calling thread alone the
+// palette also does not depend on the number of cores.
+void QuantiseOnThisThread() {
+#ifdef _OPENMP
+  omp_set_num_threads(1);
+#endif
+}
+
 }  // namespace
 
 bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, float dither,
                       IndexedScreen& screen, std::string& error) {
+  return QuantiseToScreen(picture, placement, dither, kQuantiseSpeed, screen, error);
+}
+
+bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, float dither, int speed,
+                      IndexedScreen& screen, std::string& error) {
+  QuantiseOnThisThread();
   if (picture.width != placement.width || picture.height != placement.height ||
       picture.pixels.size() != size_t(picture.width) * size_t(picture.height) * 4 ||
       placement.x < 0 || placement.y < 0 || placement.x + placement.width > kScreenWidth ||
@@ -86,6 +105,7 @@ bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, floa
   }
   LiqPointer<liq_attr> attr(liq_attr_create());
   if (!attr || liq_set_max_colors(attr.get(), kPaletteColours) != LIQ_OK ||
+      liq_set_speed(attr.get(), speed) != LIQ_OK ||
       liq_set_min_posterization(attr.get(), kPosterizeBits) != LIQ_OK) {
     error = "cannot set up libimagequant";
     return false;

@@ -1,5 +1,5 @@
-// The file's size is checked, then it is read whole into memory, matched to a decoder by its
-// signature, its claimed size checked, and only then decoded and turned upright.
+// The file's size is checked, then it is read whole into memory, once, matched to a decoder by
+// its signature, its claimed size checked, and only then decoded and turned upright.
 #include "codecs/read_picture.h"
 
 #include <errno.h>
@@ -7,6 +7,8 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 #include "codecs/decoders.h"
 #include "codecs/orientation.h"
@@ -108,9 +110,8 @@ bool SizeInRange(long long width, long long height, std::string& why) {
   return why.empty();
 }
 
-// The file loaded and matched to its decoder, with a size in range; null with the reason.
-const Decoder* MatchedDecoder(const std::string& path, FileBytes& file, std::string& why) {
-  if (!Load(path, file, why)) return nullptr;
+// The decoder for the file's bytes, with a size in range; null with the reason.
+const Decoder* MatchedDecoder(const FileBytes& file, std::string& why) {
   const Decoder* decoder = FindDecoder(file);
   if (decoder == nullptr) {
     why = photo_limits::FormatRefusal();
@@ -124,11 +125,12 @@ const Decoder* MatchedDecoder(const std::string& path, FileBytes& file, std::str
   return SizeInRange(width, height, why) ? decoder : nullptr;
 }
 
-const Decoder* OpenPicture(const std::string& path, FileBytes& file, std::string& error) {
+bool Matched(LoadedPicture& file, std::string& error) {
   std::string why;
-  const Decoder* decoder = MatchedDecoder(path, file, why);
-  if (decoder == nullptr) error = photo_limits::Refusal(path, why);
-  return decoder;
+  file.decoder = MatchedDecoder(file.bytes, why);
+  if (file.decoder != nullptr) return true;
+  error = photo_limits::Refusal(file.name, why);
+  return false;
 }
 
 }  // namespace
@@ -141,30 +143,53 @@ const char* PictureFormats() {
   return photo_limits::FormatNames();
 }
 
-bool ProbePicture(const std::string& path, std::string& error) {
-  FileBytes file;
-  return OpenPicture(path, file, error) != nullptr;
+bool LoadPicture(const std::string& path, LoadedPicture& file, std::string& error) {
+  file = LoadedPicture{path, {}, nullptr};
+  std::string why;
+  if (!Load(path, file.bytes, why)) {
+    error = photo_limits::Refusal(path, why);
+    return false;
+  }
+  return Matched(file, error);
 }
 
-bool ReadPicture(const std::string& path, RgbaImage& image, std::string& error) {
-  FileBytes file;
-  const Decoder* decoder = OpenPicture(path, file, error);
-  if (decoder == nullptr) return false;
+bool MatchPicture(const std::string& name, std::vector<uint8_t> bytes, LoadedPicture& file,
+                  std::string& error) {
+  file = LoadedPicture{name, std::move(bytes), nullptr};
+  if (std::string why = photo_limits::FileSizeRefusal(file.bytes.size()); !why.empty()) {
+    error = photo_limits::Refusal(name, why);
+    return false;
+  }
+  return Matched(file, error);
+}
+
+bool DecodePicture(const LoadedPicture& file, RgbaImage& image, std::string& error) {
+  const Decoder* decoder = file.decoder;
+  if (decoder == nullptr) {
+    error = photo_limits::Refusal(file.name, photo_limits::FormatRefusal());
+    return false;
+  }
   std::string why;
   RgbaImage decoded;
-  if (!decoder->decode(file, decoded, why)) {
-    error = photo_limits::Refusal(path, "its picture data is damaged or cut short (" + why + ")");
+  if (!decoder->decode(file.bytes, decoded, why)) {
+    error =
+        photo_limits::Refusal(file.name, "its picture data is damaged or cut short (" + why + ")");
     return false;
   }
   if (!SizeInRange(decoded.width, decoded.height, why) ||
       decoded.pixels.size() != size_t(decoded.width) * size_t(decoded.height) * 4) {
-    error = photo_limits::Refusal(path, "the decoder gave a picture of another size");
+    error = photo_limits::Refusal(file.name, "the decoder gave a picture of another size");
     return false;
   }
   image = std::move(decoded);
-  if (decoder->orientation != nullptr) TurnUpright(image, decoder->orientation(file));
+  if (decoder->orientation != nullptr) TurnUpright(image, decoder->orientation(file.bytes));
   LayOverBlack(image);
   return true;
+}
+
+bool ReadPicture(const std::string& path, RgbaImage& image, std::string& error) {
+  LoadedPicture file;
+  return LoadPicture(path, file, error) && DecodePicture(file, image, error);
 }
 
 }  // namespace picture

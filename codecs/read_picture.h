@@ -2,23 +2,43 @@
 // the library made for it; any other file is refused by its signature before a decoder runs.
 #pragma once
 
+#include <stdint.h>
+
 #include <string>
+#include <vector>
 
 #include "picture/picture.h"
 
 namespace picture {
 
+struct Decoder;
+
+// A picture file read once, whole: matched to its format and its claimed size in range, not yet
+// decoded. Its one read serves the checks and the decoding, so a pipe or a FIFO can be given.
+struct LoadedPicture {
+  std::string name;  // the file as messages name it
+  std::vector<uint8_t> bytes;
+  const Decoder* decoder = nullptr;
+};
+
 // The formats, for messages: "PNG, JPEG, GIF and WebP".
 const char* PictureFormats();
 
-// Reads only as far as the file's header: false with a one-line reason naming the file when it
-// cannot be opened, is a folder, is in no format this tool reads, or has a size it refuses
-// (photo_limits: a file too large is refused from its size, unread).
-bool ProbePicture(const std::string& path, std::string& error);
+// Reads the file at path and checks it as far as its header: false with a one-line reason naming
+// the file when it cannot be opened, is a folder, is in no format this tool reads, or has a size
+// it refuses (photo_limits: a file too large is refused from its size, unread).
+bool LoadPicture(const std::string& path, LoadedPicture& file, std::string& error);
 
-// Reads the file at path, turned upright as its EXIF orientation says; transparent parts are
-// laid over black, as the show has no transparency. On failure returns false with a one-line reason
-// that names the file.
+// The same checks on a file's bytes already in memory, named name in messages.
+bool MatchPicture(const std::string& name, std::vector<uint8_t> bytes, LoadedPicture& file,
+                  std::string& error);
+
+// Decodes a loaded picture, turned upright as its EXIF orientation says; transparent parts are
+// laid over black, as the show has no transparency. On failure returns false with a one-line
+// reason that names the file.
+bool DecodePicture(const LoadedPicture& file, RgbaImage& image, std::string& error);
+
+// LoadPicture and DecodePicture together.
 bool ReadPicture(const std::string& path, RgbaImage& image, std::string& error);
 
 }  // namespace picture

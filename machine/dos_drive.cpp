@@ -20,6 +20,12 @@ DosDrive::~DosDrive() {
 }
 
 void DosDrive::AddFile(std::string name, std::vector<uint8_t> bytes) {
+  for (MemoryFile& file : memoryFiles_) {
+    if (strcasecmp(file.name.c_str(), name.c_str()) == 0) {
+      file.bytes = std::move(bytes);
+      return;
+    }
+  }
   memoryFiles_.push_back({std::move(name), std::move(bytes)});
 }
 

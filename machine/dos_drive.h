@@ -16,7 +16,8 @@ class DosDrive {
   DosDrive(const DosDrive&) = delete;
   DosDrive& operator=(const DosDrive&) = delete;
 
-  // A file of that name in memory, in place of any in the folder.
+  // A file of that name in memory, in place of any in the folder or in memory before. Only while
+  // no file is open.
   void AddFile(std::string name, std::vector<uint8_t> bytes);
 
   // A handle, or -1 when no regular file of that name can be opened for reading.

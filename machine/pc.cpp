@@ -5,6 +5,8 @@
 
 #include <stdio.h>
 
+#include "platform/screen.h"
+
 namespace {
 
 // The machine whose program is running, set by every Step. The show's memory (memory.h) is the
@@ -21,10 +23,14 @@ void WriteToProcess(ConsoleStream stream, std::string_view text) {
 }  // namespace
 
 Pc::Pc(Program program, std::string folder)
-    : program_(program),
-      drive_(std::move(folder)),
-      console_(WriteToProcess),
-      fiber_(&Pc::RunProgram, this) {}
+    : program_(program), drive_(std::move(folder)), console_(WriteToProcess) {
+  fiber_.emplace(&Pc::RunProgram, this);
+}
+
+void Pc::SetTurnover(uint64_t checks, std::function<void(DosDrive&)> next) {
+  turnoverChecks_ = checks;
+  next_ = std::move(next);
+}
 
 Pc& Pc::Current() {
   return *current;
@@ -34,7 +40,8 @@ PcEvent Pc::Step() {
   if (ended_) return PcEvent::kExit;
   Pc* outer = current;
   current = this;
-  fiber_.SwitchToShow();
+  fiber_->SwitchToShow();
+  while (restarting_) Restart();
   current = outer;
   return event_;
 }
@@ -47,7 +54,38 @@ void Pc::RunProgram(void* context) {
 
 void Pc::YieldToHost(PcEvent event) {
   event_ = event;
-  fiber_.SwitchToHost();
+  fiber_->SwitchToHost();
+}
+
+// On the host's stack: the old run's stack is dropped, and the fresh run goes to its first event.
+void Pc::Restart() {
+  restarting_ = false;
+  checks_ = 0;
+  lastKeyCheck_ = -1;  // the fresh run has not looked yet
+  next_(drive_);
+  fiber_.emplace(&Pc::RunProgram, this);
+  fiber_->SwitchToShow();
+}
+
+void Pc::SetVideoMode(uint8_t mode) {
+  if (turnoverKey_ && mode == kModeText) {
+    turnoverKey_ = false;
+    if (keyboard_.Waiting()) {
+      keyboard_.Take();  // the user's key ends the show here, as it would have at a check
+    } else {
+      restarting_ = true;
+      fiber_->LeaveForever();
+    }
+  }
+  vga_.SetMode(mode);
+}
+
+bool Pc::KeyWaiting() {
+  ++checks_;
+  lastKeyCheck_ = static_cast<int64_t>(retraces_);
+  if (keyboard_.Waiting()) return true;
+  turnoverKey_ = next_ && checks_ == turnoverChecks_;
+  return turnoverKey_;
 }
 
 void Pc::WaitRetrace() {
@@ -55,12 +93,8 @@ void Pc::WaitRetrace() {
   YieldToHost(PcEvent::kRetrace);
 }
 
-bool Pc::KeyWaiting() {
-  lastKeyCheck_ = static_cast<int64_t>(retraces_);
-  return keyboard_.Waiting();
-}
-
 void Pc::ReadKey() {
+  if (turnoverKey_) return;  // the machine's own keystroke
   while (!keyboard_.Waiting()) YieldToHost(PcEvent::kKeyWait);
   keyboard_.Take();
 }
@@ -69,5 +103,5 @@ void Pc::Exit(uint8_t code) {
   exitCode_ = code;
   ended_ = true;
   event_ = PcEvent::kExit;
-  fiber_.LeaveForever();
+  fiber_->LeaveForever();
 }

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,25 +51,39 @@ class Pc {
   // Where the program's standard output and error go; the process's own by default.
   void SetConsole(Console console) { console_ = std::move(console); }
 
+  // Pictures in turn: at the program's keyboard check number `checks` of each run, with no key
+  // waiting, the machine has a keystroke of its own waiting, which the program's ReadKey takes;
+  // when the program then sets text mode, the machine starts it afresh instead, after next has
+  // put the next picture's files on the drive. A key of the user's waiting by then is taken,
+  // and the program goes on to its end in text mode. No turnover while next is empty.
+  void SetTurnover(uint64_t checks, std::function<void(DosDrive&)> next);
+
   // The services, called from the program while it runs.
   static Pc& Current();
+  void SetVideoMode(uint8_t mode);
   void WaitRetrace();
-  void ReadKey();
   bool KeyWaiting();
+  void ReadKey();
   void Print(ConsoleStream stream, std::string_view text) { console_(stream, text); }
   [[noreturn]] void Exit(uint8_t code);
 
  private:
   static void RunProgram(void* pc);
   void YieldToHost(PcEvent event);
+  void Restart();
 
   Program program_;
   Vga vga_;
   BiosKeyboard keyboard_;
   DosDrive drive_;
   Console console_;
-  ShowFiber fiber_;
+  std::optional<ShowFiber> fiber_;
   uint64_t retraces_ = 0;
+  std::function<void(DosDrive&)> next_;
+  uint64_t turnoverChecks_ = 0;
+  uint64_t checks_ = 0;       // keyboard checks of the program's present run
+  bool turnoverKey_ = false;  // the machine's own keystroke waits, or was taken
+  bool restarting_ = false;   // the program has left its run for a fresh one
   int64_t lastKeyCheck_ = -1;
   int exitCode_ = 0;
   bool ended_ = false;

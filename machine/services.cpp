@@ -5,7 +5,7 @@
 #include "platform/platform.h"
 
 void SetVideoMode(uint8_t mode) {
-  Pc::Current().vga().SetMode(mode);
+  Pc::Current().SetVideoMode(mode);
 }
 void OutPort(uint16_t port, uint8_t value) {
   Pc::Current().vga().OutPort(port, value);

@@ -3,6 +3,7 @@
 // that its shapes keep their proportions on that display.
 #pragma once
 
+#include <iterator>
 #include <string>
 
 #include "picture/picture.h"
@@ -17,10 +18,16 @@ enum class Fit {
 
 // The fits as --fit and the web page name them, in the enum's order.
 inline constexpr const char* kFitNames[] = {"cover", "contain", "stretch"};
+// What the web page's choice of fit calls each, in the same order.
+inline constexpr const char* kFitLabels[] = {"Fill, cropped", "Whole photo", "Stretched"};
+static_assert(std::size(kFitLabels) == std::size(kFitNames));
 
-// What a photo gets when --fit and --dither are not given.
+// What a photo gets when --fit and --dither are not given. Dithering at 0.35 scored best of the
+// levels tried on real photographs, and ahead of pngquant and ImageMagick, on SSIM, CIEDE2000
+// and butteraugli alike (bench/picture/run, docs/your-picture.md): less grain than full
+// dithering, and smoother gradients than none.
 constexpr Fit kDefaultFit = Fit::kCover;
-constexpr float kDefaultDither = 1.0f;
+constexpr float kDefaultDither = 0.35f;
 
 // Where a fit takes the picture from and where it puts it.
 struct Placement {

@@ -2,6 +2,8 @@
 // session's own settings. Every front end is started as int RunX(ShowSession&, const Settings&).
 #pragma once
 
+#include <stdint.h>
+
 #include <string>
 
 struct Settings {
@@ -11,4 +13,9 @@ struct Settings {
   // The program keeps the show's text on standard output itself, to write it after an output
   // that goes there; the front end leaves the machine's console as it is.
   bool showTextHeld = false;
+  // The screensaver: the show drawn into an X11 window of another program's (windowId) or into
+  // the root window, with no input of its own; a stop signal ends the run at once.
+  uint64_t windowId = 0;
+  bool rootWindow = false;
+  bool Screensaver() const { return windowId != 0 || rootWindow; }
 };

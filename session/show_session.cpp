@@ -43,7 +43,7 @@ bool ShowSession::PushKey(uint16_t keystroke) {
 
 void ShowSession::EndRun(int exitCode, std::string message) {
   if (Ended()) return;
-  messages_.push_back(std::move(message));
+  if (!message.empty()) messages_.push_back(std::move(message));
   End(exitCode);
 }
 

@@ -53,7 +53,8 @@ class ShowSession {
   // is full. A waiting show runs on.
   bool PushKey(uint16_t keystroke);
   // Ends the run for a reason of the front end's (a close, a signal, no display, no key to
-  // give) with that exit code and message; its outputs are left unfinished, and so removed.
+  // give) with that exit code and message (none when empty); its outputs are left unfinished,
+  // and so removed.
   void EndRun(int exitCode, std::string message);
 
   // The display as of the last step; taken only when asked for, or for the sinks, since a

@@ -22,3 +22,15 @@ int RunWindowLoop(ShowSession& session, WindowSurface& surface, RetracePacer& pa
     }
   }
 }
+
+int RunScreensaverLoop(ShowSession& session, WindowSurface& surface, RetracePacer& pacer) {
+  for (;;) {
+    if (session.Step() == SessionEvent::kEnded) return session.ExitCode();
+    pacer.WaitRetrace();
+    surface.Present(session.Frame());
+    if (surface.Poll().closeRequests > 0) {
+      session.EndRun(kExitDone, "");
+      return session.ExitCode();
+    }
+  }
+}

@@ -32,3 +32,8 @@ class WindowSurface {
 // becomes a keystroke, so the show ends through its closing sequence; a second ends the run at
 // once, leaving every sink unfinished (and so its output absent).
 int RunWindowLoop(ShowSession& session, WindowSurface& surface, RetracePacer& pacer);
+
+// The screensaver's loop: keys and the pointer belong to the window's owner, so the events are
+// taken and left unanswered; a stop signal (or a close) ends the run at once, with exit code 0
+// and without the closing sequence.
+int RunScreensaverLoop(ShowSession& session, WindowSurface& surface, RetracePacer& pacer);

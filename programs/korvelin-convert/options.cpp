@@ -65,7 +65,7 @@ const char* UsageText() {
          "                        cover    fill it, cropping the centre (default)\n"
          "                        contain  show all of the picture, bars of colour 0 around\n"
          "                        stretch  the whole picture onto the whole screen\n"
-         "  --dither LEVEL      dithering from 0 (none) to 1 (full, the default)\n"
+         "  --dither LEVEL      dithering from 0 (none) to 1 (full); 0.35 by default\n"
          "  --preview FILE      also write a PNG of how the screen will look (640x480)\n"
          "  --force             replace files that already exist\n"
          "  --help              show this text\n"

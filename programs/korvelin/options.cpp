@@ -15,6 +15,15 @@ bool ParseCount(const std::string& text, uint64_t& value) {
 
 constexpr uint64_t kMaxScale = 16;
 
+// An X11 window id, in decimal or in hexadecimal after 0x, as a screensaver daemon writes it.
+bool ParseWindowId(const std::string& text, uint64_t& id) {
+  bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* start = text.data() + (hex ? 2 : 0);
+  const char* end = text.data() + text.size();
+  auto [at, status] = std::from_chars(start, end, id, hex ? 16 : 10);
+  return status == std::errc() && at == end && start != end && id != 0 && id <= UINT32_MAX;
+}
+
 constexpr command_line::Option<Options> kOptions[] = {
     {"--headless", false, [](Options& o, const std::string&) { return o.headless = true; }},
     {"--help", false, [](Options& o, const std::string&) { return o.help = true; }},
@@ -52,10 +61,21 @@ constexpr command_line::Option<Options> kOptions[] = {
        return true;
      }},
     {"--fullscreen", false, [](Options& o, const std::string&) { return o.fullscreen = true; }},
+    {"--window-id", true,
+     [](Options& o, const std::string& v) { return ParseWindowId(v, o.windowId); }},
+    {"--root", false, [](Options& o, const std::string&) { return o.root = true; }},
     {"--picture", true,
      [](Options& o, const std::string& v) {
-       o.picture = v;
+       o.pictures.push_back(v);
        return !v.empty();
+     },
+     nullptr, true},
+    {"--turns", true,
+     [](Options& o, const std::string& v) {
+       uint64_t n;
+       if (!ParseCount(v, n) || n < 1 || n > kMaxTurns) return false;
+       o.turns = n;
+       return true;
      }},
     {"--sample", false, [](Options& o, const std::string&) { return o.sample = true; }},
     {"--fit", true,
@@ -86,6 +106,32 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
   return command_line::Parse<Options>(argc, argv, kOptions, options, error, {}, RefuseOperand);
 }
 
+bool TakeScreensaverWindow(const char* value, Options& options, std::string& error) {
+  if (options.root && options.windowId != 0) {
+    error = "--root and --window-id: one window to draw into";
+    return false;
+  }
+  // The daemon's window stands in for the root window, as its virtual root.
+  bool daemon = value != nullptr && value[0] != '\0' && options.windowId == 0 && !options.headless;
+  if (daemon) {
+    if (!ParseWindowId(value, options.windowId)) {
+      error = std::string("XSCREENSAVER_WINDOW is not a window id: '") + value + "'";
+      return false;
+    }
+    options.root = false;
+  }
+  if (!options.root && options.windowId == 0) return true;
+  if (options.headless || options.fullscreen || options.scale != 0) {
+    error = "--headless, --scale and --fullscreen are not for a window of another program's";
+  } else if (!options.capture.empty() || !options.record.empty()) {
+    // A screensaver runs until it is stopped, and a stopped run keeps no output.
+    error = "--capture and --record are not for a screensaver";
+  } else {
+    return true;
+  }
+  return false;
+}
+
 const char* UsageText() {
   return "Usage: korvelin [OPTION]...\n"
          "Runs the KORVELIN picture show on an emulated VGA PC. The show loads KORVELIN.PAL and\n"
@@ -94,15 +140,29 @@ const char* UsageText() {
          "closing the window ends the show as a key does.\n"
          "\n"
          "  --picture PHOTO     show a PNG, JPEG, GIF or WebP picture, converted as\n"
-         "                      korvelin-convert does (exit code 1 if it cannot be read)\n"
+         "                      korvelin-convert does (exit code 1 if it cannot be read);\n"
+         "                      may be repeated: the pictures are then shown in turn\n"
          "  --fit MODE          with a photo: cover (default), contain or stretch\n"
-         "  --dither LEVEL      with a photo: dithering from 0 (none) to 1 (full, the default)\n"
-         "  --picture FOLDER    show the KORVELIN.PAL and KORVELIN.BIN in FOLDER\n"
+         "  --dither LEVEL      with a photo: dither 0 (none) to 1 (full), default 0.35\n"
+         "  --picture FOLDER    show the KORVELIN.PAL and KORVELIN.BIN in FOLDER, or, without\n"
+         "                      them, the photos in FOLDER in the order of their names\n"
+         "  --turns N           with several pictures (--picture given more than once, or a\n"
+         "                      folder of photos): each one in turn, its opening and N turns\n"
+         "                      of the stretch cycle (1 to 10000, default 3), then a fade to\n"
+         "                      black and the next; after the last, the first again. One that\n"
+         "                      cannot be read is named and skipped\n"
          "  --sample            show the sample picture that comes with the program\n"
          "  --headless          no window; virtual time, as fast as the machine allows\n"
          "  --scale N           window size 320N x 240N at the start (1 to 16); Alt+Enter\n"
          "                      toggles full screen\n"
          "  --fullscreen        start in full screen\n"
+         "  --window-id ID      as a screensaver: draw into the X11 window ID (decimal or 0x\n"
+         "                      hexadecimal) at its size; keys and the pointer are left to\n"
+         "                      its owner, and SIGTERM or SIGINT ends the show at once with\n"
+         "                      exit code 0; $XSCREENSAVER_WINDOW does the same\n"
+         "  --root              the same in the root window, or in $XSCREENSAVER_WINDOW\n"
+         "                      when it is set; without --picture and without the show's\n"
+         "                      files here, both show the sample picture\n"
          "  --key-at N          a keystroke arrives as retrace N begins (0: before start-up);\n"
          "                      may be repeated\n"
          "  --capture FILE      write a raw record per retrace: 1 byte video mode, 64000 bytes\n"

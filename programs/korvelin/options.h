@@ -10,6 +10,10 @@
 
 #include "picture/fit.h"
 
+// About half a minute a picture, with the opening's 13.5 s and 4.6 s a turn.
+constexpr uint64_t kDefaultTurns = 3;
+constexpr uint64_t kMaxTurns = 10000;
+
 struct Options {
   bool headless = false;
   std::vector<uint64_t> keyAt;  // retraces at which a keystroke arrives; 0 is before start-up
@@ -18,7 +22,14 @@ struct Options {
   std::optional<uint64_t> maxRetraces;
   int scale = 0;  // initial window size 320N x 240N; 0 lets the window choose
   bool fullscreen = false;
-  std::string picture;              // a photo to convert, or a folder with the show's two files
+  // The screensaver: an X11 window of another program's to draw into (--window-id, or
+  // $XSCREENSAVER_WINDOW), or the root window.
+  uint64_t windowId = 0;
+  bool root = false;
+  // Photos to convert, folders with the show's two files, or folders of photos; several are
+  // shown in turn, each for `turns` turns of the stretch cycle.
+  std::vector<std::string> pictures;
+  uint64_t turns = kDefaultTurns;
   bool sample = false;              // the sample picture that comes with the program
   std::optional<picture::Fit> fit;  // for the photo; when not given, picture::kDefaultFit
   std::optional<float> dither;      // for the photo, 0 to 1; when not given, kDefaultDither
@@ -28,5 +39,9 @@ struct Options {
 
 // Fills options from argv; on bad use returns false with a one-line message in error.
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+// The window that $XSCREENSAVER_WINDOW names (value, or null when it is not set), taken unless
+// --window-id or --headless is given (with --root it is the daemon's stand-in for the root
+// window); then the checks of the screensaver's options. False with a message on bad use.
+bool TakeScreensaverWindow(const char* value, Options& options, std::string& error);
 // The --help text.
 const char* UsageText();

@@ -16,7 +16,8 @@ bool CheckHeadlessEnds(const Options& options, std::string& error) {
   return false;
 }
 
-bool CheckOutputsApart(const Options& options, const std::string& dataFolder, std::string& error) {
+bool CheckOutputsApart(const Options& options, const std::string& dataFolder,
+                       const std::vector<std::string>& pictures, std::string& error) {
   if (!options.capture.empty() && !options.record.empty() &&
       output::SameFile(options.capture, options.record)) {
     error = "--capture and --record name the same file, " + options.record;
@@ -32,9 +33,11 @@ bool CheckOutputsApart(const Options& options, const std::string& dataFolder, st
         return false;
       }
     }
-    if (!options.picture.empty() && output::SameFile(*out, options.picture)) {
-      error = "the output " + *out + " would replace the picture " + options.picture;
-      return false;
+    for (const std::string& picture : pictures) {
+      if (output::SameFile(*out, picture)) {
+        error = "the output " + *out + " would replace the picture " + picture;
+        return false;
+      }
     }
   }
   return true;
@@ -42,6 +45,8 @@ bool CheckOutputsApart(const Options& options, const std::string& dataFolder, st
 
 }  // namespace
 
-bool CheckRun(const Options& options, const std::string& dataFolder, std::string& error) {
-  return CheckHeadlessEnds(options, error) && CheckOutputsApart(options, dataFolder, error);
+bool CheckRun(const Options& options, const std::string& dataFolder,
+              const std::vector<std::string>& pictures, std::string& error) {
+  return CheckHeadlessEnds(options, error) &&
+         CheckOutputsApart(options, dataFolder, pictures, error);
 }

@@ -5,11 +5,14 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "machine/dos_drive.h"
 #include "programs/korvelin/options.h"
+
+class PictureList;
 
 struct ShowFiles {
   std::string folder = ".";               // the emulated DOS drive's folder
@@ -17,8 +20,12 @@ struct ShowFiles {
 };
 
 // Chooses the files from the options; 0, or an exit code after a message on standard error: 1
-// for a photo that cannot be read or no sample picture, 2 for bad use.
-int ChooseShowFiles(const Options& options, ShowFiles& files);
+// for a photo that cannot be read or no sample picture, 2 for bad use. With several pictures,
+// list holds them all and files the first that can be read.
+int ChooseShowFiles(const Options& options, ShowFiles& files, std::unique_ptr<PictureList>& list);
+
+// Whether the folder holds both of the show's files.
+bool HasShowFiles(const std::string& folder);
 
 // Gives the drive the files held in memory.
 void PutOnDrive(const ShowFiles& files, DosDrive& drive);
@@ -26,4 +33,5 @@ void PutOnDrive(const ShowFiles& files, DosDrive& drive);
 // A photo converted into the show's two files with --fit and --dither (the converter's defaults
 // when they are not given); 0, or exit code 1 when it cannot be read, with the reason in error.
 // A build without the codecs says it cannot, with exit code 2.
-int ConvertPhoto(const Options& options, ShowFiles& files, std::string& error);
+int ConvertPhoto(const std::string& photo, const Options& options, ShowFiles& files,
+                 std::string& error);

@@ -4,11 +4,12 @@
 #include "picture/fit.h"
 #include "programs/korvelin/show_files.h"
 
-int ConvertPhoto(const Options& options, ShowFiles& files, std::string& error) {
+int ConvertPhoto(const std::string& photo, const Options& options, ShowFiles& files,
+                 std::string& error) {
   picture::Fit fit = options.fit.value_or(picture::kDefaultFit);
   float dither = options.dither.value_or(picture::kDefaultDither);
   picture::IndexedScreen screen;
-  if (!picture::ConvertFile(options.picture, fit, dither, screen, error)) return kExitNoPicture;
+  if (!picture::ConvertFile(photo, fit, dither, screen, error)) return kExitNoPicture;
   files.palette.assign(screen.palette.begin(), screen.palette.end());
   files.picture.assign(screen.indices.begin(), screen.indices.end());
   return 0;

@@ -2,8 +2,8 @@
 #include "command_line/exit_codes.h"
 #include "programs/korvelin/show_files.h"
 
-int ConvertPhoto(const Options& options, ShowFiles&, std::string& error) {
-  error = "cannot show " + options.picture +
+int ConvertPhoto(const std::string& photo, const Options&, ShowFiles&, std::string& error) {
+  error = "cannot show " + photo +
           ": this build has no converter for photos (give --picture a folder with KORVELIN.PAL "
           "and KORVELIN.BIN)";
   return kExitBadUse;

@@ -35,7 +35,7 @@ TEST(OptionsTest, DefaultsAndANameAfterDoubleDash) {
   EXPECT_EQ(options.input, "--odd-name.png");
   EXPECT_EQ(options.outFolder, ".");
   EXPECT_EQ(options.fit, picture::Fit::kCover);
-  EXPECT_FLOAT_EQ(options.dither, 1.0f);
+  EXPECT_FLOAT_EQ(options.dither, 0.35f);
   EXPECT_TRUE(options.preview.empty());
   EXPECT_FALSE(options.force);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "stb_image.h"
 #include "tests/convert/convert_fixture.h"
@@ -271,6 +272,30 @@ TEST(ProgramTest, BadUseExitsWithTwoAndWritesNothing) {
     EXPECT_TRUE(IsOneLine(run.err)) << run.err;
     EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"in.png"});
     EXPECT_EQ(ReadBytes(folder.File("in.png")), picture);
+  }
+}
+
+// The input read once: a pipe through /dev/stdin and a FIFO whose writer has finished give the
+// pair the file itself gives. A second read would find the pipe empty, or wait for ever for a
+// second writer to the FIFO: timeout ends that.
+TEST(ProgramTest, APipeOrAFifoIsReadAsTheFileIs) {
+  Folder folder;
+  ASSERT_TRUE(WritePng(folder.File("in.png"), FlatBlocks()));
+  ASSERT_EQ(mkdir(folder.File("file").c_str(), 0700), 0);
+  ASSERT_EQ(RunConvert(folder.Path(), {"--out", "file", "in.png"}).exitCode, 0);
+  const std::pair<const char*, const char*> cases[] = {
+      {"pipe", "cat in.png | timeout 20 \"$0\" --out pipe /dev/stdin"},
+      {"fifo", "mkfifo f && { cat in.png > f & } && timeout 20 \"$0\" --out fifo f"},
+  };
+  for (const auto& [name, command] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(mkdir(folder.File(name).c_str(), 0700), 0);
+    RunResult run = RunProgram("/bin/sh", folder.Path(), {"-c", command, KORVELIN_CONVERT_BINARY});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* file : {"/KORVELIN.BIN", "/KORVELIN.PAL"}) {
+      EXPECT_EQ(ReadBytes(folder.File(name + std::string(file))),
+                ReadBytes(folder.File("file" + std::string(file))));
+    }
   }
 }
 

@@ -3,9 +3,12 @@
 #include "codecs/read_picture.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "tests/convert/convert_fixture.h"
 
@@ -74,6 +77,48 @@ TEST(ReadPictureTest, TransparencyIsLaidOverBlack) {
   const uint8_t expected[3][4] = {{200, 100, 50, 255}, {100, 50, 25, 255}, {0, 0, 0, 255}};
   for (int x = 0; x < 3; ++x) {
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(read.Pixel(x, 0)[c], expected[x][c], 1) << x;
+  }
+}
+
+// A 16-bit greyscale PNG of one pixel, with the chunk that says how its values are coded.
+enum class Gamma { kNone, kSrgb, kGamma22, kLinear };
+
+bool WriteGrey16Png(const std::string& path, uint16_t grey, Gamma gamma) {
+  FILE* out = fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  bool written = false;
+  if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, out);
+    png_set_IHDR(png, info, 1, 1, 16, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (gamma == Gamma::kSrgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    if (gamma == Gamma::kGamma22) png_set_gAMA_fixed(png, info, 45455);
+    if (gamma == Gamma::kLinear) png_set_gAMA_fixed(png, info, PNG_FP_1);
+    png_write_info(png, info);
+    uint8_t row[2] = {uint8_t(grey >> 8), uint8_t(grey & 0xff)};
+    png_write_row(png, row);
+    png_write_end(png, info);
+    written = true;
+  }
+  png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+  return fclose(out) == 0 && written;
+}
+
+// Grey 0x8080 is a mid grey in sRGB: without a chunk saying otherwise it is read so, as viewers
+// show it; a file that says its values are linear light is brightened as it says.
+TEST(ReadPictureTest, SixteenBitPngsAreSrgbUnlessTheySayOtherwise) {
+  const std::pair<Gamma, int> cases[] = {
+      {Gamma::kNone, 128}, {Gamma::kSrgb, 128}, {Gamma::kGamma22, 128}, {Gamma::kLinear, 186}};
+  for (const auto& [gamma, expected] : cases) {
+    SCOPED_TRACE(int(gamma));
+    Folder folder;
+    ASSERT_TRUE(WriteGrey16Png(folder.File("grey.png"), 0x8080, gamma));
+    picture::RgbaImage read;
+    std::string error;
+    ASSERT_TRUE(picture::ReadPicture(folder.File("grey.png"), read, error)) << error;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(read.pixels[c], expected, 2);
   }
 }
 
@@ -197,7 +242,8 @@ TEST(ReadPictureTest, RefusalsSayWhatIsWrong) {
   for (const auto& [name, reason] : cases) {
     SCOPED_TRACE(name);
     std::string error;
-    EXPECT_FALSE(picture::ProbePicture(folder.File(name), error));
+    picture::LoadedPicture file;
+    EXPECT_FALSE(picture::LoadPicture(folder.File(name), file, error));
     EXPECT_NE(error.find(reason), std::string::npos) << error;
   }
 }

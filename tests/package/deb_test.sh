@@ -28,6 +28,7 @@ deb=${packages[0]}
 expected="./usr/bin/korvelin
 ./usr/bin/korvelin-convert
 ./usr/bin/korvelin-shot
+./usr/libexec/xscreensaver/korvelin
 ./usr/share/applications/korvelin.desktop
 ./usr/share/korvelin/KORVELIN.BIN
 ./usr/share/korvelin/KORVELIN.COM
@@ -35,7 +36,9 @@ expected="./usr/bin/korvelin
 ./usr/share/man/man1/korvelin-convert.1
 ./usr/share/man/man1/korvelin-shot.1
 ./usr/share/man/man6/korvelin.6
-./usr/share/pixmaps/korvelin.png"
+./usr/share/metainfo/org.korvelin.korvelin.metainfo.xml
+./usr/share/pixmaps/korvelin.png
+./usr/share/xscreensaver/config/korvelin.xml"
 actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
   echo "the package's files differ from the expected ones:"
@@ -47,5 +50,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libstdc++6 libsdl2-2.0-0 libgif7 libimagequant0; do
   [[ ", $depends," == *", $library "* ]] || { echo "Depends lacks $library: $depends"; exit 1; }
 done
+link=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/libexec/xscreensaver/korvelin" {print $8}')
+[ "$link" = ../../bin/korvelin ] || { echo "the screensaver's korvelin links to '$link'"; exit 1; }
 [ "$(dpkg-deb -f "$deb" Package)" = korvelin ] || { echo "not the korvelin package"; exit 1; }
 echo "$(basename "$deb"): $(echo "$actual" | wc -l) files; Depends: $depends"

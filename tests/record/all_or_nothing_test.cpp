@@ -102,8 +102,13 @@ enum class Out { kNull, kClosed, kClosedPipe, kFile };
 
 pid_t Start(const std::string& folder, const std::vector<std::string>& argv, Out out,
             const std::string& outFile = "", const char* path = nullptr) {
+  // A pipe whose reader is gone before the child exists: were the read end closed only after
+  // the fork, a child that writes at once (--help) could still find a reader here.
   int ends[2] = {-1, -1};
-  if (out == Out::kClosedPipe && pipe(ends) != 0) return -1;
+  if (out == Out::kClosedPipe) {
+    if (pipe(ends) != 0) return -1;
+    close(ends[0]);
+  }
   // A signal sent before the program runs waits for it, as the program holds the same signals
   // from its first step: the runs below try the program, not the fork that starts it.
   sigset_t stops, before;
@@ -120,7 +125,6 @@ pid_t Start(const std::string& folder, const std::vector<std::string>& argv, Out
     if (out == Out::kClosed) close(1);
     if (out == Out::kClosedPipe) {
       dup2(ends[1], 1);
-      close(ends[0]);
       close(ends[1]);
     }
     if (out == Out::kFile) dup2(open(outFile.c_str(), O_WRONLY | O_APPEND), 1);
@@ -133,10 +137,7 @@ pid_t Start(const std::string& folder, const std::vector<std::string>& argv, Out
     _exit(127);
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  if (ends[0] >= 0) {
-    close(ends[0]);
-    close(ends[1]);
-  }
+  if (ends[1] >= 0) close(ends[1]);
   return child;
 }
 
@@ -314,7 +315,8 @@ TEST_F(AllOrNothing, StandardOutputThatFailsPlacesNothingAndAFileGetsItInOrder) 
     EXPECT_TRUE(folder.AllOld({"out.raw"}));
     EXPECT_EQ(folder.Hidden(), std::vector<std::string>{});
   }
-  // A file opened for appending keeps what it had, then the capture, then the closing text.
+  // A file opened for appending keeps what it had, then the capture, whole: the closing text
+  // goes to standard error.
   RunFolder folder;
   std::string log = folder.folder.File("log");
   std::ofstream(log) << "before\n";
@@ -324,10 +326,9 @@ TEST_F(AllOrNothing, StandardOutputThatFailsPlacesNothingAndAFileGetsItInOrder) 
   EXPECT_EQ(Finish(Start(folder.folder.Path(), toOutput, Out::kFile, log)), 0);
   std::string text = folder.Read("log");
   size_t records = 505 * 64769;
-  ASSERT_GT(text.size(), 7 + records);
+  ASSERT_EQ(text.size(), 7 + records);
   EXPECT_EQ(text.substr(0, 7), "before\n");
-  EXPECT_EQ(text.find(kClosing), text.size() - strlen(kClosing) - 2);  // then CR LF
-  EXPECT_EQ(text.find("KORVELIN, a picture show"), 7 + records);
+  EXPECT_EQ(text.find(kClosing), std::string::npos);
 }
 
 TEST_F(AllOrNothing, AStalledReaderOrAStoppedChildIsLeftOnASignal) {

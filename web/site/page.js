@@ -3,6 +3,7 @@
 import { parseAddress } from './address.js';
 import { Controls } from './controls.js';
 import { missingPicture } from './failures.js';
+import { kExitBadUse } from './facts.js';
 import { chosenFiles, siteFiles } from './files.js';
 import { fullscreenAvailable, leaveFullscreen, toggleFullscreen } from './fullscreen.js';
 import { Hint, kSecondClickMs, keyTakenText } from './hint.js';
@@ -19,6 +20,7 @@ import { View } from './view.js';
 const element = (id) => document.getElementById(id);
 const message = (text) => {
   element('message').value = text;
+  element('message').title = text;
   korvelin.message = text;
 };
 const hint = new Hint(element('hint'), window);
@@ -57,9 +59,10 @@ function fitText(screen) {
   style.setProperty('--rows', String(lines.length));
 }
 
+// newMachine() gives tests a machine of their own, apart from the page's.
 const korvelin = {
   state: 'loading', retraces: 0, exitCode: null, stdout: '', stderr: '', message: '',
-  record: () => null,
+  record: () => null, newMachine: () => Machine.load(() => {}),
   keysAt: [],  // the retraces at which the visitor's keystrokes were given to this show
 };
 window.korvelin = korvelin;
@@ -70,7 +73,8 @@ function refuse(error) {
   document.body.classList.add('cannot-play');
   notice(error.message);
   message(error.message);
-  Object.assign(korvelin, { state: 'ended', exitCode: 2, stderr: `korvelin: ${error.message}\n` });
+  Object.assign(korvelin,
+    { state: 'ended', exitCode: kExitBadUse, stderr: `korvelin: ${error.message}\n` });
 }
 
 async function main() {
@@ -230,6 +234,7 @@ async function main() {
   element('end').addEventListener('click', () => keystroke(machine.keys.clickKeystroke));
   element('again').addEventListener('click', play);
   attachCopyLink(element('copy-link'), { korvelin, drive: () => drive, message,
+    advise: (text) => tell('share', text),
     offerFiles: (text, pair) => controls.photo(text, pair) });
   attachRecordings(document, { korvelin, drive: () => drive, settings, message,
     failure: (text) => tell('recording', text) });

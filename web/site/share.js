@@ -1,10 +1,11 @@
 // A link that carries the picture: the page's address with the palette and the indices in its
 // fragment, which browsers never send to a server. The fragment is a version tag, then the
 // 768 + 64000 bytes deflated (raw deflate) and written in base64url.
+import { kPairNames, kPaletteBytes, kPictureBytes } from './facts.js';
+
 const kTag = 'v1.';
 const kTagPattern = /^v(\d+)\./;
-export const kPaletteBytes = 768;
-export const kPictureBytes = 64000;
+export { kPaletteBytes, kPictureBytes };
 export const kPairBytes = kPaletteBytes + kPictureBytes;
 // Past this many characters chat programs, QR codes and link shorteners may cut a link.
 export const kLongLink = 2000;
@@ -74,8 +75,7 @@ async function inflateAtMost(compressed, limit) {
 // with zeros as the show's empty buffers are. Null when a file is missing.
 export function pairOf(files) {
   const find = (name) => [...files].find(([key]) => key.toUpperCase() === name)?.[1];
-  const pal = find('KORVELIN.PAL');
-  const bin = find('KORVELIN.BIN');
+  const [pal, bin] = kPairNames.map(find);
   if (!pal || !bin) return null;
   const pair = new Uint8Array(kPairBytes);
   pair.set(pal.subarray(0, kPaletteBytes));
@@ -129,7 +129,7 @@ export async function linkedPicture(hash, say) {
   if (!fragment) return null;
   try {
     const { pal, bin } = await decodePicture(fragment);
-    return new Map([['KORVELIN.PAL', pal], ['KORVELIN.BIN', bin]]);
+    return new Map([[kPairNames[0], pal], [kPairNames[1], bin]]);
   } catch (error) {
     say(`${error.message} The page's own picture plays instead.`);
     return null;
@@ -138,8 +138,10 @@ export async function linkedPicture(hash, say) {
 
 // "Copy link", and korvelin.shareLink() that makes the link; drive() is the present files.
 // Where the browser does not let the page copy, the address bar takes the link. For a link that
-// may be cut, offerFiles(text, { pal, bin }) offers the picture's two files to send instead.
-export function attachCopyLink(button, { korvelin, drive, message, offerFiles = () => {} }) {
+// may be cut, advise(text) says what to do instead, and offerFiles(text, { pal, bin }) offers
+// the picture's two files to send.
+export function attachCopyLink(button,
+  { korvelin, drive, message, advise = message, offerFiles = () => {} }) {
   korvelin.shareLink = async () => {
     const pair = pairOf(drive());
     if (pair === null) {
@@ -157,7 +159,7 @@ export function attachCopyLink(button, { korvelin, drive, message, offerFiles = 
         copied = false;
         history.replaceState(null, '', link);
       }
-      message(linkMessage(link.length, copied));
+      (link.length > kLongLink ? advise : message)(linkMessage(link.length, copied));
       if (link.length > kLongLink) {
         const pair = pairOf(drive());
         offerFiles('Its two files, to send instead of a long link:',

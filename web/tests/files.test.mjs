@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { after, before, test } from 'node:test';
 import {
-  dropCameraPhoto, launchBrowser, makeCameraPhoto, makeFolder, nativeRecordAt, openShow, pageRecord,
-  pageResult, runNative, serveSite, siteFile, waitForState,
+  dropCameraPhoto, kLimit, launchBrowser, makeCameraPhoto, makeFolder, nativeRecordAt, openShow,
+  pageRecord, pageResult, runNative, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 // A retrace of the camera path, when the whole palette is up.
@@ -15,18 +15,18 @@ let server, browser;
 before(async () => {
   server = await serveSite();
   browser = await launchBrowser();
-});
+}, kLimit);
 after(async () => {
   await browser?.close();
   server?.close();
-});
+}, kLimit);
 
 // Compares the page's record at kShownAt with the native program's on the same files.
 async function assertShownAsNative(page, files) {
   assert.ok((await pageRecord(page)).equals(nativeRecordAt(files, kShownAt)));
 }
 
-test('a chosen pair, named in lower and mixed case, is the picture shown', async () => {
+test('a chosen pair, named in lower and mixed case, is the picture shown', kLimit, async () => {
   const pal = Buffer.from(randomBytes(768).map((v) => v & 63));
   const bin = randomBytes(64000);
   const page = await openShow(browser, server.url, `?virtual&stop=${kShownAt}`);
@@ -43,7 +43,7 @@ test('a chosen pair, named in lower and mixed case, is the picture shown', async
   await page.close();
 });
 
-test('a missing picture gives the closing text, then the line naming the file', async () => {
+test('a missing picture gives the closing text, then the line naming the file', kLimit, async () => {
   const page = await browser.newPage();
   await page.route('**/KORVELIN.BIN', (route) => route.fulfill({ status: 404 }));
   await page.goto(server.url + '?virtual&stop=1000000000');
@@ -96,7 +96,7 @@ async function downloads(page) {
   return bytes.map((array) => Buffer.from(array));
 }
 
-test('a dropped photo is converted, offered for download and shown', async () => {
+test('a dropped photo is converted, offered for download and shown', kLimit, async () => {
   const page = await openShow(browser, server.url, `?virtual&stop=${kShownAt}`);
   await dropPhoto(page);
   await waitForState(page, ['stopped']);
@@ -113,7 +113,7 @@ test('a dropped photo is converted, offered for download and shown', async () =>
   // The page, the machine, the picture and the quantiser all come from the page's own folder.
   const elsewhere = page.requested.filter((url) => !url.startsWith(server.url) &&
     !url.startsWith('blob:') && !url.startsWith('data:'));
-  assert.ok(page.requested.some((url) => url.endsWith('/image-q.mjs')));
+  assert.ok(page.requested.some((url) => url.endsWith('/photo_worker.js')));
   assert.deepEqual(elsewhere, []);
 
   // A file that cannot be used leaves the picture shown, and its two files on offer.
@@ -127,7 +127,7 @@ test('a dropped photo is converted, offered for download and shown', async () =>
   assert.ok(palStill.equals(pal) && binStill.equals(bin));
 });
 
-test('a camera-sized photo converts in a worker while the show plays on', async () => {
+test('a camera-sized photo converts in a worker while the show plays on', kLimit, async () => {
   const page = await openShow(browser, server.url, '', ['running']);
   await makeCameraPhoto(page);
   const workers = [];
@@ -137,9 +137,16 @@ test('a camera-sized photo converts in a worker while the show plays on', async 
   await page.waitForFunction(
     () => document.getElementById('photo-status').value === 'Converting camera.jpg…');
   assert.ok(await status.isVisible());
+  // The status and the retrace count read together: read apart, the photo could become the
+  // picture in between and its show start again from retrace 0.
   const converting = [];
-  while ((await status.textContent()).startsWith('Converting')) {
-    converting.push((await pageResult(page)).retraces);
+  for (;;) {
+    const now = await page.evaluate(() => ({
+      busy: document.getElementById('photo-status').value.startsWith('Converting'),
+      retraces: window.korvelin.retraces,
+    }));
+    if (!now.busy) break;
+    converting.push(now.retraces);
     await page.waitForTimeout(50);
   }
   await page.locator('#download-bin').waitFor({ state: 'visible' });
@@ -158,7 +165,7 @@ test('a camera-sized photo converts in a worker while the show plays on', async 
   assert.equal(bin.length, 64000);
 });
 
-test('a photo chosen while another converts is the one shown', async () => {
+test('a photo chosen while another converts is the one shown', kLimit, async () => {
   const page = await openShow(browser, server.url, `?virtual&stop=${kShownAt}`);
   await makeCameraPhoto(page);
   await dropCameraPhoto(page);

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
-import { launchBrowser, openShow, serveSite } from './support.mjs';
+import { kLimit, launchBrowser, openShow, serveSite } from './support.mjs';
 
 const kKeyPresses = new URL('../../tests/keys/key_presses.txt', import.meta.url);
 
@@ -25,17 +25,16 @@ before(async () => {
   browser = await launchBrowser();
   page = await openShow(browser, server.url, '?virtual&stop=1');
   await page.evaluate(async () => {
-    const { Machine } = await import('./machine.js');
-    window.testMachine = await Machine.load(() => {});
+    window.testMachine = await window.korvelin.newMachine();
   });
-});
+}, kLimit);
 after(async () => {
   await page?.close();
   await browser?.close();
   server?.close();
-});
+}, kLimit);
 
-test('each press of the shared table gives its keystroke', async () => {
+test('each press of the shared table gives its keystroke', kLimit, async () => {
   const cases = keyPresses();
   assert.ok(cases.length > 0);
   const got = await page.evaluate((presses) => {
@@ -70,7 +69,7 @@ const kBrowserKeys = [
   ['ControlLeft', 'ctrl', 'nothing'], ['MetaLeft', 'meta', 'nothing'],
 ];
 
-test('the browser keeps its own keys, by the module\'s rule', async () => {
+test('the browser keeps its own keys, by the module\'s rule', kLimit, async () => {
   const got = await page.evaluate((presses) => presses.map(([code, held]) => {
     const flags = held.split(' ');
     return window.testMachine.keys.meaning(new KeyboardEvent('keydown', {
@@ -83,7 +82,7 @@ test('the browser keeps its own keys, by the module\'s rule', async () => {
     `${code} ${held}`));
 });
 
-test('each fit places a photo as the converter does', async () => {
+test('each fit places a photo as the converter does', kLimit, async () => {
   const whole = { left: 0, top: 0, right: 1, bottom: 1, x: 0, y: 0, width: 320, height: 200 };
   const cases = [
     ['4:3, cover', 640, 480, 'cover', whole],
@@ -117,7 +116,7 @@ test('each fit places a photo as the converter does', async () => {
   assert.deepEqual(refused, ['no placement for 0x200, cover', 'no placement for 320x200, tile']);
 });
 
-test('the DAC rounds as round(63 v / 255) and round(255 v / 63)', async () => {
+test('the DAC rounds as round(63 v / 255) and round(255 v / 63)', kLimit, async () => {
   const { reducedToDac, expandedDac } = await page.evaluate(() => {
     const { reducedToDac: reduced, expandedDac: expanded } = window.testMachine.photoScreen;
     return { reducedToDac: [...reduced], expandedDac: [...expanded] };

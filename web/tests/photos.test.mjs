@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { deflateSync } from 'node:zlib';
 import {
-  launchBrowser, makeFolder, openShow, runConvert, serveSite, waitForState,
+  kLimit, launchBrowser, makeFolder, openShow, runConvert, serveSite, waitForState,
 } from './support.mjs';
 
 const kCell = 16;
@@ -18,12 +18,12 @@ before(async () => {
   browser = await launchBrowser();
   page = await openShow(browser, server.url, '?virtual&stop=1');
   await page.selectOption('#fit', 'stretch');
-});
+}, kLimit);
 after(async () => {
   await page?.close();
   await browser?.close();
   server?.close();
-});
+}, kLimit);
 
 // A still 8x8 WebP of one colour, encoded by the browser.
 async function stillWebp(colour) {
@@ -150,7 +150,7 @@ const colourAt = ([pal, bin], x, y) => {
   return [...pal.subarray(index * 3, index * 3 + 3)];
 };
 
-test('photos are turned upright, and animations give their first frame, as natively', async () => {
+test('photos are turned upright, and animations give their first frame, as natively', kLimit, async () => {
   const cases = [
     { name: 'moving.gif', type: 'image/gif', bytes: kAnimatedGif, columns: 1, rows: 1 },
     { name: 'moving.webp', type: 'image/webp', bytes: await animatedWebp(), columns: 1, rows: 1 },
@@ -195,7 +195,7 @@ const kBmp = Buffer.from([0x42, 0x4d, 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
   40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0,
   0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0]);
 
-test('photos the converter refuses are refused on the page in its words', async () => {
+test('photos the converter refuses are refused on the page in its words', kLimit, async () => {
   const cases = [
     { name: 'huge.png', type: 'image/png', bytes: kHugePng, reason: /out of range/ },
     { name: 'photo.jpg', type: 'image/jpeg', bytes: kBmp, reason: /not a picture this tool reads/ },
@@ -211,7 +211,7 @@ test('photos the converter refuses are refused on the page in its words', async 
   }
 });
 
-test('files given together: the page says which it used and why it left the others', async () => {
+test('files given together: the page says which it used and why it left the others', kLimit, async () => {
   const photo = { name: 'photo.png', type: 'image/png', bytes: await storedCells('image/png') };
   const other = { name: 'other.png', type: 'image/png', bytes: photo.bytes };
   const pal = { name: 'KORVELIN.PAL', type: '', bytes: Buffer.alloc(768) };

@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
-  canvasBrightness, canvasColours, launchBrowser, makeFolder, openShow, pageResult, runNative, serveSite, siteFile,
-  waitForState,
+  canvasBrightness, canvasColours, kLimit, launchBrowser, makeFolder, openShow, pageResult,
+  runNative, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 let server, browser, native;
@@ -16,13 +16,13 @@ before(async () => {
   const show = makeFolder({ 'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN') });
   native = runNative(show.folder, { keys: [600] });
   show.remove();
-});
+}, kLimit);
 after(async () => {
   await browser?.close();
   server?.close();
-});
+}, kLimit);
 
-test('plays, and a key ends it with the fade-out and the closing text', async () => {
+test('plays, and a key ends it with the fade-out and the closing text', kLimit, async () => {
   // The fade-out's length: a key in the camera path ends the show this many retraces later.
   const fadeRetraces = native.retraces - 600;
   const page = await openShow(browser, server.url, '', ['running']);
@@ -56,7 +56,7 @@ test('plays, and a key ends it with the fade-out and the closing text', async ()
   assert.ok(fade.at(-2) < fade[0] / 2, 'the picture faded');
 });
 
-test('a stall slows the show down instead of bursting through the retraces it missed', async () => {
+test('a stall slows the show down instead of bursting through the retraces it missed', kLimit, async () => {
   const page = await openShow(browser, server.url, '', ['running']);
   await page.waitForTimeout(1000);
   const before = (await pageResult(page)).retraces;
@@ -78,7 +78,7 @@ test('a stall slows the show down instead of bursting through the retraces it mi
 
 // In the background the page gets few animation frames, or none (a hidden tab), and the show
 // falls behind its grid; back in front it goes on from where it is.
-test('back in front after a time in the background, the show goes on without a burst', async () => {
+test('back in front after a time in the background, the show goes on without a burst', kLimit, async () => {
   const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
   const page = await context.newPage();
   await page.goto(server.url);
@@ -99,7 +99,7 @@ test('back in front after a time in the background, the show goes on without a b
   assert.ok(retraces <= before + sinceBack + 8, `${retraces - before} retraces, ${sinceBack} due since`);
 });
 
-test('a first click leaves the show running, a second ends it; Shift, Alt+Enter, Escape do not', async () => {
+test('a first click leaves the show running, a second ends it; Shift, Alt+Enter, Escape do not', kLimit, async () => {
   const page = await openShow(browser, server.url, '?virtual&stop=1000000000', ['running']);
   const fullscreen = () => page.evaluate(() => document.fullscreenElement !== null);
   await page.keyboard.press('Shift');

@@ -10,7 +10,7 @@ import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  launchBrowser, makeFolder, nativeProgram, openShow, pageBytes, recordColours, serveSite,
+  kLimit, launchBrowser, makeFolder, nativeProgram, openShow, pageBytes, recordColours, serveSite,
   siteFile, waitForState,
 } from './support.mjs';
 
@@ -48,12 +48,12 @@ before(async () => {
   show = makeFolder({
     'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
   });
-});
+}, kLimit);
 after(async () => {
   await browser?.close();
   server?.close();
   show?.remove();
-});
+}, kLimit);
 
 // `native`: the schedule the native program runs for the same GIF (the page's own without keys=).
 const kSchedules = [
@@ -64,7 +64,7 @@ const kSchedules = [
 ];
 
 for (const schedule of kSchedules) {
-  test(`the page's GIF is the native GIF, seen: ${schedule.name}`, async () => {
+  test(`the page's GIF is the native GIF, seen: ${schedule.name}`, kLimit, async () => {
     const page = await openShow(browser, server.url, schedule.query, ['running', 'stopped']);
     const before = await page.evaluate(() => window.korvelin.retraces);
     const gif = await pageBytes(page, 'await window.korvelin.recording(\'gif\')');
@@ -76,7 +76,7 @@ for (const schedule of kSchedules) {
   });
 }
 
-test('"Save GIF" saves the recording with its progress; a second click cancels', async () => {
+test('"Save GIF" saves the recording with its progress; a second click cancels', kLimit, async () => {
   const page = await openShow(browser, server.url, '?stop=400', ['running', 'stopped']);
   const downloading = page.waitForEvent('download');
   await page.click('#save-gif');
@@ -102,7 +102,7 @@ function ffmpegTool(folder, tool, args) {
   return run.stdout;
 }
 
-test('the page\'s video shows each new picture from its retrace\'s start, painted', async (t) => {
+test('the page\'s video shows each new picture from its retrace\'s start, painted', kLimit, async (t) => {
   const kStop = 300;
   const page = await openShow(browser, server.url, `?stop=${kStop}`, ['running', 'stopped']);
   if (!(await page.evaluate(() => 'VideoEncoder' in window))) {

@@ -6,7 +6,7 @@ import { randomBytes } from 'node:crypto';
 import { deflateRawSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
 import {
-  launchBrowser, nativeRecordAt, openShow, pageRecord, pageResult, serveSite, siteFile,
+  kLimit, launchBrowser, nativeRecordAt, openShow, pageRecord, pageResult, serveSite, siteFile,
   waitForState,
 } from './support.mjs';
 
@@ -21,15 +21,15 @@ before(async () => {
   sampleRecord = nativeRecordAt({
     'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
   }, kShownAt);
-});
+}, kLimit);
 after(async () => {
   await browser?.close();
   server?.close();
-});
+}, kLimit);
 
 const fragmentOf = (bytes) => 'v1.' + Buffer.from(bytes).toString('base64url');
 
-test('a chosen pair travels in the link and plays as the native program plays it', async () => {
+test('a chosen pair travels in the link and plays as the native program plays it', kLimit, async () => {
   // A short palette: the link carries it padded with zeros, as the show's empty buffer holds.
   const pal = Buffer.from(randomBytes(700).map((v) => v & 63));
   const bin = randomBytes(64000);
@@ -65,7 +65,7 @@ test('a chosen pair travels in the link and plays as the native program plays it
   assert.ok(record.equals(native));
 });
 
-test('a link pasted into the open page plays its picture at once', async () => {
+test('a link pasted into the open page plays its picture at once', kLimit, async () => {
   const pal = Buffer.from(randomBytes(768).map((v) => v & 63));
   const bin = randomBytes(64000);
   const page = await openShow(browser, server.url, `?virtual&stop=${kShownAt}`);
@@ -80,7 +80,7 @@ test('a link pasted into the open page plays its picture at once', async () => {
   assert.ok(record.equals(native));
 });
 
-test('a fragment that is not a picture is refused and the page\'s own picture plays', async () => {
+test('a fragment that is not a picture is refused and the page\'s own picture plays', kLimit, async () => {
   const whole = Buffer.concat([siteFile('KORVELIN.PAL'), siteFile('KORVELIN.BIN')]);
   const good = fragmentOf(deflateRawSync(whole));
   const cases = [
@@ -105,7 +105,7 @@ test('a fragment that is not a picture is refused and the page\'s own picture pl
   }
 });
 
-test('a fragment that inflates past a picture is refused without inflating the rest', async () => {
+test('a fragment that inflates past a picture is refused without inflating the rest', kLimit, async () => {
   const compressed = deflateRawSync(Buffer.alloc(48 << 20));
   const bomb = fragmentOf(compressed);
   const page = await browser.newPage();

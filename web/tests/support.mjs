@@ -11,10 +11,17 @@ import { chromium } from 'playwright-core';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteFolder = process.env.KORVELIN_SITE ?? join(root, 'build-web/site');
+// The page's scripts with the facts and loaders the build writes, before they are bundled.
+export const pageSources = process.env.KORVELIN_PAGE_SOURCES ?? join(siteFolder, '../page');
 export const nativeProgram = process.env.KORVELIN_NATIVE ?? join(root, 'build/korvelin');
 const nativeConverter = process.env.KORVELIN_NATIVE_CONVERT ??
   join(root, 'build/programs/korvelin-convert/korvelin-convert');
 export const kRecordBytes = 1 + 64000 + 768;
+
+// The limit of each test and hook, given to them here rather than by a runner flag (Node.js 18
+// has no --test-timeout): CTest's 1500 s, so that a slow or shared machine makes a test slower,
+// not red, and only one that hangs is ended.
+export const kLimit = { timeout: 1500 * 1000 };
 
 const kTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',

@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  canvasPicture, launchBrowser, makeFolder, openShow, pageRecord, pageResult, pictureErrors,
-  runNative, serveSite, siteFile, waitForState,
+  canvasPicture, kLimit, launchBrowser, makeFolder, openShow, pageRecord, pageResult,
+  pictureErrors, runNative, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 // A key in the opening sequence, before start-up and in the stretch cycle, and none (stopped
@@ -23,12 +23,12 @@ before(async () => {
   server = await serveSite();
   browser = await launchBrowser();
   show = makeFolder({ 'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN') });
-});
+}, kLimit);
 after(async () => {
   await browser?.close();
   server?.close();
   show?.remove();
-});
+}, kLimit);
 
 const query = (keys, stop) =>
   '?virtual' + (keys.length ? `&keys=${keys.join(',')}` : '') + (stop === null ? '' : `&stop=${stop}`);
@@ -38,9 +38,9 @@ for (const schedule of kSchedules) {
     let native;
     before(() => {
       native = runNative(show.folder, schedule);
-    });
+    }, kLimit);
 
-    test('ends as the native program does', async () => {
+    test('ends as the native program does', kLimit, async () => {
       const page = await openShow(browser, server.url, query(schedule.keys, schedule.stop));
       const result = await pageResult(page);
       await page.close();
@@ -52,7 +52,7 @@ for (const schedule of kSchedules) {
       if (schedule.stop === null) assert.equal(result.stderr, native.stderr);
     });
 
-    test('stops on each chosen retrace with its record and picture', async () => {
+    test('stops on each chosen retrace with its record and picture', kLimit, async () => {
       for (const retrace of schedule.at) {
         const page = await openShow(browser, server.url, query(schedule.keys, retrace));
         const result = await pageResult(page);
@@ -66,7 +66,7 @@ for (const schedule of kSchedules) {
         assert.ok(record.equals(native.record(retrace)), `record of retrace ${retrace}`);
         // The canvas fills its box (the 960x720 page above the bar), one canvas pixel a device
         // pixel.
-        assert.deepEqual([picture.width, picture.height], box);
+        assertFillsBox(picture, box, `retrace ${retrace}`);
         assert.ok(box[0] >= 880 && box[1] >= 660, `${box}`);
         assert.equal(pictureErrors(picture, record), 0, `canvas at retrace ${retrace}`);
       }
@@ -74,13 +74,19 @@ for (const schedule of kSchedules) {
   });
 }
 
-// The canvas's box in device pixels.
+// The canvas's box in device pixels, as fractions.
 const viewBox = (page, ratio = 1) => page.evaluate((scale) => {
   const box = document.getElementById('view').getBoundingClientRect();
-  return [Math.round(box.width * scale), Math.round(box.height * scale)];
+  return [box.width * scale, box.height * scale];
 }, ratio);
+// A canvas has its box's device pixels: those the browser counts where a side's edges fall
+// between them, within one of the CSS size times the ratio.
+function assertFillsBox(picture, box, name = '') {
+  assert.ok(Math.abs(picture.width - box[0]) <= 1 && Math.abs(picture.height - box[1]) <= 1,
+    `${name}: ${picture.width}x${picture.height} in a box of ${box}`);
+}
 
-test('the canvas has its box\'s device pixels and is drawn again when the box changes', async () => {
+test('the canvas has its box\'s device pixels and is drawn again when the box changes', kLimit, async () => {
   // A 4:3 box whose sides are not whole CSS pixels, 1.5 device pixels each; then a wider window.
   const page = await browser.newPage({ viewport: { width: 640, height: 400 }, deviceScaleFactor: 1.5 });
   await page.goto(server.url + '?virtual&stop=700');
@@ -94,15 +100,15 @@ test('the canvas has its box\'s device pixels and is drawn again when the box ch
   const second = await canvasPicture(page);
   const secondBox = await viewBox(page, 1.5);
   await page.close();
-  assert.deepEqual([first.width, first.height], firstBox);
+  assertFillsBox(first, firstBox);
   assert.equal(pictureErrors(first, record), 0);
   // The stopped show brings no new frame: the new size is drawn at once.
-  assert.deepEqual([second.width, second.height], secondBox);
+  assertFillsBox(second, secondBox);
   assert.ok(second.width > first.width);
   assert.equal(pictureErrors(second, record), 0);
 });
 
-test('where the page draws with a shader, it draws the picture as the painter does', async () => {
+test('where the page draws with a shader, it draws the picture as the painter does', kLimit, async () => {
   // This machine's Chromium has only a software renderer, which the page leaves alone unless
   // told otherwise.
   const page = await browser.newPage({ viewport: { width: 1000, height: 750 } });
@@ -115,15 +121,14 @@ test('where the page draws with a shader, it draws the picture as the painter do
   const box = await viewBox(page);
   await page.close();
   assert.ok(onGpu, 'drawn with WebGL');
-  assert.deepEqual([picture.width, picture.height], box);
+  assertFillsBox(picture, box);
   assert.equal(pictureErrors(picture, record), 0);
 });
 
-test('the module paints what changed, nothing when nothing did, and refuses sizes it cannot', async () => {
+test('the module paints what changed, nothing when nothing did, and refuses sizes it cannot', kLimit, async () => {
   const page = await openShow(browser, server.url, '?virtual&stop=1');
   const paints = await page.evaluate(async () => {
-    const { Machine } = await import('./machine.js');
-    const machine = await Machine.load(() => {});
+    const machine = await window.korvelin.newMachine();
     const file = async (name) => new Uint8Array(await (await fetch(name)).arrayBuffer());
     const files = new Map([['KORVELIN.PAL', await file('KORVELIN.PAL')],
       ['KORVELIN.BIN', await file('KORVELIN.BIN')]]);
@@ -148,7 +153,7 @@ test('the module paints what changed, nothing when nothing did, and refuses size
   assert.deepEqual(paints.refused, [undefined, undefined, undefined]);
 });
 
-test('bad address parameters are refused with a message', async () => {
+test('bad address parameters are refused with a message', kLimit, async () => {
   const cases = [
     ['?virtual&keys=12,x', /whole numbers of retraces/],
     ['?stop=-1', /whole numbers of retraces/],

@@ -5,7 +5,7 @@ import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
 import {
-  launchBrowser, openShow, pageResult, seriousAccessibilityFindings, serveSite, siteFolder,
+  kLimit, launchBrowser, openShow, pageResult, seriousAccessibilityFindings, serveSite, siteFolder,
   waitForState,
 } from './support.mjs';
 
@@ -13,15 +13,15 @@ let server, browser;
 before(async () => {
   server = await serveSite();
   browser = await launchBrowser();
-});
+}, kLimit);
 after(async () => {
   await browser?.close();
   server?.close();
-});
+}, kLimit);
 
 const focused = (page) => page.evaluate(() => document.activeElement.id);
 
-test('the keyboard reaches every control while the show plays; Play again restarts it', async () => {
+test('the keyboard reaches every control while the show plays; Play again restarts it', kLimit, async () => {
   const page = await openShow(browser, server.url, '', ['running']);
   assert.match(await page.title(), /picture show/);
   assert.match(await page.locator('meta[name=description]').getAttribute('content'), /picture show/);
@@ -82,7 +82,7 @@ test('the keyboard reaches every control while the show plays; Play again restar
 
 const barHidden = (page) => page.locator('#bar').evaluate((bar) => bar.classList.contains('idle'));
 
-test('on a touch screen without the Fullscreen API: taps bring the bar back, nothing fails', async () => {
+test('on a touch screen without the Fullscreen API: taps bring the bar back, nothing fails', kLimit, async () => {
   const page = await browser.newPage({ viewport: { width: 390, height: 844 }, hasTouch: true });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -123,7 +123,7 @@ test('on a touch screen without the Fullscreen API: taps bring the bar back, not
   assert.deepEqual(errors, []);
 });
 
-test('upright on a phone the closing text is at least 14 CSS pixels and fits the width', async () => {
+test('upright on a phone the closing text is at least 14 CSS pixels and fits the width', kLimit, async () => {
   const page = await browser.newPage({ viewport: { width: 360, height: 740 } });
   await page.goto(server.url + '?virtual&keys=0');
   await waitForState(page, ['ended']);
@@ -145,14 +145,13 @@ const kFailures = [
   { name: 'opened as a file', url: () => pathToFileURL(join(siteFolder, 'index.html')).href,
     says: /web server.*python3 -m http\.server/ },
   { name: 'without its .wasm', missing: 'korvelin.wasm', says: /korvelin\.wasm.*404/ },
-  { name: 'without its loader', missing: 'korvelin.js', says: /korvelin\.js.*404/ },
   { name: 'with its .wasm refused', refused: 'korvelin.wasm', says: /korvelin\.wasm.*refused it/ },
   { name: 'with WebAssembly not allowed', policy: "script-src 'self'",
     says: /korvelin\.wasm.*this browser refused to run it/ },
-  { name: 'with a module missing', missing: 'hint.js', says: /scripts did not load/ },
+  { name: 'without its code', missing: 'page.js', says: /scripts did not load/ },
 ];
 
-test('a page that cannot start says why on the page', async () => {
+test('a page that cannot start says why on the page', kLimit, async () => {
   for (const failure of kFailures) {
     const page = await browser.newPage();
     const errors = [];

@@ -172,7 +172,12 @@ const kMessages = [
 
 test('messages that matter stay in the large line while they are true', async () => {
   for (const row of kMessages) {
-    const page = await openShow(browser, server.url, `${row.hash ?? ''}`, ['running']);
+    // Without the service worker, whose own requests would not meet the test's refusals.
+    const context = await browser.newContext({ serviceWorkers: 'block',
+      viewport: { width: 960, height: 720 } });
+    const page = await context.newPage();
+    await page.goto(server.url + (row.hash ?? ''));
+    await waitForState(page, ['running']);
     await row.act?.(page);
     await page.waitForFunction((pattern) => new RegExp(pattern).test(
       document.getElementById('hint').hidden ? '' : document.getElementById('hint').textContent),
@@ -184,7 +189,7 @@ test('messages that matter stay in the large line while they are true', async ()
     await page.waitForTimeout(200);
     const mended = await hint(page);
     const message = await page.evaluate(() => window.korvelin.message);
-    await page.close();
+    await context.close();
     assert.match(later ?? '', row.says, `${row.name}: in sight after 4 s`);
     assert.deepEqual(findings, [], row.name);
     assert.doesNotMatch(mended ?? '', row.says, `${row.name}: gone once mended`);

@@ -1,0 +1,21 @@
+// How many keyboard checks the show makes up to a point of its stretch cycle, for a machine that
+// ends one picture's show there: one after each frame of the camera path, then two a turn, after
+// ExpandFromBottom and after ExpandFromTop, which leaves the whole picture on the screen.
+#pragma once
+
+#include <stdint.h>
+
+#include "show/camera_path.h"
+
+constexpr uint64_t PathKeyChecks() {
+  uint64_t frames = 0;
+  for (const CameraLeg& leg : kCameraPath) frames += leg.frames;
+  return frames;
+}
+constexpr uint64_t kKeyChecksPerTurn = 2;
+
+// The check at the end of turn `turns`, on the whole picture.
+constexpr uint64_t KeyChecksThroughTurns(uint64_t turns) {
+  return PathKeyChecks() + kKeyChecksPerTurn * turns;
+}
+static_assert(PathKeyChecks() == 692);

@@ -1,0 +1,188 @@
+// The show as a screensaver on a virtual X display: drawn into a window that another program
+// made (--window-id, $XSCREENSAVER_WINDOW) or into the root window (--root), at the window's
+// size; keys sent there change nothing, and a stop signal ends it at once, with exit code 0,
+// no fade-out and no closing text, and nothing of it left running.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "machine/dac.h"
+#include "tests/support/temp_folder.h"
+#include "tests/window/x_session.h"
+
+namespace {
+
+// One colour for the picture and for colour 0, as in the window's tests: whatever the show
+// draws, the picture area shows it from the end of the fade-in until a fade-out would begin.
+constexpr uint8_t kRed = 10, kGreen = 50, kBlue = 30;
+constexpr uint32_t kShown = uint32_t{picture::ExpandDac(kRed)} << 16 |
+                            uint32_t{picture::ExpandDac(kGreen)} << 8 | picture::ExpandDac(kBlue);
+
+struct Area {
+  int x, y, width, height;
+};
+
+// Pixels that are neither the picture's colour inside the area nor black outside it, leaving
+// out the rows and columns at its edges, where the two may blend.
+int WrongPixels(const RgbImage& shot, Area picture) {
+  auto near = [](int at, int edge) { return at == edge - 1 || at == edge; };
+  int wrong = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      bool inside = x >= picture.x && x < picture.x + picture.width && y >= picture.y &&
+                    y < picture.y + picture.height;
+      bool edge = near(x, picture.x) || near(x, picture.x + picture.width) || near(y, picture.y) ||
+                  near(y, picture.y + picture.height);
+      if (!edge && shot.At(x, y) != (inside ? kShown : 0u)) ++wrong;
+    }
+  }
+  return wrong;
+}
+
+enum class Way { kWindowId, kEnvironment, kRoot };
+
+class Screensaver : public testing::TestWithParam<Way> {
+ protected:
+  void SetUp() override {
+    if (!VirtualDisplay::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    std::string error;
+    ASSERT_TRUE(display_.Start(error)) << error;
+    std::vector<uint8_t> palette(768, 0);
+    for (int colour : {0, 1}) {
+      palette[colour * 3] = kRed;
+      palette[colour * 3 + 1] = kGreen;
+      palette[colour * 3 + 2] = kBlue;
+    }
+    folder_.Write("KORVELIN.PAL", palette);
+    folder_.Write("KORVELIN.BIN", std::vector<uint8_t>(64000, 1));
+  }
+
+  // A window of the test's own, wider than 4:3, as a screensaver daemon makes one.
+  Window MakeWindow(int width, int height) {
+    ::Display* x = display_.X();
+    Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, width, height, 0,
+                                        WhitePixel(x, 0), WhitePixel(x, 0));
+    XMapRaised(x, window);
+    XSync(x, False);
+    return window;
+  }
+
+  // The window shown, the picture's place in it, and the program started to draw into it.
+  Window Start(Area& picture) {
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    Window window = DefaultRootWindow(display_.X());
+    picture = {0, 32, 1280, 960};  // the root window is 1280x1024
+    if (GetParam() != Way::kRoot) {
+      window = MakeWindow(500, 300);
+      picture = {50, 0, 400, 300};
+    }
+    std::string id = "0x" + ToHex(window);
+    if (GetParam() == Way::kWindowId) args.insert(args.end(), {"--window-id", id});
+    if (GetParam() == Way::kEnvironment) environment.push_back("XSCREENSAVER_WINDOW=" + id);
+    if (GetParam() == Way::kRoot) args.push_back("--root");
+    show_.emplace(folder_.Path(), display_.Name(), args, environment);
+    return window;
+  }
+
+  static std::string ToHex(Window window) {
+    char text[24];
+    snprintf(text, sizeof text, "%lx", window);
+    return text;
+  }
+
+  // Screenshots until the picture shows in its place, however long a loaded machine takes.
+  RgbImage ShotShowing(Window window, Area picture) {
+    RgbImage shot;
+    while (show_->Running()) {
+      shot = Screenshot(display_.X(), window);
+      if (WrongPixels(shot, picture) == 0) break;
+      usleep(50000);
+    }
+    return shot;
+  }
+
+  VirtualDisplay display_;
+  TempFolder folder_;
+  std::optional<RunningKorvelin> show_;
+};
+
+TEST_P(Screensaver, ShowsInTheWindowIgnoresKeysAndEndsAtOnceOnAStopSignal) {
+  Area picture;
+  Window window = Start(picture);
+  RgbImage shot = ShotShowing(window, picture);
+  ASSERT_TRUE(show_->Running()) << show_->Err();
+  ASSERT_EQ(WrongPixels(shot, picture), 0)
+      << "at the middle: " << std::hex << shot.At(shot.width / 2, shot.height / 2);
+
+  // Keys typed into the window and sent to it: a key would fade the picture out at once.
+  XSetInputFocus(display_.X(), window, RevertToPointerRoot, CurrentTime);
+  XSync(display_.X(), False);
+  EXPECT_EQ(Xdotool(display_.Name(), {"key", "a", "Escape", "space"}), 0);
+  EXPECT_EQ(Xdotool(display_.Name(), {"key", "--window", std::to_string(window), "Return"}), 0);
+  EXPECT_EQ(Xdotool(display_.Name(), {"mousemove", "100", "100", "click", "1"}), 0);
+  usleep(700000);  // 49 retraces: 12 steps of a fade, had one begun
+  ASSERT_TRUE(show_->Running()) << show_->Err();
+  shot = Screenshot(display_.X(), window);
+  EXPECT_EQ(WrongPixels(shot, picture), 0)
+      << "at the middle: " << std::hex << shot.At(shot.width / 2, shot.height / 2);
+
+  auto signalled = std::chrono::steady_clock::now();
+  // SIGINT for the window named in the environment, SIGTERM as the daemon sends it otherwise.
+  kill(show_->Pid(), GetParam() == Way::kEnvironment ? SIGINT : SIGTERM);
+  EXPECT_EQ(show_->WaitForExit(), 0) << show_->Err();
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+  // The time is a figure for the record, not a test: the fade-out alone would be 3.6 s, and the
+  // closing text after it is what shows that none ran.
+  RecordProperty("seconds_to_exit", std::to_string(seconds));
+  EXPECT_EQ(show_->Out(), "");
+  EXPECT_EQ(show_->Err(), "");
+  // The window is the owner's still.
+  XWindowAttributes attributes;
+  EXPECT_NE(XGetWindowAttributes(display_.X(), window, &attributes), 0);
+}
+
+constexpr const char* kWayNames[] = {"WindowId", "Environment", "Root"};
+
+INSTANTIATE_TEST_SUITE_P(Ways, Screensaver,
+                         testing::Values(Way::kWindowId, Way::kEnvironment, Way::kRoot),
+                         [](const testing::TestParamInfo<Way>& info) {
+                           return std::string(kWayNames[static_cast<int>(info.param)]);
+                         });
+
+TEST(ScreensaverWindow, WithoutPicturesShowsTheSample) {
+  if (!VirtualDisplay::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+  VirtualDisplay display;
+  std::string error;
+  ASSERT_TRUE(display.Start(error)) << error;
+  TempFolder empty;  // the daemon's folder, with no KORVELIN.PAL or KORVELIN.BIN
+  RunningKorvelin show(empty.Path(), display.Name(), {"--root"});
+  // Without its files the show would wait for a key on a black screen; the sample fades in.
+  bool shown = false;
+  while (!shown && show.Running()) {
+    RgbImage shot = Screenshot(display.X(), DefaultRootWindow(display.X()));
+    shown = std::any_of(shot.pixels.begin(), shot.pixels.end(), [](uint32_t p) { return p != 0; });
+    usleep(100000);
+  }
+  EXPECT_TRUE(shown) << show.Err();
+  kill(show.Pid(), SIGTERM);
+  EXPECT_EQ(show.WaitForExit(), 0) << show.Err();
+}
+
+TEST(ScreensaverWindow, OneThatIsNotThereIsBadUse) {
+  if (!VirtualDisplay::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+  VirtualDisplay display;
+  std::string error;
+  ASSERT_TRUE(display.Start(error)) << error;
+  TempFolder folder;
+  RunningKorvelin show(folder.Path(), display.Name(), {"--window-id", "0x7ffffff", "--sample"});
+  EXPECT_EQ(show.WaitForExit(), 2);
+  EXPECT_NE(show.Err().find("no window 0x7ffffff"), std::string::npos) << show.Err();
+}
+
+}  // namespace
