@@ -1,6 +1,7 @@
-// The page's service worker. The build puts before this the build's name (kBuild) and every
-// file of the site (kFiles); they are kept in a cache of that name when the worker installs,
-// and caches of earlier builds are dropped when it takes over. The page's address answers with
+// The page's service worker. The build puts before this the build's name (kBuild), the files of
+// the site kept in a cache of that name when the worker installs (kFiles), and those kept there
+// only once the page has used them (kOnUse: the photo converter, which most visits never load);
+// caches of earlier builds are dropped when it takes over. The page's address answers with
 // index.html whatever its query; KORVELIN.PAL and KORVELIN.BIN come from the network first, so
 // that replacing them on the host publishes another picture, and from the cache offline.
 const kCache = `korvelin-${kBuild}`;
@@ -30,7 +31,7 @@ function siteFile(request) {
   }
   const name = url.pathname.slice(scope.pathname.length);
   if (name === '' && request.mode === 'navigate') return 'index.html';
-  return kFiles.includes(name) ? name : null;
+  return kFiles.includes(name) || kOnUse.includes(name) ? name : null;
 }
 
 async function fromCache(name) {
@@ -49,6 +50,15 @@ async function networkFirst(request, name) {
   }
 }
 
+// A file of kOnUse, kept once fetched; any other file was kept at install.
+async function fetchAndKeep(request, name) {
+  const response = await fetch(request);
+  if (response.ok && kOnUse.includes(name)) {
+    (await caches.open(kCache)).put(name, response.clone());
+  }
+  return response;
+}
+
 self.addEventListener('fetch', (event) => {
   const name = siteFile(event.request);
   if (name === null) return;
@@ -56,5 +66,5 @@ self.addEventListener('fetch', (event) => {
     event.respondWith(networkFirst(event.request, name));
     return;
   }
-  event.respondWith(fromCache(name).then((kept) => kept ?? fetch(event.request)));
+  event.respondWith(fromCache(name).then((kept) => kept ?? fetchAndKeep(event.request, name)));
 });

@@ -1,24 +1,33 @@
 # The service worker of the site folder: the build's name, a digest of every file's name and
-# contents, and the list of files, before the worker's own script. Written only when it changes.
+# contents, and the list of files, before the worker's own script: those kept when it installs,
+# and those kept only once the page has used them (the photo converter, loaded with a photo).
+# Written only when it changes.
 #   cmake -DSITE=folder -DSCRIPT=web/service-worker.js -P service_worker.cmake
 file(GLOB names RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM names sw.js)
 list(SORT names)
 set(digests "")
 set(quoted "")
+set(on_use "")
 foreach(name ${names})
   if(IS_DIRECTORY ${SITE}/${name})
     continue()
   endif()
   file(SHA256 ${SITE}/${name} digest)
   string(APPEND digests "${name} ${digest}\n")
-  list(APPEND quoted "'${name}'")
+  if(name MATCHES "^korvelin-photo\\.")
+    list(APPEND on_use "'${name}'")
+  else()
+    list(APPEND quoted "'${name}'")
+  endif()
 endforeach()
 string(SHA256 build "${digests}")
 string(SUBSTRING ${build} 0 16 build)
 list(JOIN quoted ", " files)
+list(JOIN on_use ", " on_use)
 file(READ ${SCRIPT} script)
-set(worker "const kBuild = '${build}';\nconst kFiles = [${files}];\n${script}")
+set(worker
+  "const kBuild = '${build}';\nconst kFiles = [${files}];\nconst kOnUse = [${on_use}];\n${script}")
 set(old "")
 if(EXISTS ${SITE}/sw.js)
   file(READ ${SITE}/sw.js old)

@@ -61,23 +61,8 @@ test('the manifest parses; its icons and the preview are there at their sizes', 
   assert.deepEqual(pngSize(siteFile(head.og)), [1200, 630]);
 });
 
-test('offline, a reload plays the show, a photo converts and a GIF is made', kLimit, async () => {
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  await page.goto(`${server.url}?virtual&stop=${kShownAt}`);
-  await waitForState(page, ['stopped']);
-  // The worker keeps the site's files once it is active, and then answers for the page.
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
-    { timeout: 30000 });
-  await context.setOffline(true);
-  const served = server.served.length;
-  const response = await page.reload();
-  assert.ok(response.fromServiceWorker());
-  await waitForState(page, ['stopped']);
-  assert.ok((await pageRecord(page)).equals(nativeRecordAt({
-    'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
-  }, kShownAt)));
-
+// Drops a small green PNG on the stage and waits until it is the picture.
+async function dropGreenPhoto(page) {
   await page.evaluate(async () => {
     const canvas = new OffscreenCanvas(64, 48);
     const context = canvas.getContext('2d');
@@ -91,6 +76,38 @@ test('offline, a reload plays the show, a photo converts and a GIF is made', kLi
   });
   await page.waitForFunction(() =>
     /is the picture now/.test(document.getElementById('photo-status').value));
+}
+
+// Whether the service worker's cache holds the photo converter's module.
+const converterKept = (page) => page.evaluate(async () => {
+  for (const name of await caches.keys()) {
+    if (await (await caches.open(name)).match('korvelin-photo.wasm')) return true;
+  }
+  return false;
+});
+
+test('offline, a reload plays the show, a photo converts and a GIF is made', kLimit, async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(`${server.url}?virtual&stop=${kShownAt}`);
+  await waitForState(page, ['stopped']);
+  // The worker keeps the site's files once it is active, and then answers for the page; the
+  // photo converter only once a photo has needed it.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
+    { timeout: 30000 });
+  assert.equal(await converterKept(page), false, 'the converter is not fetched ahead');
+  await dropGreenPhoto(page);
+  assert.equal(await converterKept(page), true, 'the converter is kept once used');
+  await context.setOffline(true);
+  const served = server.served.length;
+  const response = await page.reload();
+  assert.ok(response.fromServiceWorker());
+  await waitForState(page, ['stopped']);
+  assert.ok((await pageRecord(page)).equals(nativeRecordAt({
+    'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
+  }, kShownAt)));
+
+  await dropGreenPhoto(page);
   await waitForState(page, ['stopped']);
   const gif = await page.evaluate(async () =>
     String.fromCharCode(...(await window.korvelin.recording('gif')).subarray(0, 6)));

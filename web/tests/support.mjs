@@ -12,7 +12,7 @@ import { chromium } from 'playwright-core';
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteFolder = process.env.KORVELIN_SITE ?? join(root, 'build-web/site');
 export const nativeProgram = process.env.KORVELIN_NATIVE ?? join(root, 'build/korvelin');
-const nativeConverter = process.env.KORVELIN_NATIVE_CONVERT ??
+export const nativeConverter = process.env.KORVELIN_NATIVE_CONVERT ??
   join(root, 'build/programs/korvelin-convert/korvelin-convert');
 export const kRecordBytes = 1 + 64000 + 768;
 
