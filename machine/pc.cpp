@@ -61,6 +61,7 @@ void Pc::YieldToHost(PcEvent event) {
 void Pc::Restart() {
   restarting_ = false;
   checks_ = 0;
+  lastKeyCheck_ = -1;  // the fresh run has not looked yet
   next_(drive_);
   fiber_.emplace(&Pc::RunProgram, this);
   fiber_->SwitchToShow();
@@ -81,6 +82,7 @@ void Pc::SetVideoMode(uint8_t mode) {
 
 bool Pc::KeyWaiting() {
   ++checks_;
+  lastKeyCheck_ = static_cast<int64_t>(retraces_);
   if (keyboard_.Waiting()) return true;
   turnoverKey_ = next_ && checks_ == turnoverChecks_;
   return turnoverKey_;

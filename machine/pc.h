@@ -44,6 +44,9 @@ class Pc {
   Vga& vga() { return vga_; }
   const Vga& vga() const { return vga_; }
   BiosKeyboard& keyboard() { return keyboard_; }
+  // The retrace during which the program last asked whether a key waits, -1 before it first
+  // did: a front end can tell a visitor how long a key will wait to be seen.
+  int64_t LastKeyCheck() const { return lastKeyCheck_; }
   DosDrive& drive() { return drive_; }
   // Where the program's standard output and error go; the process's own by default.
   void SetConsole(Console console) { console_ = std::move(console); }
@@ -81,6 +84,7 @@ class Pc {
   uint64_t checks_ = 0;       // keyboard checks of the program's present run
   bool turnoverKey_ = false;  // the machine's own keystroke waits, or was taken
   bool restarting_ = false;   // the program has left its run for a fresh one
+  int64_t lastKeyCheck_ = -1;
   int exitCode_ = 0;
   bool ended_ = false;
   PcEvent event_ = PcEvent::kExit;

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/random.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@
 #include "output/stop_signals.h"
 
 namespace {
+
+using Writing = OutputFile::Writing;
 
 constexpr size_t kHeldBytes = 256 * 1024;
 // Less for a reader that takes the output as it comes: the size of a pipe's buffer.
@@ -52,15 +55,18 @@ std::string TemporaryName(const std::string& target) {
   return output::FolderOf(target) + "/." + name + "." + RandomLetters() + kTemporaryEnd;
 }
 
-// Every byte, waiting for a slow reader as long as no stop signal arrives. A pipe that we share
-// with others (standard output) is written a pipe buffer at a time once poll says there is room,
-// so that no write blocks where a signal could not end it.
-bool WriteFully(int fd, const uint8_t* data, size_t size, bool sharedPipe) {
+// Every byte, waiting for a slow reader as long as no stop signal arrives; no write ever blocks
+// where a signal could not end it. A descriptor of our own does not block; a socket is sent to
+// without blocking; a descriptor shared with others that we could not open again (standard
+// output, a pipe) is written a pipe buffer at a time once poll says there is room.
+bool WriteFully(int fd, const uint8_t* data, size_t size, Writing writing) {
   while (size > 0) {
-    size_t piece = sharedPipe ? std::min<size_t>(size, PIPE_BUF) : size;
-    if (sharedPipe && !stop::Wait(fd, POLLOUT)) return false;
-    ssize_t written = write(fd, data, piece);
-    if (written < 0 && errno == EAGAIN) {
+    size_t piece = writing == Writing::kPieces ? std::min<size_t>(size, PIPE_BUF) : size;
+    if (writing == Writing::kPieces && !stop::Wait(fd, POLLOUT)) return false;
+    ssize_t written = writing == Writing::kSocket
+                          ? send(fd, data, piece, MSG_DONTWAIT | MSG_NOSIGNAL)
+                          : write(fd, data, piece);
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       if (!stop::Wait(fd, POLLOUT)) return false;
       continue;
     }
@@ -73,6 +79,31 @@ bool WriteFully(int fd, const uint8_t* data, size_t size, bool sharedPipe) {
     size -= size_t(written);
   }
   return true;
+}
+
+// Standard output as a descriptor that we may write without blocking, and how: a file takes
+// writes at once; a socket is sent to without blocking; a terminal, a FIFO, a pipe or a device
+// is opened again (its mode is then ours alone, not that of whoever shares it with us); where
+// that fails, a pipe buffer at a time.
+int StandardOutputForWriting(Writing& writing) {
+  struct stat info;
+  if (fstat(STDOUT_FILENO, &info) != 0) return -1;
+  int shared = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  writing = S_ISSOCK(info.st_mode) ? Writing::kSocket : Writing::kPlain;
+  if (shared < 0 || S_ISREG(info.st_mode) || S_ISBLK(info.st_mode) || S_ISSOCK(info.st_mode)) {
+    return shared;
+  }
+  int own = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat reached;
+  if (own >= 0 && fstat(own, &reached) == 0 && reached.st_dev == info.st_dev &&
+      reached.st_ino == info.st_ino) {
+    close(shared);
+    writing = Writing::kOwn;
+    return own;
+  }
+  if (own >= 0) close(own);
+  writing = Writing::kPieces;
+  return shared;
 }
 
 // A FIFO opened for writing blocks until a reader comes: opened without blocking instead, and
@@ -105,18 +136,27 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::Fail(std::string& error) {
-  error = Complaint(path_, strerror(errno));
+  // A wait for a slow reader that a stop signal ended.
+  error = Complaint(path_,
+                    errno == EINTR ? "interrupted while waiting for its reader" : strerror(errno));
   return false;
 }
 
 bool OutputFile::Open(const std::string& path, std::string& error) {
   path_ = target_ = path;
-  struct stat reached;
-  bool exists = stat(path.c_str(), &reached) == 0;
-  bool loop = !exists && errno == ELOOP;
+  constexpr int kLooks = 5;
+  struct stat reached, named;
+  bool exists = false, loop = false, present = false;
+  for (int look = 0; look < kLooks; ++look) {
+    exists = stat(path.c_str(), &reached) == 0;
+    loop = !exists && errno == ELOOP;
+    present = lstat(path.c_str(), &named) == 0;
+    // Not there, then there and no link: another run renamed it away and back between the two
+    // looks. Look again.
+    if (exists || !present || S_ISLNK(named.st_mode)) break;
+  }
   if (exists && SameAsStandardOutput(reached)) return OpenDirect(path, true, error);
-  struct stat named;
-  if (lstat(path.c_str(), &named) == 0) {
+  if (present) {
     if (!exists) {
       error = Complaint(path, loop ? "it is a link loop" : "it is a link to nothing");
       return false;
@@ -139,12 +179,15 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   return OpenTemporary(error);
 }
 
+bool OutputFile::OpenStandardOutput(std::string& error) {
+  path_ = target_ = "standard output";
+  return OpenDirect(path_, true, error);
+}
+
 bool OutputFile::OpenDirect(const std::string& path, bool standardOutput, std::string& error) {
   direct_ = true;
-  // Our own descriptor of a device or a FIFO never blocks; standard output's is shared with
-  // whoever started us, so its mode stays as it is.
-  fd_ = standardOutput ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
-                       : OpenWaitingForReader(path.c_str());
+  writing_ = Writing::kOwn;
+  fd_ = standardOutput ? StandardOutputForWriting(writing_) : OpenWaitingForReader(path.c_str());
   if (fd_ < 0) return Fail(error);
   struct stat info;
   if (fstat(fd_, &info) != 0) return Fail(error);
@@ -153,7 +196,6 @@ bool OutputFile::OpenDirect(const std::string& path, bool standardOutput, std::s
     return false;
   }
   standardOutput_ = standardOutput;
-  sharedPipe_ = standardOutput && S_ISFIFO(info.st_mode);
   return true;
 }
 
@@ -184,7 +226,7 @@ void OutputFile::KeepModeOfTarget() {
 
 bool OutputFile::Flush(std::string& error) {
   if (held_.empty()) return true;
-  bool ok = WriteFully(fd_, held_.data(), held_.size(), sharedPipe_);
+  bool ok = WriteFully(fd_, held_.data(), held_.size(), writing_);
   held_.clear();
   return ok || Fail(error);
 }
@@ -207,7 +249,7 @@ bool OutputFile::Write(const void* data, size_t size, std::string& error) {
     held_.assign(bytes, bytes + size);
     return true;
   }
-  return WriteFully(fd_, bytes, size, sharedPipe_) || Fail(error);
+  return WriteFully(fd_, bytes, size, writing_) || Fail(error);
 }
 
 bool OutputFile::WrittenSize(uint64_t& size) const {

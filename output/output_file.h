@@ -13,6 +13,9 @@
 
 class OutputFile {
  public:
+  // How a descriptor is written without blocking where a stop signal could not end the wait.
+  enum class Writing { kPlain, kOwn, kSocket, kPieces };
+
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -22,6 +25,8 @@ class OutputFile {
   // Opens path for writing. A link to an ordinary file is written through: the file it leads
   // to is replaced and the link stays. False with a one-line reason naming path.
   bool Open(const std::string& path, std::string& error);
+  // Opens standard output itself, whatever it is, for the program's own text.
+  bool OpenStandardOutput(std::string& error);
   // Every write counts: false with the reason at the first that fails.
   bool Write(const void* data, size_t size, std::string& error);
   // Writes out what is held, syncs an ordinary file to disk and closes it, not yet in place.
@@ -57,6 +62,6 @@ class OutputFile {
   int fd_ = -1;
   bool direct_ = false;
   bool standardOutput_ = false;
-  bool sharedPipe_ = false;    // standard output, a pipe: written a pipe buffer at a time
+  Writing writing_ = Writing::kPlain;
   std::vector<uint8_t> held_;  // written out in large pieces
 };

@@ -57,15 +57,29 @@ bool Untaken() {
   return received.load() > taken.load();
 }
 
+// A signal that whoever started us ignores (nohup's SIGHUP, a background job's SIGINT and
+// SIGQUIT) stays ignored: it is neither blocked nor read, and children inherit it ignored.
+bool IgnoredAtStart(int signal) {
+  struct sigaction action;
+  return sigaction(signal, nullptr, &action) == 0 && !(action.sa_flags & SA_SIGINFO) &&
+         action.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 void StartProgram() {
-  ReopenClosedStandardDescriptors();
-  signal(SIGPIPE, SIG_IGN);
+  static bool started = false;
+  if (started) return;
+  started = true;
+  // The signals first, before anything else can take time.
   sigset_t set;
   sigemptyset(&set);
-  for (int signal : kStopSignals) sigaddset(&set, signal);
+  for (int signal : kStopSignals) {
+    if (!IgnoredAtStart(signal)) sigaddset(&set, signal);
+  }
   sigprocmask(SIG_BLOCK, &set, nullptr);
+  ReopenClosedStandardDescriptors();
+  signal(SIGPIPE, SIG_IGN);
   signals = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
   if (pipe2(stopped, O_CLOEXEC | O_NONBLOCK) != 0) stopped[0] = stopped[1] = -1;
 }

@@ -3,6 +3,7 @@
 // that its shapes keep their proportions on that display.
 #pragma once
 
+#include <iterator>
 #include <string>
 
 #include "picture/picture.h"
@@ -17,6 +18,9 @@ enum class Fit {
 
 // The fits as --fit and the web page name them, in the enum's order.
 inline constexpr const char* kFitNames[] = {"cover", "contain", "stretch"};
+// What the web page's choice of fit calls each, in the same order.
+inline constexpr const char* kFitLabels[] = {"Fill, cropped", "Whole photo", "Stretched"};
+static_assert(std::size(kFitLabels) == std::size(kFitNames));
 
 // What a photo gets when --fit and --dither are not given. Dithering at 0.35 scored best of the
 // levels tried on real photographs, and ahead of pngquant and ImageMagick, on SSIM, CIEDE2000

@@ -17,6 +17,17 @@ constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
 
 // The formats a photo is read in, each known by the bytes it starts with.
 enum class PhotoFormat { kNone, kPng, kJpeg, kGif, kWebp };
+// Each format's media type and the endings of its file names, as a browser names a photo.
+struct PhotoType {
+  const char* mediaType;
+  const char* endings[2];  // null where a format has one
+};
+inline constexpr PhotoType kPhotoTypes[] = {
+    {"image/png", {"png", nullptr}},
+    {"image/jpeg", {"jpg", "jpeg"}},
+    {"image/gif", {"gif", nullptr}},
+    {"image/webp", {"webp", nullptr}},
+};
 // How much of a file's start FormatOf looks at.
 constexpr size_t kSignatureBytes = 12;
 PhotoFormat FormatOf(const uint8_t* start, size_t size);

@@ -8,6 +8,14 @@ bool IsEnter(const PcKey& key) {
   return key.browserCode == "Enter" || key.browserCode == "NumpadEnter";
 }
 
+// Keys of the PC that browsers keep for themselves: reload, full screen, the developer tools,
+// and back and forward.
+bool IsBrowserKey(const PcKey& key, KeyModifiers modifiers) {
+  const std::string_view code = key.browserCode;
+  if (code == "F5" || code == "F11" || code == "F12") return true;
+  return modifiers.alt && (code == "ArrowLeft" || code == "ArrowRight");
+}
+
 uint8_t CharacterOf(const PcKey& key, KeyModifiers modifiers) {
   if (modifiers.alt) return 0;
   if (modifiers.control) return key.control;
@@ -37,13 +45,24 @@ const PcKey* KeyByBrowserCode(std::string_view code) {
 
 KeyMeaning MeaningOfPress(const PcKey* key, KeyModifiers modifiers) {
   if (key == nullptr) return KeyMeaning::kKeystroke;
-  if (key->kind == KeyKind::kModifier) return KeyMeaning::kNothing;
+  if (key->kind == KeyKind::kModifier || key->kind == KeyKind::kHost) return KeyMeaning::kNothing;
   if (IsEnter(*key) && modifiers.alt) return KeyMeaning::kToggleFullscreen;
   return KeyMeaning::kKeystroke;
 }
 
+KeyMeaning MeaningOfBrowserPress(const PcKey* key, KeyModifiers modifiers) {
+  KeyMeaning meaning = MeaningOfPress(key, modifiers);
+  if (meaning != KeyMeaning::kKeystroke || key == nullptr) {
+    return key != nullptr && key->kind == KeyKind::kHost ? KeyMeaning::kBrowser : meaning;
+  }
+  if (modifiers.control || modifiers.meta || IsBrowserKey(*key, modifiers)) {
+    return KeyMeaning::kBrowser;
+  }
+  return meaning;
+}
+
 uint16_t KeystrokeOfPress(const PcKey* key, KeyModifiers modifiers) {
-  if (key == nullptr || key->kind == KeyKind::kModifier) return 0;
+  if (key == nullptr || key->kind == KeyKind::kModifier || key->kind == KeyKind::kHost) return 0;
   return static_cast<uint16_t>(key->scanCode << 8 | CharacterOf(*key, modifiers));
 }
 

@@ -13,6 +13,7 @@ enum class KeyKind : uint8_t {
   kLetter,    // Caps Lock swaps plain and shifted
   kKeypad,    // Num Lock swaps plain (navigation, no character) and shifted (the digit)
   kModifier,  // changes other keys or a lock state; the BIOS stores nothing for it alone
+  kHost,      // a key the show's PC lacks and its host keeps (volume, media, PrintScreen)
 };
 
 // Usage 0 is no key on the USB keyboard page (SDL_SCANCODE_UNKNOWN).
@@ -48,6 +49,10 @@ constexpr PcKey Keypad(std::string_view code, uint16_t usage, uint8_t scan, char
 }
 constexpr PcKey Modifier(std::string_view code, uint16_t usage, uint8_t scan) {
   return {code, usage, scan, 0, 0, 0, KeyKind::kModifier};
+}
+// Named by browsers only: the window never sees them as keys of the PC.
+constexpr PcKey HostKey(std::string_view code) {
+  return {code, kNoUsage, 0x00, 0, 0, 0, KeyKind::kHost};
 }
 
 inline constexpr PcKey kPcKeys[] = {
@@ -161,6 +166,26 @@ inline constexpr PcKey kPcKeys[] = {
     Modifier("Fn", kNoUsage, 0x00),
     Modifier("FnLock", kNoUsage, 0x00),
     Modifier("", 257, 0x00),
+    // Keys that the system or the browser acts on; on DOS PrintScreen stores no keystroke either.
+    HostKey("PrintScreen"),
+    HostKey("AudioVolumeUp"),
+    HostKey("AudioVolumeDown"),
+    HostKey("AudioVolumeMute"),
+    HostKey("MediaPlayPause"),
+    HostKey("MediaStop"),
+    HostKey("MediaTrackNext"),
+    HostKey("MediaTrackPrevious"),
+    HostKey("MediaSelect"),
+    HostKey("BrowserBack"),
+    HostKey("BrowserForward"),
+    HostKey("BrowserRefresh"),
+    HostKey("BrowserHome"),
+    HostKey("BrowserSearch"),
+    HostKey("BrowserFavorites"),
+    HostKey("BrowserStop"),
+    HostKey("LaunchMail"),
+    HostKey("LaunchApp1"),
+    HostKey("LaunchApp2"),
 };
 
 // The modifier and lock keys held or on when a key is pressed.
@@ -170,11 +195,13 @@ struct KeyModifiers {
   bool alt = false;
   bool capsLock = false;
   bool numLock = false;
+  bool meta = false;  // Cmd or the Windows key, which only a browser's shortcuts use
 };
 
-enum class KeyMeaning : uint8_t { kNothing, kKeystroke, kToggleFullscreen };
+// kBrowser: the browser's own key, left to it (only MeaningOfBrowserPress gives it).
+enum class KeyMeaning : uint8_t { kNothing, kKeystroke, kToggleFullscreen, kBrowser };
 // As the web page names them, in the enum's order.
-inline constexpr const char* kKeyMeaningNames[] = {"nothing", "keystroke", "fullscreen"};
+inline constexpr const char* kKeyMeaningNames[] = {"nothing", "keystroke", "fullscreen", "browser"};
 
 // The key with this USB usage or browser code; null for a key the table lacks.
 const PcKey* KeyByUsage(uint16_t usage);
@@ -183,6 +210,10 @@ const PcKey* KeyByBrowserCode(std::string_view code);
 // What a press means to a front end: nothing for a modifier alone, the full-screen toggle for
 // Alt+Enter (as in DOS emulators), else a keystroke; a key the table lacks is a keystroke too.
 KeyMeaning MeaningOfPress(const PcKey* key, KeyModifiers modifiers);
+// The same in a browser, which keeps its own keys: reload (F5), full screen (F11), its tools
+// (F12), back and forward (Alt+Left, Alt+Right), every shortcut with Ctrl or Cmd, and the keys
+// the PC lacks (volume, media, PrintScreen). They reach neither the show nor the page.
+KeyMeaning MeaningOfBrowserPress(const PcKey* key, KeyModifiers modifiers);
 
 // The keystroke as the BIOS stores it: scan code in the high byte, character in the low byte.
 // Alt gives the scan code alone; a key the table lacks gives 0.

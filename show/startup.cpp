@@ -1,17 +1,10 @@
 // The program's entry: loading the palette and the picture, then the show in order.
 #include "palette/palette.h"
 #include "platform/platform.h"
+#include "show/data_files.h"
 #include "show/show.h"
 
 namespace {
-
-// Each file's name is the end of the line that says it cannot be opened: KORVELIN.COM has
-// room for each text once.
-constexpr char kPaletteMissing[] = "KORVELIN: cannot open KORVELIN.PAL";
-constexpr char kPictureMissing[] = "KORVELIN: cannot open KORVELIN.BIN";
-constexpr uint16_t kNameStart = sizeof "KORVELIN: cannot open " - 1;
-constexpr const char* kPaletteFile = kPaletteMissing + kNameStart;
-constexpr const char* kPictureFile = kPictureMissing + kNameStart;
 
 void LoadPalette() {
   int16_t handle = OpenFile(kPaletteFile);

@@ -1,15 +1,55 @@
-// The page's service worker. The build puts before this the build's name (kBuild), the files of
-// the site kept in a cache of that name when the worker installs (kFiles), and those kept there
-// only once the page has used them (kOnUse: the photo converter, which most visits never load);
-// caches of earlier builds are dropped when it takes over. The page's address answers with
-// index.html whatever its query; KORVELIN.PAL and KORVELIN.BIN come from the network first, so
-// that replacing them on the host publishes another picture, and from the cache offline.
+// The page's service worker. The build puts before this the build's name (kBuild), every file of
+// the site with a digest of its contents (kFiles), the files that play the show (kPlays, the
+// show's two files among them, last), and those never kept (kNeverKept: the link preview).
+//
+// What plays is kept as the worker installs; everything else (the photo converter, the
+// recorders and their libraries) the first time the page uses it, or all at once when the page
+// runs as an installed app. A new build keeps what has not changed from the cache of the last
+// and asks the server again only for what has, revalidating (If-None-Match) rather than
+// downloading anew. The page's address answers with index.html whatever its query; the show's
+// two files come from the network first, so that replacing them on the host publishes another
+// picture, and from the cache offline.
 const kCache = `korvelin-${kBuild}`;
-const kNetworkFirst = new Set(['KORVELIN.PAL', 'KORVELIN.BIN']);
+const kPicture = new Set(kPlays.slice(-2));
+// A file is kept under its name and digest, so that a build finds in the last build's cache
+// what has not changed.
+const kept = (name) => `${name}?${kFiles[name]}`;
+const keptName = (url) => new URL(url).pathname.split('/').pop();
+
+// The last build's cache, where there is one.
+async function earlierCache() {
+  const names = (await caches.keys()).filter((name) => name.startsWith('korvelin-') &&
+    name !== kCache);
+  return names.length ? caches.open(names.at(-1)) : null;
+}
+
+// Keeps `names` in this build's cache: the last build's copy where the file has not changed,
+// otherwise from the server, revalidated against the browser's own cache.
+async function keep(names) {
+  const cache = await caches.open(kCache);
+  const earlier = await earlierCache();
+  await Promise.all(names.map(async (name) => {
+    if (await cache.match(kept(name))) return;
+    let response = earlier ? await earlier.match(kept(name)) : undefined;
+    if (!response) {
+      response = await fetch(new Request(name, { cache: 'no-cache' }));
+      if (!response.ok) throw new Error(`${name}: ${response.status}`);
+    }
+    await cache.put(kept(name), response);
+  }));
+}
+
+// What the last build had kept beyond what plays: the page used it, so it is kept again.
+async function usedBefore() {
+  const earlier = await earlierCache();
+  if (!earlier) return [];
+  return (await earlier.keys()).map(({ url }) => keptName(url)).filter((name) => name in kFiles);
+}
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(kCache).then((cache) =>
-    cache.addAll(kFiles.map((name) => new Request(name, { cache: 'reload' })))));
+  event.waitUntil((async () => {
+    await keep([...new Set([...kPlays, ...(await usedBefore())])]);
+  })());
 });
 
 self.addEventListener('activate', (event) => {
@@ -19,6 +59,13 @@ self.addEventListener('activate', (event) => {
     }
     await self.clients.claim();
   })());
+});
+
+// The page runs as an installed app: everything it may use is kept, to work offline.
+self.addEventListener('message', (event) => {
+  if (event.data !== 'installed') return;
+  const everything = Object.keys(kFiles).filter((name) => !kNeverKept.includes(name));
+  event.waitUntil(keep(everything).then(() => event.source?.postMessage('kept')));
 });
 
 // The file of the site a request names, or null for anything else.
@@ -31,40 +78,37 @@ function siteFile(request) {
   }
   const name = url.pathname.slice(scope.pathname.length);
   if (name === '' && request.mode === 'navigate') return 'index.html';
-  return kFiles.includes(name) || kOnUse.includes(name) ? name : null;
+  return name in kFiles && !kNeverKept.includes(name) ? name : null;
 }
 
-async function fromCache(name) {
-  return (await caches.open(kCache)).match(name);
+async function put(name, response) {
+  await (await caches.open(kCache)).put(kept(name), response);
 }
 
 async function networkFirst(request, name) {
   try {
     const response = await fetch(request);
-    if (response.ok) (await caches.open(kCache)).put(name, response.clone());
+    if (response.ok) await put(name, response.clone());
     return response;
   } catch (error) {
-    const kept = await fromCache(name);
-    if (kept) return kept;
+    const response = await (await caches.open(kCache)).match(kept(name));
+    if (response) return response;
     throw error;
   }
 }
 
-// A file of kOnUse, kept once fetched; any other file was kept at install.
-async function fetchAndKeep(request, name) {
-  const response = await fetch(request);
-  if (response.ok && kOnUse.includes(name)) {
-    (await caches.open(kCache)).put(name, response.clone());
-  }
-  return response;
+// From the cache; the first time, from the network, and kept.
+async function cacheFirst(request, name) {
+  const response = await (await caches.open(kCache)).match(kept(name));
+  if (response) return response;
+  const fetched = await fetch(request);
+  if (fetched.ok && fetched.type === 'basic') await put(name, fetched.clone());
+  return fetched;
 }
 
 self.addEventListener('fetch', (event) => {
   const name = siteFile(event.request);
   if (name === null) return;
-  if (kNetworkFirst.has(name)) {
-    event.respondWith(networkFirst(event.request, name));
-    return;
-  }
-  event.respondWith(fromCache(name).then((kept) => kept ?? fetchAndKeep(event.request, name)));
+  event.respondWith(kPicture.has(name) ? networkFirst(event.request, name)
+    : cacheFirst(event.request, name));
 });

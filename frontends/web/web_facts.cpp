@@ -27,8 +27,8 @@ const PcKey* KeyAt(int index) {
   return &kPcKeys[index];
 }
 
-KeyModifiers Modifiers(int shift, int control, int alt, int capsLock, int numLock) {
-  return {shift != 0, control != 0, alt != 0, capsLock != 0, numLock != 0};
+KeyModifiers Modifiers(int shift, int control, int alt, int capsLock, int numLock, int meta) {
+  return {shift != 0, control != 0, alt != 0, capsLock != 0, numLock != 0, meta != 0};
 }
 
 // Every eight-bit intensity as six DAC bits, and every six-bit one as the eight it shows.
@@ -98,17 +98,17 @@ EMSCRIPTEN_KEEPALIVE const char* korvelin_key_meaning_name(int meaning) {
   return kKeyMeaningNames[meaning];
 }
 
-// What a press of key `index` means: an index into the meaning names.
+// What a press of key `index` means in the browser: an index into the meaning names.
 EMSCRIPTEN_KEEPALIVE int korvelin_key_meaning(int index, int shift, int control, int alt,
-                                              int capsLock, int numLock) {
+                                              int capsLock, int numLock, int meta) {
   return static_cast<int>(
-      MeaningOfPress(KeyAt(index), Modifiers(shift, control, alt, capsLock, numLock)));
+      MeaningOfBrowserPress(KeyAt(index), Modifiers(shift, control, alt, capsLock, numLock, meta)));
 }
 
 // The BIOS keystroke a press of key `index` gives.
 EMSCRIPTEN_KEEPALIVE int korvelin_key_keystroke(int index, int shift, int control, int alt,
-                                                int capsLock, int numLock) {
-  return KeystrokeOfPress(KeyAt(index), Modifiers(shift, control, alt, capsLock, numLock));
+                                                int capsLock, int numLock, int meta) {
+  return KeystrokeOfPress(KeyAt(index), Modifiers(shift, control, alt, capsLock, numLock, meta));
 }
 
 EMSCRIPTEN_KEEPALIVE int korvelin_fit_count() {

@@ -4,12 +4,14 @@
 // video the page takes each retrace's picture, painted at the video's size.
 #include <emscripten.h>
 #include <stdint.h>
+#include <stdlib.h>
 
 #include <memory>
 #include <vector>
 
 #include "display/rgba_picture.h"
 #include "frontends/web/page_schedule.h"
+#include "frontends/web/recording_state.h"
 #include "machine/pc.h"
 #include "record/gif_frames.h"
 #include "record/video_recorder.h"
@@ -31,8 +33,6 @@ namespace {
 
 static_assert(sizeof(FrameColours) == 3 * kDacColours, "colours are packed red, green, blue");
 
-constexpr char kDriveFolder[] = "/show";
-
 class ImageSink : public FrameSink, private GifImageWriter {
  public:
   bool Frame(const DisplayedFrame& frame) override { return frames_.Frame(frame) || Failed(); }
@@ -53,9 +53,6 @@ class ImageSink : public FrameSink, private GifImageWriter {
   GifFrames frames_{*this};
 };
 
-// As the page names them.
-enum class RecordingState : int { kRunning, kWaiting, kEnded };
-
 struct Recording {
   Recording(SessionSettings settings, bool gif) : session(pc, std::move(settings), Sinks(gif)) {}
   static FrameSinks Sinks(bool gif) {
@@ -64,7 +61,7 @@ struct Recording {
     return sinks;
   }
 
-  Pc pc{RunShow, kDriveFolder};
+  Pc pc{RunShow, ""};  // only the files the page gives: the module has no file system
   ShowSession session;
   RgbaPicture picture;  // a video's frame
   ShownPicture shown;   // what it shows, to tell a new picture from one that looks the same
@@ -78,9 +75,22 @@ std::unique_ptr<Recording> recording;
 
 extern "C" {
 
-// A new recording of the show on the files in the drive folder, with the retrace limit (none
-// when it is not a count: the page passes -1) and the retraces of the scripted keystrokes; a
-// GIF's frames go to the page as they are made, a video's are painted when asked for.
+EMSCRIPTEN_KEEPALIVE void* recorder_allocate(size_t bytes) {
+  return malloc(bytes);
+}
+EMSCRIPTEN_KEEPALIVE void recorder_release(void* memory) {
+  free(memory);
+}
+
+// A file on the drive of the recording begun last: name (NUL-terminated), its bytes.
+EMSCRIPTEN_KEEPALIVE void recorder_add_file(const char* name, const uint8_t* bytes, int length) {
+  if (!recording || name == nullptr || length < 0 || (bytes == nullptr && length > 0)) return;
+  recording->pc.drive().AddFile(name, std::vector<uint8_t>(bytes, bytes + length));
+}
+
+// A new recording of the show, with no files until recorder_add_file gives them, with the retrace
+// limit (none when it is not a count: the page passes -1) and the retraces of the scripted
+// keystrokes; a GIF's frames go to the page as they are made, a video's are painted when asked for.
 EMSCRIPTEN_KEEPALIVE void recorder_begin(double stop, const double* keys, int keyCount, int gif) {
   SessionSettings settings = SettingsFromPage(stop, keys, keyCount);
   recording.reset();

@@ -2,6 +2,7 @@
 // emulated PC, step it through retraces and read back its display, state and console.
 #include <emscripten.h>
 #include <stdint.h>
+#include <stdlib.h>
 
 #include <array>
 #include <iterator>
@@ -23,9 +24,6 @@ EM_JS(void, SendToPage, (int stream, const char* text, size_t length),
 
 namespace {
 
-// The page writes the show's files into this folder of Emscripten's memory file system.
-constexpr char kDriveFolder[] = "/show";
-
 struct WebShow {
   explicit WebShow(SessionSettings settings) : session(pc, std::move(settings), {}) {
     pc.SetConsole([](ConsoleStream stream, std::string_view text) {
@@ -33,7 +31,8 @@ struct WebShow {
     });
   }
 
-  Pc pc{RunShow, kDriveFolder};
+  // The drive holds only the files the page gives it: the module has no file system.
+  Pc pc{RunShow, ""};
   ShowSession session;
 };
 
@@ -57,7 +56,16 @@ std::array<int32_t, 6> place;
 
 extern "C" {
 
-// A new session; files are read from the drive folder as the show opens them. stop: the
+// Memory the page fills for its calls, and gives back.
+EMSCRIPTEN_KEEPALIVE void* korvelin_allocate(size_t bytes) {
+  return malloc(bytes);
+}
+EMSCRIPTEN_KEEPALIVE void korvelin_release(void* memory) {
+  free(memory);
+}
+
+// A new session, with no files until korvelin_add_file gives them; the show opens them at its
+// first step. stop: the
 // retrace limit, or none when it is not a count (the page passes -1). keys: the retraces at
 // which scripted keystrokes arrive; any that is not a count is left out.
 EMSCRIPTEN_KEEPALIVE void korvelin_begin(double stop, const double* keys, int keyCount) {
@@ -65,6 +73,12 @@ EMSCRIPTEN_KEEPALIVE void korvelin_begin(double stop, const double* keys, int ke
   settings.keepShownFrame = true;  // the page draws between its calls
   show.reset();                    // one machine at a time
   show = std::make_unique<WebShow>(std::move(settings));
+}
+
+// A file on the emulated drive of the session begun last: name (NUL-terminated), its bytes.
+EMSCRIPTEN_KEEPALIVE void korvelin_add_file(const char* name, const uint8_t* bytes, int length) {
+  if (!show || name == nullptr || length < 0 || (bytes == nullptr && length > 0)) return;
+  show->pc.drive().AddFile(name, std::vector<uint8_t>(bytes, bytes + length));
 }
 
 // Steps until retrace `target` has begun, or the show waits for a key that none gives, stops
@@ -81,6 +95,18 @@ EMSCRIPTEN_KEEPALIVE void korvelin_run_until(double target) {
 // A keystroke from the user; a show waiting for one runs on at the next step.
 EMSCRIPTEN_KEEPALIVE int korvelin_push_key(int keystroke) {
   return show && show->session.PushKey(static_cast<uint16_t>(keystroke));
+}
+
+// How many keystrokes wait in the BIOS buffer for the show to take them.
+EMSCRIPTEN_KEEPALIVE int korvelin_keys_waiting() {
+  return show ? show->pc.keyboard().Count() : 0;
+}
+
+// How many retraces ago, as of the one on screen, the show last looked for a key; -1 before it
+// first did (in the fade-in). A key waits until it looks again.
+EMSCRIPTEN_KEEPALIVE double korvelin_retraces_since_key_check() {
+  if (!show || show->pc.LastKeyCheck() < 0) return -1;
+  return static_cast<double>(show->pc.Retraces()) - static_cast<double>(show->pc.LastKeyCheck());
 }
 
 // The VGA's retrace rate, the machine's one value of it, for the page's clock.

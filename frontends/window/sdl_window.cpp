@@ -148,6 +148,7 @@ void SdlWindow::HandleKey(const SDL_KeyboardEvent& key, WindowInput& input) {
   WindowKeyPress press = PressOf(key.keysym);
   switch (press.meaning) {
     case KeyMeaning::kNothing:
+    case KeyMeaning::kBrowser:  // only a browser's keys have it
       break;
     case KeyMeaning::kToggleFullscreen: {
       bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;

@@ -9,6 +9,7 @@
 #include "codecs/read_picture.h"
 #include "command_line/exit_codes.h"
 #include "output/paths.h"
+#include "output/run_stoppable.h"
 #include "output/standard_output.h"
 #include "output/stop_signals.h"
 #include "picture/picture.h"
@@ -74,10 +75,13 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// A stop signal is answered between the steps of a conversion, none of which takes long.
+constexpr char kInterrupted[] = "korvelin-convert: interrupted; nothing was written";
+
+// A stop signal is answered between the steps of a conversion, and during its reading and
+// decoding, which may take long.
 bool Interrupted() {
   if (!stop::Requested()) return false;
-  fprintf(stderr, "korvelin-convert: interrupted; nothing was written\n");
+  fprintf(stderr, "%s\n", kInterrupted);
   return true;
 }
 
@@ -89,18 +93,19 @@ int main(int argc, char** argv) {
   convert::Options options;
   std::string error;
   if (!convert::ParseOptions(argc, argv, options, error)) return Fail(error, kExitBadUse);
-  if (options.help) {
-    fputs(convert::UsageText(), stdout);
-    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitConvertFailed);
-  }
-  if (options.version) {
-    printf("korvelin-convert %s\n", KORVELIN_VERSION);
-    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitConvertFailed);
+  if (options.help || options.version) {
+    std::string text = options.help ? convert::UsageText()
+                                    : std::string("korvelin-convert ") + KORVELIN_VERSION + "\n";
+    return output::WriteStandardOutput(text, error) ? 0 : Fail(error, kExitConvertFailed);
   }
   // The quick checks first: the picture's header, the folder, files in the way. The picture is
-  // read once, here, so that a pipe or a FIFO serves as well as a file.
+  // read once, here, so that a pipe or a FIFO serves as well as a file; reading it may wait for
+  // a FIFO's writer or a slow pipe, which a stop signal ends.
   picture::LoadedPicture input;
-  if (!picture::LoadPicture(options.input, input, error)) return Fail(error, kExitConvertFailed);
+  bool loaded = false;
+  stop::RunOrExit([&] { loaded = picture::LoadPicture(options.input, input, error); },
+                  kExitInterrupted, kInterrupted);
+  if (!loaded) return Fail(error, kExitConvertFailed);
   if (!convert::CheckFolder(options.outFolder, error)) return Fail(error, kExitConvertFailed);
   Outputs outputs = PlanOutputs(options);
   if (!options.preview.empty() && IsFolder(options.preview)) {
@@ -119,9 +124,14 @@ int main(int argc, char** argv) {
   }
   if (Interrupted()) return kExitInterrupted;
   picture::IndexedScreen screen;
-  if (!picture::ConvertLoaded(input, options.fit, options.dither, screen, error)) {
-    return Interrupted() ? kExitInterrupted : Fail(error, kExitConvertFailed);
-  }
+  // Decoding a large photo may take seconds; a stop signal ends it.
+  bool converted = false;
+  stop::RunOrExit(
+      [&] {
+        converted = picture::ConvertLoaded(input, options.fit, options.dither, screen, error);
+      },
+      kExitInterrupted, kInterrupted);
+  if (!converted) return Interrupted() ? kExitInterrupted : Fail(error, kExitConvertFailed);
   if (Interrupted()) return kExitInterrupted;
   outputs.picture.bytes.assign(screen.indices.begin(), screen.indices.end());
   outputs.palette.bytes.assign(screen.palette.begin(), screen.palette.end());

@@ -103,7 +103,8 @@ bool WriteAll(const std::vector<PlannedFile>& files, bool overwrite, std::string
     return false;
   }
   if (output::PlaceTogether(placing, overwrite, error)) return true;
-  error = WithForceHint(error);
+  // With --force, a file is in the way only when something else made it meanwhile.
+  if (!overwrite) error = WithForceHint(error);
   return false;
 }
 

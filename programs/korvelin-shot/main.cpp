@@ -4,6 +4,7 @@
 #include "command_line/exit_codes.h"
 #include "output/paths.h"
 #include "output/placing.h"
+#include "output/run_stoppable.h"
 #include "output/standard_output.h"
 #include "output/stop_signals.h"
 #include "programs/korvelin-shot/screenshot.h"
@@ -34,15 +35,21 @@ bool CheckNamesApart(const ShotOptions& options, std::string& error) {
   return true;
 }
 
-// Every retrace asked for is in the capture, so that a bad request never comes after some
-// pictures have been written.
-bool CheckRetraces(const ShotOptions& options, std::string& error) {
-  uint64_t records = 0;
-  if (!CountCaptureRecords(options.capture, records, error)) return false;
-  for (const ShotRequest& shot : options.shots) {
-    if (shot.retrace > records) {
-      error = options.capture + " has retraces 1 to " + std::to_string(records) + ", not " +
-              std::to_string(shot.retrace);
+// The records asked for, read in one pass, so that a capture may come through a pipe; every
+// retrace asked for is in the capture, so that a bad request never comes after some pictures
+// have been written. Reading may wait without end for a FIFO's writer or a stalled pipe: a stop
+// signal ends the program meanwhile, before any picture is open.
+bool ReadRecords(const ShotOptions& options, CaptureRecords& read, std::string& error) {
+  std::vector<uint64_t> retraces;
+  for (const ShotRequest& shot : options.shots) retraces.push_back(shot.retrace);
+  bool ok = false;
+  stop::RunOrExit([&] { ok = ReadCaptureRecords(options.capture, retraces, read, error); },
+                  kExitInterrupted, "korvelin-shot: interrupted; no picture was written");
+  if (!ok) return false;
+  for (uint64_t retrace : retraces) {
+    if (read.records.count(retrace) == 0) {
+      error = options.capture + " has retraces 1 to " + std::to_string(read.count) + ", not " +
+              std::to_string(retrace);
       return false;
     }
   }
@@ -56,21 +63,24 @@ int Interrupted() {
 
 // Every picture under its temporary name first, then all placed together; a stop signal is
 // answered between pictures and in any wait for a slow reader.
-int WriteScreenshots(const ShotOptions& options) {
+int WriteScreenshots(const ShotOptions& options, const CaptureRecords& read) {
   std::vector<OutputFile> pictures(options.shots.size());
   std::vector<OutputFile*> placing;
   std::string error;
   for (size_t i = 0; i < options.shots.size(); ++i) {
     if (stop::Requested()) return Interrupted();
     const ShotRequest& shot = options.shots[i];
-    if (!WriteScreenshot(options.capture, shot.retrace, options.width, options.height, shot.png,
+    if (!WriteScreenshot(read.records.at(shot.retrace), options.width, options.height, shot.png,
                          pictures[i], error)) {
       return stop::Requested() ? Interrupted() : Fail(error, kExitOutputFailed);
     }
     placing.push_back(&pictures[i]);
   }
   if (stop::Requested()) return Interrupted();
-  if (!output::PlaceTogether(placing, true, error)) return Fail(error, kExitOutputFailed);
+  if (!output::PlaceTogether(placing, true, error)) {
+    // A stop signal while another run was placing pictures in the same folder.
+    return stop::Requested() ? Interrupted() : Fail(error, kExitOutputFailed);
+  }
   return 0;
 }
 
@@ -82,10 +92,10 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ParseShotOptions(argc, argv, options, error)) return Fail(error, kExitBadUse);
   if (options.help) {
-    fputs(ShotUsageText(), stdout);
-    return output::StandardOutputWritten(error) ? 0 : Fail(error, kExitOutputFailed);
+    return output::WriteStandardOutput(ShotUsageText(), error) ? 0 : Fail(error, kExitOutputFailed);
   }
   if (!CheckNamesApart(options, error)) return Fail(error, kExitBadUse);
-  if (!CheckRetraces(options, error)) return Fail(error, kExitOutputFailed);
-  return WriteScreenshots(options);
+  CaptureRecords read;
+  if (!ReadRecords(options, read, error)) return Fail(error, kExitOutputFailed);
+  return WriteScreenshots(options, read);
 }

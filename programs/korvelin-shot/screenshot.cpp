@@ -2,8 +2,11 @@
 #include "programs/korvelin-shot/screenshot.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -41,44 +44,104 @@ std::vector<uint8_t> FittedPicture(const DisplayedFrame& frame, int width, int h
 
 namespace {
 
-using CaptureStream = std::unique_ptr<FILE, int (*)(FILE*)>;
+// A descriptor closed however the reading ends.
+struct Descriptor {
+  int fd;
+  explicit Descriptor(int fd) : fd(fd) {}
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+};
 
-CaptureStream OpenCapture(const std::string& capturePath, uint64_t& records, std::string& error) {
-  CaptureStream capture(fopen(capturePath.c_str(), "rb"), fclose);
-  if (capture == nullptr) {
-    error = "cannot read " + capturePath + ": " + strerror(errno);
-    return capture;
+// Reads size bytes at offset, or from where the stream is when offset is negative; 0 when it
+// ends first, -1 with errno on a failure.
+ssize_t ReadWhole(int fd, uint8_t* data, size_t size, off_t offset) {
+  size_t got = 0;
+  while (got < size) {
+    ssize_t read = offset >= 0 ? pread(fd, data + got, size - got, offset + off_t(got))
+                               : ::read(fd, data + got, size - got);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return -1;
+    if (read == 0) break;
+    got += size_t(read);
   }
-  off_t size = fseeko(capture.get(), 0, SEEK_END) == 0 ? ftello(capture.get()) : -1;
-  if (size < 0 || size % static_cast<off_t>(kCaptureRecordBytes) != 0) {
-    error = capturePath + " is not a capture (not a whole number of records)";
-    return CaptureStream(nullptr, fclose);
+  return ssize_t(got);
+}
+
+std::string NotACapture(const std::string& path) {
+  return path + " is not a capture (not a whole number of records)";
+}
+
+// A file that can be read anywhere: its size says how many records it has.
+bool ReadFromFile(int fd, const std::string& path, const std::vector<uint64_t>& retraces,
+                  CaptureRecords& read, std::string& error, off_t size) {
+  if (size % off_t(kCaptureRecordBytes) != 0) {
+    error = NotACapture(path);
+    return false;
   }
-  records = static_cast<uint64_t>(size) / kCaptureRecordBytes;
-  return capture;
+  read.count = uint64_t(size) / kCaptureRecordBytes;
+  for (uint64_t retrace : retraces) {
+    if (retrace == 0 || retrace > read.count || read.records.count(retrace) != 0) continue;
+    std::vector<uint8_t> record(kCaptureRecordBytes);
+    if (ReadWhole(fd, record.data(), record.size(), off_t((retrace - 1) * kCaptureRecordBytes)) !=
+        ssize_t(record.size())) {
+      error = "cannot read " + path;
+      return false;
+    }
+    read.records[retrace] = std::move(record);
+  }
+  return true;
+}
+
+// A pipe, a FIFO or a device: read once from start to end, keeping the records asked for.
+bool ReadFromStream(int fd, const std::string& path, const std::vector<uint64_t>& retraces,
+                    CaptureRecords& read, std::string& error) {
+  std::vector<uint8_t> record(kCaptureRecordBytes);
+  for (;;) {
+    ssize_t got = ReadWhole(fd, record.data(), record.size(), -1);
+    if (got < 0) {
+      error = "cannot read " + path + ": " + strerror(errno);
+      return false;
+    }
+    if (got == 0) return true;
+    if (size_t(got) < record.size()) {
+      error = NotACapture(path);
+      return false;
+    }
+    ++read.count;
+    if (std::find(retraces.begin(), retraces.end(), read.count) != retraces.end()) {
+      read.records[read.count] = record;
+    }
+  }
 }
 
 }  // namespace
 
-bool CountCaptureRecords(const std::string& capturePath, uint64_t& records, std::string& error) {
-  return OpenCapture(capturePath, records, error) != nullptr;
-}
-
-bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width, int height,
-                     const std::string& pngPath, OutputFile& png, std::string& error) {
-  uint64_t records = 0;
-  CaptureStream capture = OpenCapture(capturePath, records, error);
-  if (capture == nullptr) return false;
-  if (retrace == 0 || retrace > records) {
-    error = capturePath + " has retraces 1 to " + std::to_string(records) + ", not " +
-            std::to_string(retrace);
+bool ReadCaptureRecords(const std::string& capturePath, const std::vector<uint64_t>& retraces,
+                        CaptureRecords& read, std::string& error) {
+  read = {};
+  Descriptor capture(open(capturePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  struct stat info;
+  if (capture.fd < 0 || fstat(capture.fd, &info) != 0) {
+    error = "cannot read " + capturePath + ": " + strerror(errno);
     return false;
   }
-  std::vector<uint8_t> record(kCaptureRecordBytes);
-  if (fseeko(capture.get(), static_cast<off_t>((retrace - 1) * kCaptureRecordBytes), SEEK_SET) !=
-          0 ||
-      fread(record.data(), 1, record.size(), capture.get()) != record.size()) {
-    error = "cannot read " + capturePath;
+  if (S_ISDIR(info.st_mode)) {
+    error = "cannot read " + capturePath + ": it is a folder";
+    return false;
+  }
+  if (S_ISREG(info.st_mode)) {
+    return ReadFromFile(capture.fd, capturePath, retraces, read, error, info.st_size);
+  }
+  return ReadFromStream(capture.fd, capturePath, retraces, read, error);
+}
+
+bool WriteScreenshot(const std::vector<uint8_t>& record, int width, int height,
+                     const std::string& pngPath, OutputFile& png, std::string& error) {
+  if (record.size() != kCaptureRecordBytes) {
+    error = "no such record";
     return false;
   }
   DisplayedFrame frame = UnpackCaptureRecord(record.data());

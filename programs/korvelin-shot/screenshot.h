@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,22 @@
 // the painter's range.
 std::vector<uint8_t> ScaledPicture(const DisplayedFrame& frame, int width);
 
-// The number of records in the capture at capturePath; false with the reason when it cannot be
-// read or is not a capture.
-bool CountCaptureRecords(const std::string& capturePath, uint64_t& records, std::string& error);
-
 // The picture width x height, RGB: the screen at 4:3 as large as fits (a width that is a
 // multiple of 4), centred on black.
 std::vector<uint8_t> FittedPicture(const DisplayedFrame& frame, int width, int height);
 
-// Reads record n (from 1) of the capture at capturePath and writes it to png, opened on pngPath
-// and closed, not yet in place: width x height pixels (height 0: the 4:3 height of width).
-bool WriteScreenshot(const std::string& capturePath, uint64_t retrace, int width, int height,
+// The records of a capture that a run asks for, by retrace (from 1), and how many it has.
+struct CaptureRecords {
+  uint64_t count = 0;
+  std::map<uint64_t, std::vector<uint8_t>> records;
+};
+
+// Reads the capture at capturePath once, a file, a pipe or a FIFO alike, keeping the records of
+// retraces; false with the reason when it cannot be read or is not a capture.
+bool ReadCaptureRecords(const std::string& capturePath, const std::vector<uint64_t>& retraces,
+                        CaptureRecords& read, std::string& error);
+
+// Writes a record's picture to png, opened on pngPath and closed, not yet in place: width x
+// height pixels (height 0: the 4:3 height of width).
+bool WriteScreenshot(const std::vector<uint8_t>& record, int width, int height,
                      const std::string& pngPath, OutputFile& png, std::string& error);

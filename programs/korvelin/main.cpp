@@ -66,11 +66,23 @@ bool Succeeded(int code) {
   return code == kExitDone || code == kExitNoPicture || code == kExitStopped;
 }
 
-// The exit code once standard output is flushed: a lost write of the usage or the closing text
-// is a failed output, unless the run has already failed otherwise.
-int WithStandardOutput(int code) {
+// The exit code once the show's own text is written: a lost write of it is a failed output,
+// unless the run has already failed otherwise. When standard output carries a capture or a
+// recording, the text goes to standard error instead, so that the output stays whole.
+int WithShowText(int code, const std::string& text, bool toStandardError) {
   std::string error;
-  if (output::StandardOutputWritten(error)) return code;
+  if (toStandardError) {
+    fwrite(text.data(), 1, text.size(), stderr);
+    return code;
+  }
+  if (output::WriteStandardOutput(text, error) && output::StandardOutputWritten(error)) {
+    return code;
+  }
+  if (stop::Requested()) {
+    // A reader that took nothing until the stop signal came.
+    fprintf(stderr, "korvelin: interrupted; no output was kept\n");
+    return kExitInterrupted;
+  }
   fprintf(stderr, "korvelin: %s\n", error.c_str());
   return Succeeded(code) ? kExitOutputFailed : code;
 }
@@ -79,7 +91,6 @@ int WithStandardOutput(int code) {
 // standard output took everything and no stop signal has come that the front end has not
 // already answered; otherwise none is. The exit code says which.
 int Conclude(ShowSession& session, int code) {
-  code = WithStandardOutput(code);
   // A stop signal that no front end has answered: it came as the run ended, or it ended a wait
   // for a slow reader, which then failed.
   bool interrupted = stop::Take() > 0;
@@ -95,8 +106,10 @@ int Conclude(ShowSession& session, int code) {
   }
   std::string error;
   if (!session.PlaceOutputs(error)) {
-    fprintf(stderr, "korvelin: %s\n", error.c_str());
-    return kExitOutputFailed;
+    // A stop signal while another run was placing files in the same folder.
+    bool stopped = stop::Requested();
+    fprintf(stderr, "korvelin: %s\n", stopped ? "interrupted; no output was kept" : error.c_str());
+    return stopped ? kExitInterrupted : kExitOutputFailed;
   }
   return code;
 }
@@ -138,13 +151,10 @@ int main(int argc, char** argv) {
     fprintf(stderr, "korvelin: %s\n", error.c_str());
     return kExitBadUse;
   }
-  if (options.help) {
-    fputs(UsageText(), stdout);
-    return WithStandardOutput(0);
-  }
-  if (options.version) {
-    printf("korvelin %s\n", KORVELIN_VERSION);
-    return WithStandardOutput(0);
+  if (options.help || options.version) {
+    std::string text =
+        options.help ? UsageText() : std::string("korvelin ") + KORVELIN_VERSION + "\n";
+    return WithShowText(0, text, false);
   }
   if (!TakeScreensaverWindow(getenv("XSCREENSAVER_WINDOW"), options, error)) {
     fprintf(stderr, "korvelin: %s\n", error.c_str());
@@ -165,23 +175,22 @@ int main(int argc, char** argv) {
   Pc pc(RunShow, files.folder);
   PutOnDrive(files, pc.drive());
   if (pictures != nullptr) ShowInTurn(pc, *pictures, options.turns);
-  // An output on standard output comes whole, the show's own text after it.
+  // The show's own text on standard output is held until the show ends, then written where no
+  // wait for its reader can outlast a stop signal.
   std::string heldText;
-  bool holdText = AnyToStandardOutput(sinks);
-  if (holdText) {
-    pc.SetConsole([&heldText](ConsoleStream stream, std::string_view text) {
-      if (stream == ConsoleStream::kOut) {
-        heldText.append(text);
-      } else {
-        fwrite(text.data(), 1, text.size(), stderr);
-      }
-    });
-  }
+  bool outputOnStandardOutput = AnyToStandardOutput(sinks);
+  pc.SetConsole([&heldText](ConsoleStream stream, std::string_view text) {
+    if (stream == ConsoleStream::kOut) {
+      heldText.append(text);
+    } else {
+      fwrite(text.data(), 1, text.size(), stderr);
+    }
+  });
   ShowSession session(pc, {options.keyAt, options.maxRetraces}, std::move(sinks));
   const Settings settings = {options.record, options.scale,    options.fullscreen,
-                             holdText,       options.windowId, options.root};
+                             true,           options.windowId, options.root};
   auto run = options.headless ? RunHeadless : RunWindow;
   int code = Reported(session, run(session, settings));
-  fwrite(heldText.data(), 1, heldText.size(), stdout);
+  code = WithShowText(code, heldText, outputOnStandardOutput);
   return Conclude(session, code);
 }

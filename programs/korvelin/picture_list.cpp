@@ -124,7 +124,10 @@ struct PictureList::Made {
 };
 
 PictureList::PictureList(std::vector<ListedPicture> pictures, const Options& options)
-    : pictures_(std::move(pictures)), options_(options), failed_(pictures_.size(), false) {}
+    : pictures_(std::move(pictures)),
+      options_(options),
+      failed_(pictures_.size(), false),
+      kept_(pictures_.size()) {}
 
 PictureList::~PictureList() = default;
 
@@ -135,6 +138,7 @@ int PictureList::First(ShowFiles& files) {
     int code = MakeShowFiles(pictures_[i], options_, files, error);
     if (code == 0) {
       present_ = i;
+      Keep(i, files);
       StartMaking(After(i));
       return 0;
     }
@@ -157,6 +161,7 @@ bool PictureList::Next(ShowFiles& files) {
     if (made->code == 0) {
       files = std::move(made->files);
       present_ = index;
+      Keep(index, files);
       lock.unlock();
       StartMaking(After(index));
       return true;
@@ -177,6 +182,14 @@ size_t PictureList::After(size_t index) const {
   return present_;
 }
 
+void PictureList::Keep(size_t index, const ShowFiles& files) {
+  std::error_code error;
+  if (kept_[index] == nullptr && !fs::is_regular_file(pictures_[index].path, error) &&
+      !pictures_[index].showFolder) {
+    kept_[index] = std::make_shared<const ShowFiles>(files);
+  }
+}
+
 void PictureList::StartMaking(size_t index) {
   if (index == present_) {
     making_ = nullptr;  // no other picture is left: the present one's files stay on the drive
@@ -185,6 +198,11 @@ void PictureList::StartMaking(size_t index) {
   auto made = std::make_shared<Made>();
   made->index = index;
   making_ = made;
+  if (kept_[index] != nullptr) {
+    made->files = *kept_[index];
+    made->done = true;
+    return;
+  }
   std::thread([made, picture = pictures_[index], options = options_] {
     ShowFiles files;
     std::string error;

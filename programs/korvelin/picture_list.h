@@ -53,12 +53,16 @@ class PictureList {
  private:
   struct Made;
   void StartMaking(size_t index);
-  // The picture after index that has not failed yet, or index itself.
+  // The picture after index that has not failed yet, or the present one.
   size_t After(size_t index) const;
+  void Keep(size_t index, const ShowFiles& files);
 
   std::vector<ListedPicture> pictures_;
   Options options_;
   std::vector<bool> failed_;
+  // The files of each picture that is not a regular file (a FIFO, /dev/stdin): it can be read
+  // only once, so its files are kept from its first turn.
+  std::vector<std::shared_ptr<const ShowFiles>> kept_;
   size_t present_ = 0;
   std::shared_ptr<Made> making_;  // the background conversion, shared with its thread
 };

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "command_line/exit_codes.h"
+#include "output/run_stoppable.h"
 #include "programs/korvelin/picture_list.h"
 
 // The sample picture's folders relative to the program's own: where an install puts it, then
@@ -21,6 +22,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr char kInterrupted[] = "korvelin: interrupted; no output was kept";
+
+// "no KORVELIN.BIN", "no KORVELIN.PAL and no KORVELIN.BIN"
+std::string MissingFiles(const fs::path& folder) {
+  std::error_code error;
+  std::string missing;
+  for (const char* name : {"KORVELIN.PAL", "KORVELIN.BIN"}) {
+    if (fs::is_regular_file(folder / name, error)) continue;
+    missing += (missing.empty() ? "no " : " and no ") + std::string(name);
+  }
+  return missing;
+}
 
 // The first folder beside the program that has both files; false with the folders looked in.
 bool FindSample(std::string& folder, std::string& lookedIn) {
@@ -53,10 +67,15 @@ bool AnyPhoto(const std::vector<ListedPicture>& pictures) {
   return false;
 }
 
-// One --picture as it has always been: a folder the show opens its files in (whether or not
-// they are there), or a photo, whose failure stops the program.
+// One --picture as it has always been: a folder the show opens its files in, or a photo, whose
+// failure stops the program. A folder with neither the show's files nor a photo says so.
 int ChooseOne(const Options& options, const std::vector<ListedPicture>& listed, ShowFiles& files) {
-  if (listed.empty() || listed[0].showFolder) {
+  if (listed.empty()) {
+    return Fail("--picture " + options.pictures[0] + ": no picture in it (" +
+                    MissingFiles(options.pictures[0]) + ", and no photo)",
+                kExitNoPicture);
+  }
+  if (listed[0].showFolder) {
     files.folder = options.pictures[0];
     return 0;
   }
@@ -79,7 +98,10 @@ int ChooseShowFiles(const Options& options, ShowFiles& files, std::unique_ptr<Pi
     return Fail("--sample and --picture: one picture at a time", kExitBadUse);
   }
   std::vector<std::string> skipped;
-  std::vector<ListedPicture> listed = ListPictures(options.pictures, skipped);
+  // Listing a folder's photos reads the start of each file, which may be a FIFO.
+  std::vector<ListedPicture> listed;
+  stop::RunOrExit([&] { listed = ListPictures(options.pictures, skipped); }, kExitInterrupted,
+                  kInterrupted);
   if (!AnyPhoto(listed) && (options.fit || options.dither)) {
     return Fail("--fit and --dither are for a photo given with --picture", kExitBadUse);
   }
@@ -90,10 +112,18 @@ int ChooseShowFiles(const Options& options, ShowFiles& files, std::unique_ptr<Pi
     }
   }
   if (options.pictures.empty()) return 0;
-  if (options.pictures.size() == 1 && listed.size() <= 1) return ChooseOne(options, listed, files);
+  // Reading a photo may wait for a FIFO's writer or a slow pipe, and decoding a large one may
+  // take seconds: a stop signal ends the program meanwhile, before any output is open.
+  int failed = 0;
+  if (options.pictures.size() == 1 && listed.size() <= 1) {
+    stop::RunOrExit([&] { failed = ChooseOne(options, listed, files); }, kExitInterrupted,
+                    kInterrupted);
+    return failed;
+  }
   for (const std::string& message : skipped) fprintf(stderr, "korvelin: %s\n", message.c_str());
   list = std::make_unique<PictureList>(std::move(listed), options);
-  int failed = list->Size() == 0 ? kExitNoPicture : list->First(files);
+  stop::RunOrExit([&] { failed = list->Size() == 0 ? kExitNoPicture : list->First(files); },
+                  kExitInterrupted, kInterrupted);
   if (failed != 0 && list->Size() != 1) Fail("none of the pictures can be read", failed);
   return failed;
 }

@@ -1,11 +1,16 @@
 // korvelin with several pictures: each one's show in turn, frame for frame as its own show with
 // a key at the end of its turns, then the next one's, and after the last the first again; a key
 // ends the whole run as it ends one show.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string_view>
+#include <thread>
 
 #include "tests/convert/convert_fixture.h"
 
@@ -122,6 +127,24 @@ TEST_F(PicturesInTurn, AFolderShowsItsPhotosInTheOrderOfTheirNames) {
   EXPECT_TRUE(capture == expected);
 }
 
+TEST_F(PicturesInTurn, AFolderWithTheShowsFilesIsOnePictureAmongThem) {
+  // Its picture file short: what it leaves of the picture is black, as in its own show, not
+  // what the picture before left there.
+  std::filesystem::create_directory(photos_.File("pair"));
+  std::vector<uint8_t> palette(768), picture(40000);
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i * 7 % 64);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i / 320 + i % 7);
+  WriteBytes(photos_.File("pair/KORVELIN.PAL"), palette);
+  WriteBytes(photos_.File("pair/KORVELIN.BIN"), picture);
+  uint64_t key = 0;
+  Capture expected = Expected({"a.png", "pair", "a.png"}, "pair", key);
+  Capture capture;
+  ProgramResult result =
+      InTurn({"--picture", photos_.File("a.png"), "--picture", photos_.File("pair")}, key, capture);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(capture == expected);
+}
+
 TEST_F(PicturesInTurn, APhotoThatCannotBeReadIsNamedOnceAndSkipped) {
   WriteBytes(photos_.File("broken.png"), {0x89, 'P', 'N', 'G', 1, 2, 3});
   uint64_t key = 0;
@@ -136,6 +159,31 @@ TEST_F(PicturesInTurn, APhotoThatCannotBeReadIsNamedOnceAndSkipped) {
   EXPECT_NE(result.err.find("broken.png"), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
   EXPECT_EQ(result.out, ClosingOutput());
+}
+
+TEST_F(PicturesInTurn, APhotoFromAFifoIsReadOnceAndShownEachRound) {
+  std::string fifo = photos_.File("b.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // One writer, once: a second read of the FIFO would wait for ever.
+  std::thread writer([&] {
+    std::vector<uint8_t> photo = ReadBytes(photos_.File("b.png"));
+    int out = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    if (out < 0) return;
+    for (size_t at = 0; at < photo.size();) {
+      ssize_t n = write(out, photo.data() + at, photo.size() - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    close(out);
+  });
+  uint64_t key = 0;
+  Capture expected = Expected({"a.png", "b.png", "a.png"}, "b.png", key);
+  Capture capture;
+  ProgramResult result =
+      InTurn({"--picture", photos_.File("a.png"), "--picture", fifo}, key, capture);
+  writer.join();
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(capture == expected);
 }
 
 TEST_F(PicturesInTurn, AKeyInTheFadeBetweenPicturesEndsTheShowThere) {

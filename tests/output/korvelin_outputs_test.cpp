@@ -77,7 +77,9 @@ TEST(KorvelinOutputs, AFifoAndStandardOutputGetTheWholeCaptureInOrder) {
     ProgramResult result =
         RunKorvelin(show.folder.Path(), {"--headless", "--key-at", "0", "--capture", "stdout"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out.size(), captureBytes + ClosingOutput().size());
+    // The closing text goes to standard error, so that the capture stays whole.
+    EXPECT_EQ(result.out.size(), captureBytes);
+    EXPECT_NE(result.err.find(ClosingOutput()), std::string::npos) << result.err;
     EXPECT_TRUE(IsLink(show.folder.File("stdout")));
   }
 }

@@ -315,7 +315,8 @@ TEST_F(AllOrNothing, StandardOutputThatFailsPlacesNothingAndAFileGetsItInOrder) 
     EXPECT_TRUE(folder.AllOld({"out.raw"}));
     EXPECT_EQ(folder.Hidden(), std::vector<std::string>{});
   }
-  // A file opened for appending keeps what it had, then the capture, then the closing text.
+  // A file opened for appending keeps what it had, then the capture, whole: the closing text
+  // goes to standard error.
   RunFolder folder;
   std::string log = folder.folder.File("log");
   std::ofstream(log) << "before\n";
@@ -325,10 +326,9 @@ TEST_F(AllOrNothing, StandardOutputThatFailsPlacesNothingAndAFileGetsItInOrder) 
   EXPECT_EQ(Finish(Start(folder.folder.Path(), toOutput, Out::kFile, log)), 0);
   std::string text = folder.Read("log");
   size_t records = 505 * 64769;
-  ASSERT_GT(text.size(), 7 + records);
+  ASSERT_EQ(text.size(), 7 + records);
   EXPECT_EQ(text.substr(0, 7), "before\n");
-  EXPECT_EQ(text.find(kClosing), text.size() - strlen(kClosing) - 2);  // then CR LF
-  EXPECT_EQ(text.find("KORVELIN, a picture show"), 7 + records);
+  EXPECT_EQ(text.find(kClosing), std::string::npos);
 }
 
 TEST_F(AllOrNothing, AStalledReaderOrAStoppedChildIsLeftOnASignal) {

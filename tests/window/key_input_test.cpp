@@ -71,6 +71,8 @@ std::string Described(const WindowKeyPress& press) {
       return "nothing";
     case KeyMeaning::kToggleFullscreen:
       return "fullscreen";
+    case KeyMeaning::kBrowser:
+      return "browser";
     case KeyMeaning::kKeystroke:
       break;
   }

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "machine/dac.h"
@@ -154,13 +155,32 @@ INSTANTIATE_TEST_SUITE_P(Ways, Screensaver,
                            return std::string(kWayNames[static_cast<int>(info.param)]);
                          });
 
+TEST(ScreensaverWindow, WithoutPicturesShowsTheSample) {
+  if (!VirtualDisplay::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+  VirtualDisplay display;
+  std::string error;
+  ASSERT_TRUE(display.Start(error)) << error;
+  TempFolder empty;  // the daemon's folder, with no KORVELIN.PAL or KORVELIN.BIN
+  RunningKorvelin show(empty.Path(), display.Name(), {"--root"});
+  // Without its files the show would wait for a key on a black screen; the sample fades in.
+  bool shown = false;
+  while (!shown && show.Running()) {
+    RgbImage shot = Screenshot(display.X(), DefaultRootWindow(display.X()));
+    shown = std::any_of(shot.pixels.begin(), shot.pixels.end(), [](uint32_t p) { return p != 0; });
+    usleep(100000);
+  }
+  EXPECT_TRUE(shown) << show.Err();
+  kill(show.Pid(), SIGTERM);
+  EXPECT_EQ(show.WaitForExit(), 0) << show.Err();
+}
+
 TEST(ScreensaverWindow, OneThatIsNotThereIsBadUse) {
   if (!VirtualDisplay::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
   VirtualDisplay display;
   std::string error;
   ASSERT_TRUE(display.Start(error)) << error;
   TempFolder folder;
-  RunningKorvelin show(folder.Path(), display.Name(), {"--window-id", "0x7ffffff"});
+  RunningKorvelin show(folder.Path(), display.Name(), {"--window-id", "0x7ffffff", "--sample"});
   EXPECT_EQ(show.WaitForExit(), 2);
   EXPECT_NE(show.Err().find("no window 0x7ffffff"), std::string::npos) << show.Err();
 }

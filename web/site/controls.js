@@ -1,27 +1,39 @@
 // The page's controls around the show: the bar, which hides while the show plays and the pointer
 // rests (a control with the focus keeps it in sight); End while it plays and Play again after;
 // the corner that says how a photo's conversion goes and offers its two files until the next
-// picture; and the focus, which a control used with the pointer gives back to the show.
+// picture, which leaves the picture with the bar (a few seconds after it has something new to
+// say) and comes back with it; and the focus, which a control used with the pointer gives back
+// to the show. The bar's height is kept in --bar-height, where the picture leaves it room.
 const kBarIdleMs = 3000;
+const kPhotoNewsMs = 6000;
 
 export class Controls {
   // isPlaying(): whether the show is playing, so that the bar may hide.
   constructor(document, isPlaying) {
     this.element = (id) => document.getElementById(id);
     this.bar = this.element('bar');
+    this.box = this.element('photo');
     this.isPlaying = isPlaying;
     this.idleTimer = 0;
+    this.converting = false;
+    new ResizeObserver(() => document.documentElement.style.setProperty('--bar-height',
+      `${this.bar.offsetHeight}px`)).observe(this.bar);
     document.addEventListener('pointermove', () => this.showBar());
     this.bar.addEventListener('focusin', () => this.showBar());
     this.element('show-bar').addEventListener('click', () => this.showBar());
     releaseFocusAfterPointer(document, this.element('fit'));
   }
 
-  showBar() {
+  showBar(ms = kBarIdleMs) {
     this.bar.classList.remove('idle');
+    this.box.classList.remove('idle');
     clearTimeout(this.idleTimer);
-    this.idleTimer = setTimeout(() => this.isPlaying() && this.bar.classList.add('idle'),
-      kBarIdleMs);
+    this.idleTimer = setTimeout(() => {
+      if (!this.isPlaying()) return;
+      this.bar.classList.add('idle');
+      // While a photo converts its corner says so.
+      this.box.classList.toggle('idle', !this.converting);
+    }, ms);
   }
 
   playing() {
@@ -40,10 +52,13 @@ export class Controls {
   // The photo's state: converting, converted, or why it could not be used; null takes the words
   // away. converted: the two files to offer, null to offer none, or left out to keep those on
   // offer, which belong to the picture still shown.
-  photo(text, converted = undefined) {
+  // converting: the words say that a photo converts.
+  photo(text, converted = undefined, { converting = false } = {}) {
     if (converted !== undefined) this.offer(converted);
+    this.converting = converting;
     this.element('photo-status').value = text ?? '';
-    this.element('photo').hidden = text === null && this.element('download-bin').hidden;
+    this.box.hidden = text === null && this.element('download-bin').hidden;
+    if (!this.box.hidden) this.showBar(kPhotoNewsMs);
   }
 
   offer(converted) {

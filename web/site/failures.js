@@ -2,8 +2,8 @@
 // a picture file that the show will not find.
 import { kPairNames } from './files.js';
 
-const kRebuild = 'Build the page with "bash scripts/web --build" and serve the whole ' +
-  'build-web/site folder, or reload the page.';
+const kWhatToDo = 'Reload the page; if it still cannot start, the site is missing some of its ' +
+  'files: tell whoever runs it.';
 
 // Why `name` did not load: asks the server again to tell a missing file from a refused one.
 export async function notLoaded(name, what) {
@@ -18,7 +18,7 @@ export async function notLoaded(name, what) {
   } catch {
     why = 'the server refused it or could not be reached';
   }
-  return new Error(`The show cannot start: ${name}, ${what}, did not load: ${why}. ${kRebuild}`);
+  return new Error(`The show cannot start: ${name}, ${what}, did not load: ${why}. ${kWhatToDo}`);
 }
 
 // The words over the black screen when the drive lacks a file the show opens, or null. `where`

@@ -1,14 +1,15 @@
 // The files the emulated DOS drive holds: the page's own KORVELIN.PAL and KORVELIN.BIN from its
 // folder, or the files a user drops or chooses: the pair (names matched without regard to
 // case, as DOS does), or a photo converted in the page.
+import { kPairNames, kPhotoTypes, kPictureBytes } from './facts.js';
 import { convertPhoto } from './photo.js';
 
 // The show's two file names, in the order it opens them.
-export const kPairNames = ['KORVELIN.PAL', 'KORVELIN.BIN'];
-// The show reads at most 64000 bytes of a file; a longer one behaves the same cut here.
-const kMostBytesKept = 65536;
-const kPhotoTypes = /^image\/(png|jpeg|gif|webp)$/;
-const kPhotoNames = /\.(png|jpe?g|gif|webp)$/i;
+export { kPairNames };
+// The show reads no more of a file than the picture's bytes; a longer one behaves the same cut.
+const kMostBytesKept = kPictureBytes;
+const kPhotoMediaTypes = new Set(kPhotoTypes.map(({ type }) => type));
+const kPhotoEndings = new Set(kPhotoTypes.flatMap(({ endings }) => endings));
 
 // A file the folder does not have is left off the drive, so the show reports it as missing.
 export async function siteFiles() {
@@ -25,7 +26,8 @@ export async function siteFiles() {
 }
 
 const pairName = (file) => kPairNames.find((name) => name === file.name.toUpperCase());
-const isPhoto = (file) => kPhotoTypes.test(file.type) || kPhotoNames.test(file.name);
+const isPhoto = (file) => kPhotoMediaTypes.has(file.type) ||
+  kPhotoEndings.has(file.name.slice(file.name.lastIndexOf('.') + 1).toLowerCase());
 
 // Which of the files given together are used: both of the show's own files before a photo, a
 // photo before one of them alone, the first photo of several. Returns { pair, photo, leftOut },

@@ -1,9 +1,10 @@
-// The user's input: key presses (each one keystroke, but for modifier keys alone and Alt+Enter,
-// which toggles full screen), clicks and taps on the picture (a first one shows the controls and
-// how to end; a second one soon after is a keystroke; a double-click toggles full screen), and
-// files dropped on the page or chosen. Tab moves through the controls, a control with the focus
-// takes the keys typed, and Escape there gives the keys back to the show; Escape in full screen
-// leaves full screen.
+// The user's input: key presses (each one keystroke, but for modifier keys alone, the keys the
+// browser keeps for itself, and Alt+Enter, which toggles full screen), clicks and taps on the
+// picture (a first one shows the controls and how to end; a second one soon after is a
+// keystroke; a double-click toggles full screen), and files dropped on the page or chosen. Tab
+// moves through the controls, a control with the focus takes the keys typed, and Escape there
+// gives the keys back to the show; Escape in full screen leaves full screen. After the end, Play
+// again takes only a deliberate press.
 
 // A click waits this long for a second one, which makes it a double-click.
 const kDoubleClickMs = 300;
@@ -27,39 +28,106 @@ export function listenForKeys(document, keys, { keystroke, toggleFullscreen, lea
     // Escape on a control gives the keys back to the show.
     if (onControl && event.key === 'Escape') event.target.blur();
     if (event.key === 'Tab' || onControl) return;
+    // The browser's own keys (the module's rule) keep their action and are no keystroke.
     const action = keys.meaning(event);
-    if (action === 'nothing' || event.repeat) return;
-    // Browser shortcuts (Ctrl or Cmd with a key) keep working; they are keystrokes too.
-    if (!event.ctrlKey && !event.metaKey) event.preventDefault();
+    if (action === 'nothing' || action === 'browser' || event.repeat) return;
+    event.preventDefault();
     if (action === 'fullscreen') toggleFullscreen();
     else keystroke(keys.keystroke(event));
   });
 }
 
-// firstClick(pointerType) is called for a click that did not end the show; a click within
-// secondClickMs after it is a keystroke.
+// firstClick(pointerType) is called for a click that did not end the show; a click on the
+// picture within secondClickMs after it is a keystroke. Returns disarm(), which makes the next
+// click a first one again (any use of a control calls it). A double-click toggles full screen;
+// where there is none (a phone's browser without the Fullscreen API) it is one first click.
 export function listenForClicks(stage, keys,
-  { keystroke, toggleFullscreen, firstClick, secondClickMs }) {
+  { keystroke, toggleFullscreen, canToggleFullscreen, firstClick, secondClickMs }) {
   let clickTimer = 0;
   let armedUntil = -Infinity;
   let pointerType = 'mouse';
+  const click = () => {
+    const now = performance.now();
+    if (now < armedUntil) {
+      armedUntil = -Infinity;
+      keystroke(keys.clickKeystroke);
+    } else if (firstClick(pointerType)) {
+      armedUntil = now + secondClickMs;
+    }
+  };
   stage.addEventListener('pointerdown', (event) => (pointerType = event.pointerType));
   stage.addEventListener('click', () => {
     clearTimeout(clickTimer);
-    clickTimer = setTimeout(() => {
-      const now = performance.now();
-      if (now < armedUntil) {
-        armedUntil = -Infinity;
-        keystroke(keys.clickKeystroke);
-      } else if (firstClick(pointerType)) {
-        armedUntil = now + secondClickMs;
-      }
-    }, kDoubleClickMs);
+    clickTimer = setTimeout(click, kDoubleClickMs);
   });
   stage.addEventListener('dblclick', () => {
     clearTimeout(clickTimer);
-    toggleFullscreen();
+    if (canToggleFullscreen()) toggleFullscreen();
+    else click();
   });
+  return () => {
+    clearTimeout(clickTimer);
+    armedUntil = -Infinity;
+  };
+}
+
+// Every use of a control, in the elements given: a click, a change, a key typed on one (but
+// Tab and Shift, which only move the focus).
+export function listenForControls(elements, onUse) {
+  const use = (event) => {
+    if (event.type !== 'keydown' || (event.key !== 'Tab' && event.key !== 'Shift')) onUse();
+  };
+  for (const element of elements) {
+    for (const type of ['click', 'change', 'keydown']) {
+      element.addEventListener(type, use, { capture: true });
+    }
+  }
+}
+
+// Presses that Play again does not take: in this long after the end, or after a press it did
+// not take, or of a key held down since before the end (or repeating).
+const kDeliberateAfterMs = 1000;
+
+// Keeps `button` (Play again) from a press that is not meant for it; ended() says that the show
+// has just ended and the button has the focus.
+export function guardPlayAgain(document, button) {
+  const held = new Set();
+  let heldAtEnd = new Set();
+  const refused = new Set();  // keys whose press was not taken, until they are let go
+  let quietUntil = -Infinity;
+  document.addEventListener('keydown', (event) => held.add(event.code), { capture: true });
+  document.addEventListener('keyup', (event) => {
+    held.delete(event.code);
+    heldAtEnd.delete(event.code);
+  }, { capture: true });
+  document.defaultView.addEventListener('blur', () => held.clear());
+  const refuse = (event) => {
+    quietUntil = performance.now() + kDeliberateAfterMs;
+    event.preventDefault();
+    event.stopPropagation();
+  };
+  // A button takes Enter as it goes down and Space as it comes up.
+  document.addEventListener('keydown', (event) => {
+    if (event.target !== button || (event.key !== 'Enter' && event.key !== ' ')) return;
+    if (event.repeat || heldAtEnd.has(event.code) || performance.now() < quietUntil) {
+      refused.add(event.code);
+      refuse(event);
+    }
+  }, { capture: true });
+  document.addEventListener('keyup', (event) => {
+    if (!refused.delete(event.code) || event.target !== button) return;
+    event.preventDefault();
+    event.stopPropagation();
+  }, { capture: true });
+  document.addEventListener('click', (event) => {
+    if (event.target === button && performance.now() < quietUntil) refuse(event);
+  }, { capture: true });
+  return {
+    ended() {
+      heldAtEnd = new Set(held);
+      quietUntil = performance.now() + kDeliberateAfterMs;
+    },
+  };
 }
 
 // onFiles(fileList) for files dropped anywhere on the page or chosen with the chooser.

@@ -19,15 +19,17 @@ export class Keys {
   }
 
   // The key's index in the table, -1 for one it lacks, and the modifiers as the module takes
-  // them: Shift, Ctrl, Alt, Caps Lock and Num Lock.
+  // them: Shift, Ctrl, Alt, Caps Lock, Num Lock and Meta (Cmd). AltGr, which some systems
+  // report as Ctrl and Alt, types a character and is no shortcut.
   press(event) {
     const locked = (name) => event.getModifierState?.(name) ?? false;
-    return [this.indexOf.get(event.code) ?? -1, event.shiftKey, event.ctrlKey, event.altKey,
-      locked('CapsLock'), locked('NumLock')].map(Number);
+    const control = event.ctrlKey && !locked('AltGraph');
+    return [this.indexOf.get(event.code) ?? -1, event.shiftKey, control, event.altKey,
+      locked('CapsLock'), locked('NumLock'), event.metaKey].map(Number);
   }
 
   // 'nothing' (a modifier alone), 'fullscreen' (Alt+Enter, as in DOS emulators and the native
-  // window) or 'keystroke'.
+  // window), 'browser' (a key the browser keeps: the module's rule) or 'keystroke'.
   meaning(event) {
     return this.meaningNames[this.module._korvelin_key_meaning(...this.press(event))];
   }

@@ -3,21 +3,13 @@
 // frame, the state and the console.
 import { notLoaded } from './failures.js';
 import { Keys } from './keys.js';
-
-// The folder the emulated DOS drive opens the show's files from, in Emscripten's memory file
-// system.
-const kDriveFolder = '/show';
+import createKorvelin from './korvelin.js';
+import { addFiles, withBytes } from './module_memory.js';
 
 export class Machine {
   // onConsole(stream, bytes): stream 1 is standard output, 2 standard error.
   // Throws an Error that says, in plain words, which of the machine's files did not load.
   static async load(onConsole) {
-    let createKorvelin;
-    try {
-      createKorvelin = (await import('./korvelin.js')).default;
-    } catch {
-      throw await notLoaded('korvelin.js', "the emulated PC's loader");
-    }
     let module;
     try {
       module = await createKorvelin({
@@ -27,7 +19,6 @@ export class Machine {
     } catch {
       throw await notLoaded('korvelin.wasm', 'the emulated PC');
     }
-    module.FS.mkdir(kDriveFolder);
     return new Machine(module);
   }
 
@@ -77,15 +68,11 @@ export class Machine {
   // files: a Map of file name to bytes, the whole drive. stop: the retrace limit, or null.
   // keys: the retraces at which scheduled keystrokes arrive.
   begin({ files, stop, keys }) {
-    const { FS } = this.module;
-    for (const name of FS.readdir(kDriveFolder)) {
-      if (name !== '.' && name !== '..') FS.unlink(`${kDriveFolder}/${name}`);
-    }
-    for (const [name, bytes] of files) FS.writeFile(`${kDriveFolder}/${name}`, bytes);
-    const keyList = this.module._malloc(Math.max(1, keys.length) * 8);
-    this.module.HEAPF64.set(keys, keyList / 8);
-    this.module._korvelin_begin(stop ?? -1, keyList, keys.length);
-    this.module._free(keyList);
+    const { module } = this;
+    const keyBytes = new Uint8Array(new Float64Array(keys).buffer);
+    withBytes(module, '_korvelin_allocate', '_korvelin_release', keyBytes,
+      (keyList) => module._korvelin_begin(stop ?? -1, keyList, keys.length));
+    addFiles(module, '_korvelin_allocate', '_korvelin_release', '_korvelin_add_file', files);
   }
 
   // Runs the show until retrace `retrace` has begun, or it stops, waits for a key or ends.
@@ -104,6 +91,16 @@ export class Machine {
   }
   get textMode() {
     return this.module._korvelin_text_mode() !== 0;
+  }
+
+  // Keystrokes in the BIOS buffer that the show has not taken yet.
+  get keysWaiting() {
+    return this.module._korvelin_keys_waiting();
+  }
+  // Retraces since the show last looked for a key, null before it first did.
+  get retracesSinceKeyCheck() {
+    const since = this.module._korvelin_retraces_since_key_check();
+    return since < 0 ? null : since;
   }
 
   // False when the BIOS keyboard buffer is full and the keystroke is lost.
@@ -162,14 +159,14 @@ export class Machine {
     const encoded = new TextEncoder().encode(name);
     const startLength = start ? start.length : 0;
     // The name, a NUL, then the start; memory may grow here, so HEAPU8 is taken after.
-    const pointer = module._malloc(encoded.length + 1 + startLength);
+    const pointer = module._korvelin_allocate(encoded.length + 1 + startLength);
     module.HEAPU8.set(encoded, pointer);
     module.HEAPU8[pointer + encoded.length] = 0;
     const startPointer = start ? pointer + encoded.length + 1 : 0;
     if (start) module.HEAPU8.set(start, startPointer);
     const reason = module._korvelin_photo_refusal(pointer, bytes, startPointer, startLength,
       width, height);
-    module._free(pointer);
+    module._korvelin_release(pointer);
     if (reason === 0) return null;
     const heap = module.HEAPU8;
     return new TextDecoder().decode(heap.subarray(reason, heap.indexOf(0, reason)));

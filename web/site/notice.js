@@ -1,15 +1,17 @@
 // Runs before the page's modules, as a plain script: a page opened as a file cannot load its
-// modules, and says so, with how to serve it; a page whose modules did not load says that.
+// modules, and says so, with how to serve it; a page whose modules did not load says that. Either
+// way the controls, which could not work, leave the page.
 (function () {
   function say(text) {
     const notice = document.getElementById('notice');
     notice.textContent = text;
     notice.hidden = false;
+    document.body.classList.add('cannot-play');
   }
   if (location.protocol === 'file:') {
     say('This page has to come from a web server: browsers do not run it opened as a file. ' +
-      'Run "bash scripts/web" in the KORVELIN folder and open http://127.0.0.1:8000/, or serve ' +
-      'this folder with any static web server (for instance "python3 -m http.server").');
+      'Put its folder on any static web server (or run one in it, for instance ' +
+      '"python3 -m http.server") and open the page from there.');
     return;
   }
   const page = document.querySelector('script[type=module][src="page.js"]');

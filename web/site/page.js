@@ -3,10 +3,13 @@
 import { parseAddress } from './address.js';
 import { Controls } from './controls.js';
 import { missingPicture } from './failures.js';
+import { kExitBadUse } from './facts.js';
 import { chosenFiles, siteFiles } from './files.js';
 import { fullscreenAvailable, leaveFullscreen, toggleFullscreen } from './fullscreen.js';
-import { Hint, kSecondClickMs } from './hint.js';
-import { listenForClicks, listenForFiles, listenForKeys } from './input.js';
+import { Hint, kSecondClickMs, keyTakenText } from './hint.js';
+import {
+  guardPlayAgain, listenForClicks, listenForControls, listenForFiles, listenForKeys,
+} from './input.js';
 import { Machine } from './machine.js';
 import { keepOffline } from './offline.js';
 import { Player } from './player.js';
@@ -20,6 +23,17 @@ const message = (text) => {
   korvelin.message = text;
 };
 const hint = new Hint(element('hint'), window);
+// A message that matters, about `topic`, in the large line and the bar's; null takes it away
+// where it is still shown.
+const tell = (topic, text) => {
+  if (text === null) {
+    if (hint.topic === topic && korvelin.message === element('hint').textContent) message('');
+    hint.clear(topic);
+    return;
+  }
+  message(text);
+  hint.say(topic, text);
+};
 
 // A failure in words over the middle of the screen; null takes it away.
 function notice(text) {
@@ -44,17 +58,22 @@ function fitText(screen) {
   style.setProperty('--rows', String(lines.length));
 }
 
+// newMachine() gives tests a machine of their own, apart from the page's.
 const korvelin = {
   state: 'loading', retraces: 0, exitCode: null, stdout: '', stderr: '', message: '',
-  record: () => null,
+  record: () => null, newMachine: () => Machine.load(() => {}),
+  keysAt: [],  // the retraces at which the visitor's keystrokes were given to this show
 };
 window.korvelin = korvelin;
 
+// A page that cannot play shows why, and no control that could not work.
 function refuse(error) {
   hint.hide();
+  document.body.classList.add('cannot-play');
   notice(error.message);
   message(error.message);
-  Object.assign(korvelin, { state: 'ended', exitCode: 2, stderr: `korvelin: ${error.message}\n` });
+  Object.assign(korvelin,
+    { state: 'ended', exitCode: kExitBadUse, stderr: `korvelin: ${error.message}\n` });
 }
 
 async function main() {
@@ -68,7 +87,7 @@ async function main() {
       if (stream === 1) korvelin.stdout += text;
       else korvelin.stderr += text;
     }),
-    linkedPicture(location.hash, message),
+    linkedPicture(location.hash, (text) => tell('link', text)),
     location.hash.length > 1 ? null : siteFiles(),
   ]);
   // Tests set korvelinAnyRenderer to have the shader drawn on a software renderer too.
@@ -99,24 +118,33 @@ async function main() {
       if (machine.state === 'ended') notice(null);
       // As on DOS the screen says nothing while the show waits in its closing sequence.
       if (machine.state === 'waiting') message('The show waits for a key.');
+      // The key taken is seen now: the fade-out says the rest.
+      if (hint.topic === 'key' && machine.keysWaiting === 0) hint.clear('key');
+      // Whatever the show does with its files (a missing one leaves it waiting on retrace 0),
+      // the page is on screen now and keeps its files for offline.
+      keepOffline();
       if (!firstRetraceShown && machine.retraces > 0) {
         firstRetraceShown = true;
         performance.mark('korvelin-first-retrace');
-        keepOffline();
       }
     },
     onSettled: () => {
       update();
-      hint.hide();
+      hint.clear('key');
+      hint.clear('click');
       controls.settled();
+      again.ended();
     },
   });
+  const again = guardPlayAgain(document, element('again'));
   const controls = new Controls(document, () => player.active);
   korvelin.record = () => (machine.retraces > 0 ? machine.record() : null);
 
   const play = () => {
+    disarm();
     player.stop();
     written = korvelin.stdout = korvelin.stderr = '';
+    korvelin.keysAt = [];
     firstRetraceShown = false;
     machine.begin({ files: drive, stop: settings.stop, keys: settings.keys });
     notice(missingPicture(drive, driveFrom));
@@ -124,18 +152,22 @@ async function main() {
     update();
     player.start();
   };
+  // A keystroke for the show; one that it will see only later is answered at once.
   const keystroke = (value) => {
     if (!player.active) return;
     if (machine.state === 'waiting') message('');
-    machine.pushKey(value);
+    hint.acted();
+    if (machine.pushKey(value)) korvelin.keysAt.push(machine.retraces);
+    const taken = machine.state === 'running' ? keyTakenText(machine.retracesSinceKeyCheck) : null;
+    if (taken !== null) hint.keyTaken(taken);
     player.resume();
   };
   const fullscreen = () => toggleFullscreen(document);
-  document.addEventListener('keydown', () => hint.hide(), { capture: true });
   listenForKeys(document, machine.keys, { keystroke, toggleFullscreen: fullscreen,
     leaveFullscreen: () => leaveFullscreen(document) });
-  listenForClicks(element('stage'), machine.keys, {
+  const disarm = listenForClicks(element('stage'), machine.keys, {
     keystroke, toggleFullscreen: fullscreen, secondClickMs: kSecondClickMs,
+    canToggleFullscreen: () => fullscreenAvailable(document),
     firstClick: (pointerType) => {
       controls.showBar();
       if (!player.active) return false;
@@ -143,35 +175,56 @@ async function main() {
       return true;
     },
   });
+  // Any use of a control makes the next click on the picture a first one again.
+  listenForControls([element('bar'), element('photo'), element('show-bar')], () => {
+    disarm();
+    hint.acted();
+  });
   // The picture plays on while new files are read and a photo converted; newer files given stop
   // the reading and converting of older ones.
   let choice = null;
-  listenForFiles(document, element('files'), async (fileList) => {
+  let shownPhoto = null;  // the photo whose conversion shows, for a new fit
+  const useFiles = async (fileList) => {
+    const given = [...fileList];
     choice?.abort();
     choice = new AbortController();
     const { signal } = choice;
-    hint.hide();
+    disarm();
+    hint.acted();
+    tell('photo', null);
     ++choosing;
     update();
     try {
       let photo = '';
-      const { files: chosen, converted, leftOut } = await chosenFiles(fileList,
-        element('fit').value, machine, (name) => controls.photo(`Converting ${(photo = name)}…`),
+      const { files: chosen, converted, leftOut } = await chosenFiles(given,
+        element('fit').value, machine,
+        (name) => controls.photo(`Converting ${(photo = name)}…`, undefined, { converting: true }),
         signal);
       if (signal.aborted) return;
       drive = chosen;
       driveFrom = 'from the files chosen';
+      shownPhoto = converted ? given : null;
       controls.photo(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
         converted ?? null);
       message(leftOut);
       play();
     } catch (error) {
       if (signal.aborted) return;
-      controls.photo(error.message);
-      message(error.message);
+      controls.photo(null);
+      tell('photo', error.message);
     } finally {
       --choosing;
       update();
+    }
+  };
+  listenForFiles(document, element('files'), useFiles);
+  // A new fit converts the photo that shows again; for any other picture it waits for a photo.
+  element('fit').addEventListener('change', () => {
+    if (shownPhoto !== null) {
+      useFiles(shownPhoto);
+    } else {
+      const fit = element('fit').selectedOptions[0].textContent;
+      message(`"${fit}" applies to the next photo you choose.`);
     }
   });
 
@@ -179,14 +232,18 @@ async function main() {
   element('fullscreen').addEventListener('click', fullscreen);
   element('end').addEventListener('click', () => keystroke(machine.keys.clickKeystroke));
   element('again').addEventListener('click', play);
-  attachCopyLink(element('copy-link'), { korvelin, drive: () => drive, message });
-  attachRecordings(document, { korvelin, drive: () => drive, settings, message });
+  attachCopyLink(element('copy-link'), { korvelin, drive: () => drive, message,
+    offerFiles: (text, pair) => controls.photo(text, pair) });
+  attachRecordings(document, { korvelin, drive: () => drive, settings, message,
+    failure: (text) => tell('recording', text) });
   // A link pasted into this page's address bar changes only the fragment.
   window.addEventListener('hashchange', async () => {
     choice?.abort();
-    const picture = await linkedPicture(location.hash, message);
+    tell('link', null);
+    const picture = await linkedPicture(location.hash, (text) => tell('link', text));
     drive = picture ?? (await siteFiles());
     driveFrom = picture ? 'from the link' : "from the page's folder";
+    shownPhoto = null;
     controls.photo(null, null);
     play();
   });

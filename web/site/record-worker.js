@@ -2,13 +2,14 @@
 // GIF it hands over each frame on the GIF's grid and omggif encodes it; for a video each retrace
 // whose picture changed goes to the browser's WebCodecs encoder at its own start time, through
 // Mediabunny into a WebM file. Progress is posted as the retraces go by; the bytes at the end.
+import { kRecordingStateNames } from './facts.js';
 import createRecorder from './korvelin-record.js';
+import { addFiles, withBytes } from './module_memory.js';
 import { GifWriter } from './omggif.mjs';
 
-const kDriveFolder = '/show';
 // Retraces run between two progress reports: about five seconds of the show.
 const kSliceRetraces = 350;
-const kStates = ['running', 'waiting', 'ended'];
+const kStates = kRecordingStateNames;
 
 // The 256 colours at `at` as omggif takes them: 0xRRGGBB each.
 function paletteAt(heap, at) {
@@ -59,12 +60,10 @@ function retraceSeconds(n, retracesPerKilosecond) {
 }
 
 async function loadShow(module, { files, keys, stop }, gif) {
-  module.FS.mkdir(kDriveFolder);
-  for (const [name, bytes] of files) module.FS.writeFile(`${kDriveFolder}/${name}`, bytes);
-  const keyList = module._malloc(Math.max(1, keys.length) * 8);
-  module.HEAPF64.set(keys, keyList / 8);
-  module._recorder_begin(stop ?? -1, keyList, keys.length, gif ? 1 : 0);
-  module._free(keyList);
+  const keyBytes = new Uint8Array(new Float64Array(keys).buffer);
+  withBytes(module, '_recorder_allocate', '_recorder_release', keyBytes,
+    (keyList) => module._recorder_begin(stop ?? -1, keyList, keys.length, gif ? 1 : 0));
+  addFiles(module, '_recorder_allocate', '_recorder_release', '_recorder_add_file', files);
 }
 
 // Runs the show to its end, a few retraces at a time, or one at a time with eachRetrace()

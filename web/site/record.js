@@ -61,6 +61,8 @@ export function recordShow({ kind, files, keys, stop, onProgress = () => {}, sig
   });
 }
 
+const capitalised = (text) => text[0].toUpperCase() + text.slice(1);
+
 function save(bytes, { name, type }) {
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([bytes], { type }));
@@ -71,8 +73,9 @@ function save(bytes, { name, type }) {
 
 // A "Save GIF" or "Save video" button: a click records (record({ signal, onProgress }) resolves
 // to the bytes) and saves the file, with the progress bar filling; a click while it records
-// cancels.
-export function attachRecordControl(button, progress, { kind, label, record, message }) {
+// cancels. failure(text) says why a recording failed, failure(null) that a new one begins.
+export function attachRecordControl(button, progress,
+  { kind, label, record, message, failure = message }) {
   let cancel = null;
   button.addEventListener('click', async () => {
     if (cancel !== null) {
@@ -83,14 +86,16 @@ export function attachRecordControl(button, progress, { kind, label, record, mes
     button.textContent = `Cancel ${label}`;
     progress.value = 0;
     progress.hidden = false;
+    failure(null);
     message(`Recording the ${label}…`);
     try {
       const onProgress = (part) => (progress.value = part);
       const bytes = await record({ signal: cancel.signal, onProgress });
       save(bytes, kRecordingKinds[kind]);
-      message(`${label} saved (${(bytes.length / 1e6).toFixed(1)} MB).`);
+      message(`${capitalised(label)} saved (${(bytes.length / 1e6).toFixed(1)} MB).`);
     } catch (error) {
-      message(error.name === 'AbortError' ? `The ${label} was cancelled.` : error.message);
+      if (error.name === 'AbortError') message(`The ${label} was cancelled.`);
+      else failure(error.message);
     } finally {
       cancel = null;
       button.textContent = `Save ${label}`;
@@ -102,7 +107,7 @@ export function attachRecordControl(button, progress, { kind, label, record, mes
 // korvelin.recording(kind, { onProgress, signal }) for the present files (drive()) and the
 // address's keys and limit, and the buttons that save each kind; a video needs the browser's
 // own encoder.
-export function attachRecordings(document, { korvelin, drive, settings, message }) {
+export function attachRecordings(document, { korvelin, drive, settings, message, failure }) {
   korvelin.recording = (kind, options = {}) => {
     if (!(kind in kRecordingKinds)) {
       return Promise.reject(new Error(`No recording of kind ${kind}: gif or webm.`));
@@ -115,6 +120,6 @@ export function attachRecordings(document, { korvelin, drive, settings, message 
     const button = document.getElementById(`save-${kind}`);
     if (kind === 'webm') button.hidden = !('VideoEncoder' in window);
     attachRecordControl(button, progress,
-      { kind, label, message, record: (options) => korvelin.recording(kind, options) });
+      { kind, label, message, failure, record: (options) => korvelin.recording(kind, options) });
   }
 }

@@ -1,10 +1,11 @@
 // A link that carries the picture: the page's address with the palette and the indices in its
 // fragment, which browsers never send to a server. The fragment is a version tag, then the
 // 768 + 64000 bytes deflated (raw deflate) and written in base64url.
+import { kPairNames, kPaletteBytes, kPictureBytes } from './facts.js';
+
 const kTag = 'v1.';
 const kTagPattern = /^v(\d+)\./;
-export const kPaletteBytes = 768;
-export const kPictureBytes = 64000;
+export { kPaletteBytes, kPictureBytes };
 export const kPairBytes = kPaletteBytes + kPictureBytes;
 // Past this many characters chat programs, QR codes and link shorteners may cut a link.
 export const kLongLink = 2000;
@@ -74,8 +75,7 @@ async function inflateAtMost(compressed, limit) {
 // with zeros as the show's empty buffers are. Null when a file is missing.
 export function pairOf(files) {
   const find = (name) => [...files].find(([key]) => key.toUpperCase() === name)?.[1];
-  const pal = find('KORVELIN.PAL');
-  const bin = find('KORVELIN.BIN');
+  const [pal, bin] = kPairNames.map(find);
   if (!pal || !bin) return null;
   const pair = new Uint8Array(kPairBytes);
   pair.set(pal.subarray(0, kPaletteBytes));
@@ -129,7 +129,7 @@ export async function linkedPicture(hash, say) {
   if (!fragment) return null;
   try {
     const { pal, bin } = await decodePicture(fragment);
-    return new Map([['KORVELIN.PAL', pal], ['KORVELIN.BIN', bin]]);
+    return new Map([[kPairNames[0], pal], [kPairNames[1], bin]]);
   } catch (error) {
     say(`${error.message} The page's own picture plays instead.`);
     return null;
@@ -137,8 +137,9 @@ export async function linkedPicture(hash, say) {
 }
 
 // "Copy link", and korvelin.shareLink() that makes the link; drive() is the present files.
-// Where the browser does not let the page copy, the address bar takes the link.
-export function attachCopyLink(button, { korvelin, drive, message }) {
+// Where the browser does not let the page copy, the address bar takes the link. For a link that
+// may be cut, offerFiles(text, { pal, bin }) offers the picture's two files to send instead.
+export function attachCopyLink(button, { korvelin, drive, message, offerFiles = () => {} }) {
   korvelin.shareLink = async () => {
     const pair = pairOf(drive());
     if (pair === null) {
@@ -157,6 +158,11 @@ export function attachCopyLink(button, { korvelin, drive, message }) {
         history.replaceState(null, '', link);
       }
       message(linkMessage(link.length, copied));
+      if (link.length > kLongLink) {
+        const pair = pairOf(drive());
+        offerFiles('Its two files, to send instead of a long link:',
+          { pal: pair.subarray(0, kPaletteBytes), bin: pair.subarray(kPaletteBytes) });
+      }
     } catch (error) {
       message(error.message);
     }
@@ -169,6 +175,7 @@ export function linkMessage(length, copied) {
   const said = copied ? `Link copied (${size}).`
     : `The link (${size}) is in the address bar: this browser did not let the page copy it.`;
   if (length <= kLongLink) return said;
-  return `${said} Chat programs, QR codes and link shorteners may cut a link this long; ` +
-    'browsers take it whole.';
+  return `${said} Chat programs, QR codes and link shorteners may cut a link this long ` +
+    '(browsers take it whole): send the picture\'s two files instead, or share a picture ' +
+    'with larger plain areas, which makes a shorter link.';
 }

@@ -25,8 +25,7 @@ before(async () => {
   browser = await launchBrowser();
   page = await openShow(browser, server.url, '?virtual&stop=1');
   await page.evaluate(async () => {
-    const { Machine } = await import('./machine.js');
-    window.testMachine = await Machine.load(() => {});
+    window.testMachine = await window.korvelin.newMachine();
   });
 }, kLimit);
 after(async () => {
@@ -46,12 +45,41 @@ test('each press of the shared table gives its keystroke', kLimit, async () => {
         altKey: held.includes('alt'), modifierCapsLock: held.includes('caps'),
         modifierNumLock: held.includes('num'),
       });
+      // The browser keeps Ctrl's shortcuts (below); the keystroke is the window's still.
       const meaning = keys.meaning(event);
-      if (meaning !== 'keystroke') return meaning;
+      if (meaning !== 'keystroke' && meaning !== 'browser') return meaning;
       return keys.keystroke(event).toString(16).toUpperCase().padStart(4, '0');
     });
   }, cases.map(({ code, held }) => ({ code, held })));
   cases.forEach(({ line, expected }, i) => assert.equal(got[i], expected, line));
+});
+
+// The keys the browser keeps, by the module's rule, and their neighbours that are the show's.
+const kBrowserKeys = [
+  ['F5', '', 'browser'], ['F5', 'shift', 'browser'], ['F11', '', 'browser'],
+  ['F12', '', 'browser'], ['ArrowLeft', 'alt', 'browser'], ['ArrowRight', 'alt', 'browser'],
+  ['KeyF', 'ctrl', 'browser'], ['KeyL', 'ctrl', 'browser'], ['KeyR', 'meta', 'browser'],
+  ['Enter', 'ctrl', 'browser'], ['AudioVolumeUp', '', 'browser'],
+  ['AudioVolumeMute', '', 'browser'], ['MediaPlayPause', '', 'browser'],
+  ['MediaTrackNext', '', 'browser'], ['PrintScreen', '', 'browser'],
+  ['BrowserBack', '', 'browser'],
+  ['F4', '', 'keystroke'], ['F10', '', 'keystroke'], ['ArrowLeft', '', 'keystroke'],
+  ['ArrowUp', 'alt', 'keystroke'], ['Escape', '', 'keystroke'], ['KeyF', 'alt', 'keystroke'],
+  ['KeyF', 'ctrl altgraph', 'keystroke'], ['Enter', 'alt', 'fullscreen'],
+  ['ControlLeft', 'ctrl', 'nothing'], ['MetaLeft', 'meta', 'nothing'],
+];
+
+test('the browser keeps its own keys, by the module\'s rule', kLimit, async () => {
+  const got = await page.evaluate((presses) => presses.map(([code, held]) => {
+    const flags = held.split(' ');
+    return window.testMachine.keys.meaning(new KeyboardEvent('keydown', {
+      code, shiftKey: flags.includes('shift'), ctrlKey: flags.includes('ctrl'),
+      altKey: flags.includes('alt'), metaKey: flags.includes('meta'),
+      modifierAltGraph: flags.includes('altgraph'),
+    }));
+  }), kBrowserKeys);
+  kBrowserKeys.forEach(([code, held, expected], i) => assert.equal(got[i], expected,
+    `${code} ${held}`));
 });
 
 test('each fit places a photo as the converter does', kLimit, async () => {

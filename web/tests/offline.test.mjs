@@ -1,11 +1,14 @@
-// The page installed and offline: its manifest and its pictures (icons, link preview); with the
-// network gone after a first visit, a reload plays the show, a photo still converts and a GIF is
-// still made; a picture replaced on the host is what the next visit plays, online or not.
+// The page installed and offline: its manifest and its pictures (icons, link preview); what a
+// first visit asks for; with the network gone, what the visitor used works, and everything once
+// the page is installed; a picture replaced on the host is what the next visit plays, online or
+// not.
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
+import { readdirSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import {
-  kLimit, launchBrowser, nativeRecordAt, pageRecord, serveSite, siteFile, waitForState,
+  kLimit, launchBrowser, nativeRecordAt, pageRecord, serveSite, siteFile, siteFolder,
+  waitForState,
 } from './support.mjs';
 
 const kShownAt = 400;
@@ -14,11 +17,11 @@ let server, browser;
 before(async () => {
   server = await serveSite();
   browser = await launchBrowser();
-}, kLimit);
+});
 after(async () => {
   await browser?.close();
   server?.close();
-}, kLimit);
+});
 
 // A PNG's width and height, from its header.
 function pngSize(bytes) {
@@ -54,15 +57,18 @@ test('the manifest parses; its icons and the preview are there at their sizes', 
     return width;
   });
   assert.deepEqual(sizes.sort((a, b) => a - b), [192, 512]);
-  assert.deepEqual(pngSize(siteFile(head.icon)), [192, 192]);
+  // The page's own icon is small and inside the page: the large ones are for an installed page.
+  const icon = head.icon.match(/^data:image\/png;base64,(.+)$/);
+  assert.ok(icon, 'the icon is inside index.html');
+  assert.deepEqual(pngSize(Buffer.from(icon[1], 'base64')), [32, 32]);
   assert.ok(head.description.length > 20);
   assert.equal(head.card, 'summary_large_image');
   assert.equal(head.twitter, head.og);
   assert.deepEqual(pngSize(siteFile(head.og)), [1200, 630]);
 });
 
-// Drops a small green PNG on the stage and waits until it is the picture.
-async function dropGreenPhoto(page) {
+// A small photo dropped on the page, converted; then a GIF of the show made.
+async function convertAndRecord(page) {
   await page.evaluate(async () => {
     const canvas = new OffscreenCanvas(64, 48);
     const context = canvas.getContext('2d');
@@ -76,28 +82,63 @@ async function dropGreenPhoto(page) {
   });
   await page.waitForFunction(() =>
     /is the picture now/.test(document.getElementById('photo-status').value));
+  await waitForState(page, ['stopped']);
+  const gif = await page.evaluate(async () =>
+    String.fromCharCode(...(await window.korvelin.recording('gif')).subarray(0, 6)));
+  assert.equal(gif, 'GIF89a');
 }
 
-// Whether the service worker's cache holds the photo converter's module.
-const converterKept = (page) => page.evaluate(async () => {
-  for (const name of await caches.keys()) {
-    if (await (await caches.open(name)).match('korvelin-photo.wasm')) return true;
-  }
-  return false;
-});
+// The names of the site's files the service worker keeps.
+function keptFiles(page) {
+  return page.evaluate(async () => {
+    const names = new Set();
+    for (const cacheName of await caches.keys()) {
+      for (const { url } of await (await caches.open(cacheName)).keys()) {
+        names.add(new URL(url).pathname.slice(1));
+      }
+    }
+    return [...names].sort();
+  });
+}
 
-test('offline, a reload plays the show, a photo converts and a GIF is made', kLimit, async () => {
-  const context = await browser.newContext();
+// Opens the show, and waits until the service worker answers for the page.
+async function visit(context) {
   const page = await context.newPage();
   await page.goto(`${server.url}?virtual&stop=${kShownAt}`);
   await waitForState(page, ['stopped']);
-  // The worker keeps the site's files once it is active, and then answers for the page; the
-  // photo converter only once a photo has needed it.
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
     { timeout: 30000 });
-  assert.equal(await converterKept(page), false, 'the converter is not fetched ahead');
-  await dropGreenPhoto(page);
-  assert.equal(await converterKept(page), true, 'the converter is kept once used');
+  return page;
+}
+
+// What plays the show, which the worker keeps at once; the rest it keeps as it is used.
+const kPlays = ['KORVELIN.BIN', 'KORVELIN.PAL', 'index.html', 'korvelin.wasm',
+  'manifest.webmanifest', 'page.js'];
+const kSiteFiles = readdirSync(siteFolder).filter((name) => name !== 'sw.js').sort();
+
+test('a first visit asks for what plays, five files, and the worker keeps only those', kLimit, async () => {
+  const context = await browser.newContext();
+  const served = server.served.length;
+  const page = await visit(context);
+  // The page marks the first retrace on screen; what it had asked for by then is counted.
+  const before = await page.evaluate(() => {
+    const shown = performance.getEntriesByName('korvelin-first-retrace')[0].startTime;
+    return performance.getEntriesByType('resource').filter((entry) => entry.startTime < shown)
+      .map((entry) => new URL(entry.name).pathname);
+  });
+  assert.deepEqual(['/', ...before].sort(),
+    ['/', '/KORVELIN.BIN', '/KORVELIN.PAL', '/korvelin.wasm', '/page.js']);
+  assert.deepEqual(await keptFiles(page), kPlays);
+  // Nothing it did not use came from the server: no converter, recorder, large icon or preview.
+  const unused = /photo_worker|record|mediabunny|icon-512|preview/;
+  assert.deepEqual(server.served.slice(served).filter((path) => unused.test(path)), []);
+  await context.close();
+});
+
+test('used online, then offline: a reload plays the show, a photo converts, a GIF is made', kLimit, async () => {
+  const context = await browser.newContext();
+  const page = await visit(context);
+  await convertAndRecord(page);
   await context.setOffline(true);
   const served = server.served.length;
   const response = await page.reload();
@@ -106,12 +147,26 @@ test('offline, a reload plays the show, a photo converts and a GIF is made', kLi
   assert.ok((await pageRecord(page)).equals(nativeRecordAt({
     'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
   }, kShownAt)));
+  await convertAndRecord(page);
+  assert.deepEqual(server.served.slice(served), [], 'nothing reached the server');
+  await context.close();
+});
 
-  await dropGreenPhoto(page);
+test('installed, the page keeps every file but the preview, and does everything offline', kLimit, async () => {
+  const context = await browser.newContext();
+  const page = await visit(context);
+  // As the browser tells a page it has been installed.
+  const kept = page.evaluate(() => new Promise((done) => {
+    navigator.serviceWorker.addEventListener('message', (event) => done(event.data));
+  }));
+  await page.evaluate(() => window.dispatchEvent(new Event('appinstalled')));
+  assert.equal(await kept, 'kept');
+  assert.deepEqual(await keptFiles(page), kSiteFiles.filter((name) => name !== 'preview.png'));
+  await context.setOffline(true);
+  const served = server.served.length;
+  await page.reload();
   await waitForState(page, ['stopped']);
-  const gif = await page.evaluate(async () =>
-    String.fromCharCode(...(await window.korvelin.recording('gif')).subarray(0, 6)));
-  assert.equal(gif, 'GIF89a');
+  await convertAndRecord(page);
   assert.deepEqual(server.served.slice(served), [], 'nothing reached the server');
   await context.close();
 });

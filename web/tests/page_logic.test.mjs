@@ -1,7 +1,11 @@
 // The page's own logic, without a browser: which picture file the page says is missing.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { missingPicture } from '../site/failures.js';
+import { pathToFileURL } from 'node:url';
+import { pageSources } from './support.mjs';
+
+// The page's sources as the build bundles them, beside the facts it writes.
+const { missingPicture } = await import(pathToFileURL(`${pageSources}/failures.js`).href);
 
 test('the page names the picture files the show will not find, matched as DOS does', () => {
   const drive = (...names) => new Map(names.map((name) => [name, new Uint8Array(1)]));

@@ -11,6 +11,8 @@ import { chromium } from 'playwright-core';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteFolder = process.env.KORVELIN_SITE ?? join(root, 'build-web/site');
+// The page's scripts with the facts and loaders the build writes, before they are bundled.
+export const pageSources = process.env.KORVELIN_PAGE_SOURCES ?? join(siteFolder, '../page');
 export const nativeProgram = process.env.KORVELIN_NATIVE ?? join(root, 'build/korvelin');
 export const nativeConverter = process.env.KORVELIN_NATIVE_CONVERT ??
   join(root, 'build/programs/korvelin-convert/korvelin-convert');

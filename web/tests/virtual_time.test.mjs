@@ -108,8 +108,7 @@ test('where the page draws with a shader, it draws the picture as the painter do
 test('the module paints what changed, nothing when nothing did, and refuses sizes it cannot', kLimit, async () => {
   const page = await openShow(browser, server.url, '?virtual&stop=1');
   const paints = await page.evaluate(async () => {
-    const { Machine } = await import('./machine.js');
-    const machine = await Machine.load(() => {});
+    const machine = await window.korvelin.newMachine();
     const file = async (name) => new Uint8Array(await (await fetch(name)).arrayBuffer());
     const files = new Map([['KORVELIN.PAL', await file('KORVELIN.PAL')],
       ['KORVELIN.BIN', await file('KORVELIN.BIN')]]);

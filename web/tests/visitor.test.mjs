@@ -71,6 +71,8 @@ test('the keyboard reaches every control while the show plays; Play again restar
   assert.equal(await focused(page), 'again');
   assert.deepEqual(await seriousAccessibilityFindings(page), [], 'after the end');
   const ended = (await pageResult(page)).retraces;
+  // Play again takes a press only a moment after the end.
+  await page.waitForTimeout(1200);
   await page.keyboard.press('Enter');
   await waitForState(page, ['running']);
   const again = await pageResult(page);
@@ -85,19 +87,32 @@ test('on a touch screen without the Fullscreen API: taps bring the bar back, not
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.addInitScript(() => {
+    window.hintSays = (pattern) => {
+      const hint = document.getElementById('hint');
+      return !hint.hidden && pattern.test(hint.textContent);
+    };
     delete Element.prototype.requestFullscreen;
     Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => undefined });
   });
   await page.goto(server.url);
   await waitForState(page, ['running']);
   assert.equal(await page.locator('#fullscreen').isVisible(), false);
-  await page.dblclick('#stage');
   await page.keyboard.press('Alt+Enter');
+  // Without full screen a double tap is a first tap: the bar, and how to end.
+  await page.waitForFunction(() => document.getElementById('bar').classList.contains('idle'));
+  await page.touchscreen.tap(195, 422);
+  await page.touchscreen.tap(195, 422);
+  await page.waitForFunction(() => hintSays(/Tap again/));
+  assert.equal(await barHidden(page), false);
+  await page.waitForTimeout(500);
+  assert.equal((await pageResult(page)).state, 'running', 'a double tap does not end the show');
+  // A control used (here the small one that shows the bar) makes the next tap a first one again.
+  await page.locator('#show-bar').tap();
 
   // A first tap shows the bar and says how to end; the small control shows it again later.
   await page.waitForFunction(() => document.getElementById('bar').classList.contains('idle'));
   await page.touchscreen.tap(195, 422);
-  await page.waitForFunction(() => /Tap again/.test(document.getElementById('hint').textContent));
+  await page.waitForFunction(() => hintSays(/Tap again/));
   assert.equal(await barHidden(page), false);
   await page.waitForFunction(() => document.getElementById('bar').classList.contains('idle'));
   assert.ok(await page.locator('#show-bar').isVisible());
@@ -123,13 +138,12 @@ test('upright on a phone the closing text is at least 14 CSS pixels and fits the
 // Each way the page cannot start: the words it shows over the screen.
 const kFailures = [
   { name: 'opened as a file', url: () => pathToFileURL(join(siteFolder, 'index.html')).href,
-    says: /bash scripts\/web.*any static web server/ },
+    says: /web server.*python3 -m http\.server/ },
   { name: 'without its .wasm', missing: 'korvelin.wasm', says: /korvelin\.wasm.*404/ },
-  { name: 'without its loader', missing: 'korvelin.js', says: /korvelin\.js.*404/ },
   { name: 'with its .wasm refused', refused: 'korvelin.wasm', says: /korvelin\.wasm.*refused it/ },
   { name: 'with WebAssembly not allowed', policy: "script-src 'self'",
     says: /korvelin\.wasm.*this browser refused to run it/ },
-  { name: 'with a module missing', missing: 'hint.js', says: /scripts did not load/ },
+  { name: 'without its code', missing: 'page.js', says: /scripts did not load/ },
 ];
 
 test('a page that cannot start says why on the page', kLimit, async () => {
@@ -152,9 +166,12 @@ test('a page that cannot start says why on the page', kLimit, async () => {
     const notice = page.locator('#notice');
     await notice.waitFor({ state: 'visible', timeout: 20000 });
     const text = await notice.textContent();
+    const controls = await page.evaluate(() => [...document.querySelectorAll('button, select, ' +
+      'input, a')].filter((control) => control.checkVisibility()).map((control) => control.id));
     await page.close();
     assert.match(text, failure.says, failure.name);
-    assert.doesNotMatch(text, /Aborted|ASSERTIONS/, failure.name);
+    assert.doesNotMatch(text, /Aborted|ASSERTIONS|scripts\/|build-web/, failure.name);
+    assert.deepEqual(controls, [], `${failure.name}: no control that cannot work`);
     assert.deepEqual(errors, [], failure.name);
   }
 });

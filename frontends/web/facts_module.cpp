@@ -1,0 +1,98 @@
+// Writes the page's facts: an ES module of the sizes, names, states, fits, photo types, rates and
+// exit codes that the C++ keeps, so that the page's JavaScript states none of them again. Built
+// for Node.js and run by the page's build:  node korvelin-web-facts.js OUTPUT
+#include <stdio.h>
+
+#include <array>
+#include <iterator>
+#include <string>
+
+#include "command_line/exit_codes.h"
+#include "frame/capture_record.h"
+#include "frontends/web/recording_state.h"
+#include "machine/vga.h"
+#include "picture/fit.h"
+#include "picture/photo_limits.h"
+#include "picture/screen.h"
+#include "record/video_recorder.h"
+#include "session/show_session.h"
+#include "show/data_files.h"
+
+namespace {
+
+// A JavaScript string of ASCII text.
+std::string Quoted(const char* text) {
+  std::string quoted = "'";
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c == '\'' || *c == '\\') quoted += '\\';
+    quoted += *c;
+  }
+  return quoted + "'";
+}
+
+template <typename Names>
+std::string List(const Names& names) {
+  std::string list = "[";
+  for (const char* name : names) list += (list.size() > 1 ? ", " : "") + Quoted(name);
+  return list + "]";
+}
+
+std::string Fits() {
+  std::string fits = "[";
+  for (size_t i = 0; i < std::size(picture::kFitNames); ++i) {
+    fits += std::string(i ? ", " : "") + "{ name: " + Quoted(picture::kFitNames[i]) +
+            ", label: " + Quoted(picture::kFitLabels[i]) + " }";
+  }
+  return fits + "]";
+}
+
+std::string PhotoTypes() {
+  std::string types = "[";
+  for (const photo_limits::PhotoType& type : photo_limits::kPhotoTypes) {
+    std::string endings;
+    for (const char* ending : type.endings) {
+      if (ending != nullptr) endings += (endings.empty() ? "" : ", ") + Quoted(ending);
+    }
+    types += std::string(types.size() > 1 ? ", " : "") + "{ type: " + Quoted(type.mediaType) +
+             ", endings: [" + endings + "] }";
+  }
+  return types + "]";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: korvelin-web-facts OUTPUT\n");
+    return kExitBadUse;
+  }
+  std::string facts =
+      "// The page's facts, written by the build from the C++ (frontends/web/facts_module.cpp).\n";
+  auto add = [&facts](const char* name, const std::string& value) {
+    facts += std::string("export const ") + name + " = " + value + ";\n";
+  };
+  using std::to_string;
+  add("kScreenWidth", to_string(kScreenWidth));
+  add("kScreenHeight", to_string(kScreenHeight));
+  add("kPaletteBytes", to_string(picture::kPaletteBytes));
+  add("kPictureBytes", to_string(picture::kScreenBytes));
+  add("kRecordBytes", to_string(kCaptureRecordBytes));
+  add("kPairNames", List(std::array{kPaletteFile, kPictureFile}));
+  add("kStateNames", List(kSessionStateNames));
+  add("kRecordingStateNames", List(kRecordingStateNames));
+  add("kFits", Fits());
+  add("kPhotoTypes", PhotoTypes());
+  add("kRetracesPerKilosecond", to_string(kRetracesPerKilosecond));
+  add("kVideoWidth", to_string(kVideoWidth));
+  add("kVideoHeight", to_string(kVideoHeight));
+  add("kExitBadUse", to_string(kExitBadUse));
+  FILE* file = fopen(argv[1], "wb");
+  bool written = file != nullptr && fputs(facts.c_str(), file) >= 0;
+  if (file != nullptr && fclose(file) != 0) written = false;
+  if (!written) {
+    fprintf(stderr, "korvelin-web-facts: cannot write %s\n", argv[1]);
+    remove(argv[1]);
+    return kExitOutputFailed;
+  }
+  return kExitDone;
+}

@@ -1,0 +1,74 @@
+// The page's code as the site serves it: one minified bundle for each entry point (the page, the
+// photo worker, the recorder worker) made by esbuild from the page's sources in the build
+// folder, and index.html with its style sheet, its first script and its small icon inside it,
+// its fit choices and accepted files from the page's facts, and the show's two files asked for
+// as it opens.
+//   node assemble_site.mjs SOURCES SITE INDEX.HTML STYLE.CSS NOTICE.JS ICON.PNG
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import * as esbuild from 'esbuild';
+
+const [sources, site, indexHtml, styleSheet, noticeScript, icon] = process.argv.slice(2);
+if (icon === undefined) {
+  console.error('usage: node assemble_site.mjs SOURCES SITE INDEX.HTML STYLE.CSS NOTICE.JS ICON.PNG');
+  process.exit(2);
+}
+
+// Loaded only to record a video, and large: a file of its own, never in a bundle.
+const kLoadedApart = /^\.\/mediabunny\.mjs$/;
+const apart = {
+  name: 'apart',
+  setup(build) {
+    build.onResolve({ filter: kLoadedApart }, (args) => ({ path: args.path, external: true }));
+  },
+};
+
+await esbuild.build({
+  entryPoints: ['page.js', 'photo_worker.js', 'record-worker.js'].map((name) => join(sources, name)),
+  outdir: site,
+  bundle: true,
+  minify: true,
+  format: 'esm',
+  target: 'es2020',
+  legalComments: 'eof',
+  plugins: [apart],
+  logLevel: 'warning',
+  // omggif's script sets exports inside a try, for CommonJS; as an ES module it exports itself.
+  logOverride: { 'commonjs-variable-in-esm': 'silent' },
+});
+
+const facts = await import(pathToFileURL(join(sources, 'facts.js')).href);
+const escape = (text) => text.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');
+// Replaces the one match of `pattern` in the page, which must be there, with what
+// make(match, ...groups) gives.
+let page = readFileSync(indexHtml, 'utf8');
+const replace = (pattern, make) => {
+  if (!pattern.test(page)) throw new Error(`index.html has no ${pattern}`);
+  page = page.replace(pattern, make);
+};
+const minified = async (file, loader) =>
+  (await esbuild.transform(readFileSync(file, 'utf8'), { loader, minify: true })).code.trim();
+
+const style = await minified(styleSheet, 'css');
+replace(/<link rel="stylesheet" href="korvelin\.css">/, () => `<style>${style}</style>`);
+// The notice's script runs once the page's elements are there, before the module.
+const notice = await minified(noticeScript, 'js');
+replace(/<script src="notice\.js" defer><\/script>\n/, () => '');
+replace(/<\/body>/, () => `<script>${notice}</script>\n</body>`);
+replace(/<link rel="icon"[^>]*>/, () => '<link rel="icon" sizes="32x32" type="image/png" ' +
+  `href="data:image/png;base64,${readFileSync(icon).toString('base64')}">`);
+// The site's own picture is fetched beside the code, unless the address carries one.
+const pair = JSON.stringify(facts.kPairNames);
+replace(/<link rel="preload" href="korvelin\.wasm"[^>]*>/, (wasm) =>
+  `${wasm}\n<script>if(location.hash.length<2)for(const href of ${pair}){const l=document.createElement('link');` +
+  "l.rel='preload';l.as='fetch';l.crossOrigin='anonymous';l.href=href;document.head.append(l)}</script>");
+const options = facts.kFits.map(({ name, label }) =>
+  `\n    <option value="${escape(name)}">${escape(label)}</option>`).join('');
+replace(/(<select id="fit"[^>]*>)\s*(<\/select>)/, (_, open, close) =>
+  `${open}${options}\n  ${close}`);
+const accepted = [...facts.kPhotoTypes.map(({ type }) => type),
+  ...facts.kPairNames.map((name) => name.slice(name.lastIndexOf('.')).toLowerCase())];
+replace(/(<input id="files"[^>]*accept=")(")/, (_, open, close) =>
+  `${open}${escape(accepted.join(','))}${close}`);
+writeFileSync(join(site, 'index.html'), page);
