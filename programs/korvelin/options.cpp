@@ -188,6 +188,6 @@ const char* UsageText() {
          "SIGHUP or SIGQUIT; then no file was replaced. The outputs of a run are placed\n"
          "together once all of them and standard output are written, or none is: old files stay\n"
          "as they were. A run stopped by --max-retraces keeps them. A device, a FIFO or\n"
-         "standard output is written to as the show goes, the show's own text after an output\n"
-         "there; an MP4 there is fragmented MP4.\n";
+         "standard output is written to as the show goes; with an output on standard output,\n"
+         "the show's own text goes to standard error; an MP4 there is fragmented MP4.\n";
 }

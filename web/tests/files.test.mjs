@@ -122,7 +122,7 @@ test('a dropped photo is converted, offered for download and shown', kLimit, asy
   await page.setInputFiles('#files', [{ name: 'notes.txt', mimeType: 'text/plain',
     buffer: Buffer.from('no picture') }]);
   await page.waitForFunction(() => /^Choose a photo/.test(
-    document.getElementById('photo-status').value));
+    document.getElementById('message').value));
   const [palStill, binStill] = await downloads(page);
   assert.ok(await page.locator('#download-bin').isVisible());
   await page.close();
