@@ -20,6 +20,7 @@ import { View } from './view.js';
 const element = (id) => document.getElementById(id);
 const message = (text) => {
   element('message').value = text;
+  element('message').title = text;
   korvelin.message = text;
 };
 const hint = new Hint(element('hint'), window);
@@ -210,7 +211,7 @@ async function main() {
       play();
     } catch (error) {
       if (signal.aborted) return;
-      controls.photo(null);
+      controls.photo(error.message);
       tell('photo', error.message);
     } finally {
       --choosing;
@@ -233,6 +234,7 @@ async function main() {
   element('end').addEventListener('click', () => keystroke(machine.keys.clickKeystroke));
   element('again').addEventListener('click', play);
   attachCopyLink(element('copy-link'), { korvelin, drive: () => drive, message,
+    advise: (text) => tell('share', text),
     offerFiles: (text, pair) => controls.photo(text, pair) });
   attachRecordings(document, { korvelin, drive: () => drive, settings, message,
     failure: (text) => tell('recording', text) });

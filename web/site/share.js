@@ -138,8 +138,10 @@ export async function linkedPicture(hash, say) {
 
 // "Copy link", and korvelin.shareLink() that makes the link; drive() is the present files.
 // Where the browser does not let the page copy, the address bar takes the link. For a link that
-// may be cut, offerFiles(text, { pal, bin }) offers the picture's two files to send instead.
-export function attachCopyLink(button, { korvelin, drive, message, offerFiles = () => {} }) {
+// may be cut, advise(text) says what to do instead, and offerFiles(text, { pal, bin }) offers
+// the picture's two files to send.
+export function attachCopyLink(button,
+  { korvelin, drive, message, advise = message, offerFiles = () => {} }) {
   korvelin.shareLink = async () => {
     const pair = pairOf(drive());
     if (pair === null) {
@@ -157,7 +159,7 @@ export function attachCopyLink(button, { korvelin, drive, message, offerFiles = 
         copied = false;
         history.replaceState(null, '', link);
       }
-      message(linkMessage(link.length, copied));
+      (link.length > kLongLink ? advise : message)(linkMessage(link.length, copied));
       if (link.length > kLongLink) {
         const pair = pairOf(drive());
         offerFiles('Its two files, to send instead of a long link:',

@@ -58,34 +58,53 @@ for (const schedule of kSchedules) {
         const result = await pageResult(page);
         const record = await pageRecord(page);
         const picture = await canvasPicture(page);
+        const box = await viewBox(page);
         await page.close();
         assert.equal(result.state, 'stopped', `retrace ${retrace}`);
         assert.equal(result.retraces, retrace);
         assert.equal(result.exitCode, 3);
         assert.ok(record.equals(native.record(retrace)), `record of retrace ${retrace}`);
-        // The canvas fills the 960x720 page, one canvas pixel a device pixel.
-        assert.deepEqual([picture.width, picture.height], [960, 720]);
+        // The canvas fills its box (the 960x720 page above the bar), one canvas pixel a device
+        // pixel.
+        assertFillsBox(picture, box, `retrace ${retrace}`);
+        assert.ok(box[0] >= 880 && box[1] >= 660, `${box}`);
         assert.equal(pictureErrors(picture, record), 0, `canvas at retrace ${retrace}`);
       }
     });
   });
 }
 
+// The canvas's box in device pixels, as fractions.
+const viewBox = (page, ratio = 1) => page.evaluate((scale) => {
+  const box = document.getElementById('view').getBoundingClientRect();
+  return [box.width * scale, box.height * scale];
+}, ratio);
+// A canvas has its box's device pixels: those the browser counts where a side's edges fall
+// between them, within one of the CSS size times the ratio.
+function assertFillsBox(picture, box, name = '') {
+  assert.ok(Math.abs(picture.width - box[0]) <= 1 && Math.abs(picture.height - box[1]) <= 1,
+    `${name}: ${picture.width}x${picture.height} in a box of ${box}`);
+}
+
 test('the canvas has its box\'s device pixels and is drawn again when the box changes', kLimit, async () => {
-  // A 4:3 box of 533.3 x 400 CSS pixels, 1.5 device pixels each; then a wider window.
+  // A 4:3 box whose sides are not whole CSS pixels, 1.5 device pixels each; then a wider window.
   const page = await browser.newPage({ viewport: { width: 640, height: 400 }, deviceScaleFactor: 1.5 });
   await page.goto(server.url + '?virtual&stop=700');
   await waitForState(page, ['stopped']);
   const record = await pageRecord(page);
   const first = await canvasPicture(page);
+  const firstBox = await viewBox(page, 1.5);
   await page.setViewportSize({ width: 1000, height: 500 });
-  await page.waitForFunction(() => document.getElementById('view').width !== 800);
+  await page.waitForFunction((width) => document.getElementById('view').width !== width,
+    first.width);
   const second = await canvasPicture(page);
+  const secondBox = await viewBox(page, 1.5);
   await page.close();
-  assert.deepEqual([first.width, first.height], [800, 600]);
+  assertFillsBox(first, firstBox);
   assert.equal(pictureErrors(first, record), 0);
   // The stopped show brings no new frame: the new size is drawn at once.
-  assert.deepEqual([second.width, second.height], [1000, 750]);
+  assertFillsBox(second, secondBox);
+  assert.ok(second.width > first.width);
   assert.equal(pictureErrors(second, record), 0);
 });
 
@@ -99,9 +118,10 @@ test('where the page draws with a shader, it draws the picture as the painter do
   const onGpu = await page.evaluate(() => !document.getElementById('view').getContext('2d'));
   const record = await pageRecord(page);
   const picture = await canvasPicture(page);
+  const box = await viewBox(page);
   await page.close();
   assert.ok(onGpu, 'drawn with WebGL');
-  assert.deepEqual([picture.width, picture.height], [1000, 750]);
+  assertFillsBox(picture, box);
   assert.equal(pictureErrors(picture, record), 0);
 });
 

@@ -127,9 +127,14 @@ test('upright on a phone the closing text is at least 14 CSS pixels and fits the
   const page = await browser.newPage({ viewport: { width: 360, height: 740 } });
   await page.goto(server.url + '?virtual&keys=0');
   await waitForState(page, ['ended']);
-  const { size, width, textWidth } = await page.locator('#text').evaluate((text) => ({
-    size: parseFloat(getComputedStyle(text).fontSize), width: innerWidth, textWidth: text.scrollWidth }));
+  const { size, width, textWidth, margin } = await page.locator('#text').evaluate((text) => {
+    const lines = document.createRange();
+    lines.selectNodeContents(text);
+    return { size: parseFloat(getComputedStyle(text).fontSize), width: innerWidth,
+      textWidth: text.scrollWidth, margin: lines.getBoundingClientRect().left };
+  });
   await page.close();
+  assert.ok(margin >= 8, `the text keeps off the left edge: ${margin} px`);
   assert.ok(size >= 14, `${size} px`);
   assert.ok(size > 15, `as large as the width allows: ${size} px`);
   assert.ok(textWidth <= width, `${textWidth} of ${width} px`);
