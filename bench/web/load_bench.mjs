@@ -117,7 +117,8 @@ async function onMobile(browser, url, mark) {
 }
 
 // js-dos 8.4.1 as its documentation sets it up, its own files beside the page (pathPrefix), its
-// default configuration otherwise, with KORVELIN.COM and the sample picture in a bundle whose
+// default configuration otherwise but for autoStart (by default it waits for a click on its
+// play button), with KORVELIN.COM and the sample picture in a bundle whose
 // dosbox.conf starts it. The first 320x200 frame the emulator gives is the show's first retrace.
 function jsDosFolder() {
   const folder = mkdtempSync(join(tmpdir(), 'korvelin-js-dos-'));
@@ -141,6 +142,7 @@ function jsDosFolder() {
   Dos(document.getElementById('dos'), {
     url: 'korvelin.jsdos',
     pathPrefix: 'js-dos/emulators/',
+    autoStart: true,
     onEvent: (event, ci) => {
       if (event !== 'ci-ready') return;
       ci.events().onFrame(() => {
@@ -157,6 +159,13 @@ function jsDosFolder() {
 
 function report(name, visit, times) {
   const median = times[times.length >> 1];
+  // KORVELIN_BENCH_VERBOSE=1 lists the visit's responses.
+  if (process.env.KORVELIN_BENCH_VERBOSE) {
+    for (const entry of visit.visit) {
+      const when = visit.before.includes(entry) ? 'before' : 'after ';
+      console.log(`    ${when} ${entry.status} ${entry.path} ${entry.bytes}`);
+    }
+  }
   console.log(`  ${name.padEnd(26)} ${kib(sum(visit.notPicture)).padStart(10)} in ` +
     `${String(visit.notPicture.length).padStart(2)} ${kib(sum(visit.before)).padStart(10)} in ` +
     `${String(visit.before.length).padStart(2)} ${kib(sum(visit.visit)).padStart(10)} in ` +

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "command_line/exit_codes.h"
+#include "display/software_renderers.h"
 #include "frame/capture_record.h"
 #include "frontends/web/recording_state.h"
 #include "machine/vga.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
   add("kVideoWidth", to_string(kVideoWidth));
   add("kVideoHeight", to_string(kVideoHeight));
   add("kExitBadUse", to_string(kExitBadUse));
+  add("kSoftwareRenderers", List(kSoftwareRenderers));
   FILE* file = fopen(argv[1], "wb");
   bool written = file != nullptr && fputs(facts.c_str(), file) >= 0;
   if (file != nullptr && fclose(file) != 0) written = false;

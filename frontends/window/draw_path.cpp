@@ -3,10 +3,10 @@
 
 #include <string.h>
 
+#include "display/software_renderers.h"
+
 bool OpenGlOnTheProcessor(const char* glRenderer) {
-  if (glRenderer == nullptr) return false;
-  return strstr(glRenderer, "llvmpipe") != nullptr || strstr(glRenderer, "softpipe") != nullptr ||
-         strstr(glRenderer, "Software Rasterizer") != nullptr;
+  return IsSoftwareRenderer(glRenderer);
 }
 
 DrawPath ChooseDrawPath(const char* requested, const char* renderer, const char* glRenderer) {

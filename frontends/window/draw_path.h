@@ -1,6 +1,7 @@
 // How the window draws: through an SDL renderer (OpenGL on a graphics card, or a renderer asked
 // for by name), or straight into the window's own pixels, which costs the least where the only
-// OpenGL there is runs on the processor (Mesa's llvmpipe and softpipe, a virtual display).
+// OpenGL there is runs on the processor (display/software_renderers.h: Mesa's llvmpipe and
+// softpipe, SwiftShader, a virtual display).
 #pragma once
 
 enum class DrawPath { kRenderer, kWindowPixels };

@@ -96,7 +96,9 @@ int main(int argc, char** argv) {
   if (options.help || options.version) {
     std::string text = options.help ? convert::UsageText()
                                     : std::string("korvelin-convert ") + KORVELIN_VERSION + "\n";
-    return output::WriteStandardOutput(text, error) ? 0 : Fail(error, kExitConvertFailed);
+    if (output::WriteStandardOutput(text, error)) return 0;
+    // A reader that took nothing until a stop signal came.
+    return Interrupted() ? kExitInterrupted : Fail(error, kExitConvertFailed);
   }
   // The quick checks first: the picture's header, the folder, files in the way. The picture is
   // read once, here, so that a pipe or a FIFO serves as well as a file; reading it may wait for

@@ -92,7 +92,9 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ParseShotOptions(argc, argv, options, error)) return Fail(error, kExitBadUse);
   if (options.help) {
-    return output::WriteStandardOutput(ShotUsageText(), error) ? 0 : Fail(error, kExitOutputFailed);
+    if (output::WriteStandardOutput(ShotUsageText(), error)) return 0;
+    // A reader that took nothing until a stop signal came.
+    return stop::Requested() ? Interrupted() : Fail(error, kExitOutputFailed);
   }
   if (!CheckNamesApart(options, error)) return Fail(error, kExitBadUse);
   CaptureRecords read;

@@ -177,16 +177,17 @@ const char* UsageText() {
          "\n"
          "A headless run needs --key-at or --max-retraces.\n"
          "\n"
-         "Exit codes: 0 the show ended; 1 a data file could not be opened, or the photo or the\n"
-         "sample picture could not be read (then the show does not start); 2 bad use (also two\n"
-         "outputs naming one file, or an output naming a data file or the photo), no display for\n"
-         "the window, or a headless show waits for a key that no --key-at gives; 3 stopped by\n"
+         "Exit codes: 0 the show ended (a screensaver's also on a stop signal); 1 a data file\n"
+         "could not be opened, or the photo (of several, none) or the sample picture could not\n"
+         "be read (then the show does not start); 2 bad use (also two outputs naming one file,\n"
+         "or an output naming a data file or a photo), no display for the window, no window for\n"
+         "a screensaver, or a headless show waits for a key that no --key-at gives; 3 stopped by\n"
          "--max-retraces; 4 an output file or standard output could not be written; 130 the\n"
          "window was closed a second time before the show had ended (the first close ends it\n"
          "through its closing sequence), or a headless run was interrupted by SIGINT, SIGTERM,\n"
          "SIGHUP or SIGQUIT; then no file was replaced. The outputs of a run are placed\n"
          "together once all of them and standard output are written, or none is: old files stay\n"
          "as they were. A run stopped by --max-retraces keeps them. A device, a FIFO or\n"
-         "standard output is written to as the show goes, the show's own text after an output\n"
-         "there; an MP4 there is fragmented MP4.\n";
+         "standard output is written to as the show goes; with an output on standard output,\n"
+         "the show's own text goes to standard error; an MP4 there is fragmented MP4.\n";
 }

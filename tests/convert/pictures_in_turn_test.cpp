@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string_view>
@@ -123,6 +124,24 @@ TEST_F(PicturesInTurn, AFolderShowsItsPhotosInTheOrderOfTheirNames) {
   ProgramResult result = InTurn({"--picture", folder.Path()}, key, capture);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(capture == expected);
+}
+
+TEST_F(PicturesInTurn, AFolderWithTheShowsFilesIsOnePictureAmongThem) {
+  // Its picture file short: what it leaves of the picture is black, as in its own show, not
+  // what the picture before left there.
+  std::filesystem::create_directory(photos_.File("pair"));
+  std::vector<uint8_t> palette(768), picture(40000);
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i * 7 % 64);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i / 320 + i % 7);
+  WriteBytes(photos_.File("pair/KORVELIN.PAL"), palette);
+  WriteBytes(photos_.File("pair/KORVELIN.BIN"), picture);
+  uint64_t key = 0;
+  Capture expected = Expected({"a.png", "pair", "a.png"}, "pair", key);
+  Capture capture;
+  ProgramResult result =
+      InTurn({"--picture", photos_.File("a.png"), "--picture", photos_.File("pair")}, key, capture);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_TRUE(capture == expected);
 }
 

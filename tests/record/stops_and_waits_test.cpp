@@ -135,33 +135,56 @@ struct Unread {
 TEST_F(StopsAndWaits, StandardOutputNeverReadIsLeftOnASignal) {
   const std::vector<std::string> longShow = {KORVELIN_BINARY, "--headless", "--max-retraces",
                                              "100000"};
+  auto with = [](std::vector<std::string> argv, std::vector<std::string> more) {
+    argv.insert(argv.end(), more.begin(), more.end());
+    return argv;
+  };
   struct Case {
     const char* name;
-    std::vector<std::string> outputs;
+    std::vector<std::string> argv;
     bool terminal;
+    bool full;  // already full when the program starts: even its short text must wait
     int signal;
   };
   const Case cases[] = {
-      {"a capture, a terminal", {"--capture", "so.raw"}, true, SIGTERM},
-      {"a capture, a socket", {"--capture", "so.raw"}, false, SIGINT},
+      {"a capture, a terminal", with(longShow, {"--capture", "so.raw"}), true, false, SIGTERM},
+      {"a capture, a socket", with(longShow, {"--capture", "so.raw"}), false, false, SIGINT},
       {"an MP4 from ffmpeg, a terminal",
-       {"--capture", "out.raw", "--record", "so.mp4"},
+       with(longShow, {"--capture", "out.raw", "--record", "so.mp4"}), true, false, SIGTERM},
+      {"an MP4 from ffmpeg, a socket",
+       with(longShow, {"--capture", "out.raw", "--record", "so.mp4"}), false, false, SIGHUP},
+      {"korvelin --help, a full terminal", {KORVELIN_BINARY, "--help"}, true, true, SIGTERM},
+      {"korvelin-convert --help, a full socket",
+       {KORVELIN_CONVERT_BINARY, "--help"},
+       false,
        true,
        SIGTERM},
-      {"an MP4 from ffmpeg, a socket",
-       {"--capture", "out.raw", "--record", "so.mp4"},
-       false,
-       SIGHUP},
+      {"korvelin-shot --help, a full terminal",
+       {KORVELIN_SHOT_BINARY, "--help"},
+       true,
+       true,
+       SIGQUIT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunFolder folder;
     Unread out(c.terminal);
-    Started program{folder.Path(), longShow, -1, out.writer, folder.ErrPath(), {}};
-    program.argv.insert(program.argv.end(), c.outputs.begin(), c.outputs.end());
-    pid_t child = StartProgram(program);
-    // Its output has reached the reader's end and has stopped there.
-    // ffmpeg's first bytes can take seconds on a busy machine.
+    if (c.full) {
+      fcntl(out.writer, F_SETFL, O_NONBLOCK);
+      // Large pieces, then single bytes, until not one more fits, even once a terminal has
+      // moved what it holds on to its reader's side.
+      const std::string filler(4096, 'x');
+      for (bool more = true; more; std::this_thread::sleep_for(50ms)) {
+        more = false;
+        for (size_t piece : {filler.size(), size_t(1)}) {
+          while (write(out.writer, filler.data(), piece) > 0) more = true;
+        }
+      }
+      fcntl(out.writer, F_SETFL, 0);
+    }
+    pid_t child = StartProgram({folder.Path(), c.argv, -1, out.writer, folder.ErrPath(), {}});
+    // Its output has reached the reader's end and has stopped there; ffmpeg's first bytes can
+    // take seconds on a busy machine.
     ASSERT_TRUE(Eventually([&] { return QueuedBytes(out.reader) > 0; }, 60s));
     int queued = 0;
     ASSERT_TRUE(Eventually([&] {

@@ -21,6 +21,10 @@ TEST(ChooseDrawPath, OpenGlOnAGraphicsCardOrByRequestElseTheWindowsPixels) {
       {nullptr, "opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", kPixels},
       {nullptr, "opengl", "softpipe", kPixels},
       {nullptr, "opengl", "Software Rasterizer", kPixels},
+      {nullptr, "opengles2", "ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)))",
+       kPixels},
+      {nullptr, "opengl", "Microsoft Basic Render Driver", kPixels},
+      {nullptr, "opengl", "LLVMPIPE", kPixels},
       {nullptr, "opengl", nullptr, kGl},  // unknown: as with a card
       {nullptr, "direct3d11", nullptr, kGl},
       {nullptr, "software", nullptr, kPixels},

@@ -1,9 +1,10 @@
 // The page's code as the site serves it: one minified bundle for each entry point (the page, the
 // photo worker, the recorder worker) made by esbuild from the page's sources in the build
-// folder, and index.html with its style sheet, its first script and its small icon inside it,
+// folder, and index.html with its style sheet, its first script and its small icon (an SVG)
+// inside it,
 // its fit choices and accepted files from the page's facts, and the show's two files asked for
 // as it opens.
-//   node assemble_site.mjs SOURCES SITE INDEX.HTML STYLE.CSS NOTICE.JS ICON.PNG
+//   node assemble_site.mjs SOURCES SITE INDEX.HTML STYLE.CSS NOTICE.JS ICON.SVG
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -11,7 +12,7 @@ import * as esbuild from 'esbuild';
 
 const [sources, site, indexHtml, styleSheet, noticeScript, icon] = process.argv.slice(2);
 if (icon === undefined) {
-  console.error('usage: node assemble_site.mjs SOURCES SITE INDEX.HTML STYLE.CSS NOTICE.JS ICON.PNG');
+  console.error('usage: node assemble_site.mjs SOURCES SITE INDEX.HTML STYLE.CSS NOTICE.JS ICON.SVG');
   process.exit(2);
 }
 
@@ -56,8 +57,9 @@ replace(/<link rel="stylesheet" href="korvelin\.css">/, () => `<style>${style}</
 const notice = await minified(noticeScript, 'js');
 replace(/<script src="notice\.js" defer><\/script>\n/, () => '');
 replace(/<\/body>/, () => `<script>${notice}</script>\n</body>`);
-replace(/<link rel="icon"[^>]*>/, () => '<link rel="icon" sizes="32x32" type="image/png" ' +
-  `href="data:image/png;base64,${readFileSync(icon).toString('base64')}">`);
+const svg = encodeURIComponent(readFileSync(icon, 'utf8').trim());
+replace(/<link rel="icon"[^>]*>/, () =>
+  `<link rel="icon" sizes="any" type="image/svg+xml" href="data:image/svg+xml,${svg}">`);
 // The site's own picture is fetched beside the code, unless the address carries one.
 const pair = JSON.stringify(facts.kPairNames);
 replace(/<link rel="preload" href="korvelin\.wasm"[^>]*>/, (wasm) =>

@@ -2,6 +2,7 @@
 // indices and colours as two textures, and one shader that looks each colour up and scales the
 // picture sharp (a whole-number enlargement, then a smooth scale to the canvas), as the
 // machine's painter does on the processor.
+import { kSoftwareRenderers } from './facts.js';
 
 const kVertexShader = `#version 300 es
 void main() {
@@ -50,7 +51,8 @@ void main() {
 }`;
 
 // Renderers that are the processor in disguise: drawing there costs more than the painter.
-const kSoftware = /swiftshader|llvmpipe|softpipe|software|basic render|microsoft basic/i;
+const isSoftware = (name) =>
+  kSoftwareRenderers.some((part) => name.toLowerCase().includes(part));
 
 function rendererName(gl) {
   const info = gl.getExtension('WEBGL_debug_renderer_info');
@@ -62,7 +64,7 @@ function hasRealGpu() {
   const gl = document.createElement('canvas').getContext('webgl2',
     { failIfMajorPerformanceCaveat: true });
   if (!gl) return false;
-  const real = !kSoftware.test(rendererName(gl));
+  const real = !isSoftware(rendererName(gl));
   gl.getExtension('WEBGL_lose_context')?.loseContext();
   return real;
 }

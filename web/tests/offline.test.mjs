@@ -58,9 +58,9 @@ test('the manifest parses; its icons and the preview are there at their sizes', 
   });
   assert.deepEqual(sizes.sort((a, b) => a - b), [192, 512]);
   // The page's own icon is small and inside the page: the large ones are for an installed page.
-  const icon = head.icon.match(/^data:image\/png;base64,(.+)$/);
+  const icon = head.icon.match(/^data:image\/svg\+xml,(.+)$/);
   assert.ok(icon, 'the icon is inside index.html');
-  assert.deepEqual(pngSize(Buffer.from(icon[1], 'base64')), [32, 32]);
+  assert.match(decodeURIComponent(icon[1]), /^<svg [^>]*viewBox="0 0 32 32"/);
   assert.ok(head.description.length > 20);
   assert.equal(head.card, 'summary_large_image');
   assert.equal(head.twitter, head.og);
