@@ -27,7 +27,7 @@ Pc::Pc(Program program, std::string folder)
   fiber_.emplace(&Pc::RunProgram, this);
 }
 
-void Pc::SetTurnover(uint64_t checks, std::function<void(DosDrive&)> next) {
+void Pc::SetTurnover(uint64_t checks, std::function<bool(DosDrive&)> next) {
   turnoverChecks_ = checks;
   next_ = std::move(next);
 }
@@ -40,10 +40,11 @@ PcEvent Pc::Step() {
   if (ended_) return PcEvent::kExit;
   Pc* outer = current;
   current = this;
-  fiber_->SwitchToShow();
-  while (restarting_) Restart();
+  if (!restarting_) fiber_->SwitchToShow();
+  while (restarting_ && Restart()) {
+  }
   current = outer;
-  return event_;
+  return restarting_ ? PcEvent::kHeld : event_;
 }
 
 void Pc::RunProgram(void* context) {
@@ -57,14 +58,16 @@ void Pc::YieldToHost(PcEvent event) {
   fiber_->SwitchToHost();
 }
 
-// On the host's stack: the old run's stack is dropped, and the fresh run goes to its first event.
-void Pc::Restart() {
+// On the host's stack: the old run's stack is dropped, and the fresh run goes to its first event;
+// false while the next picture's files are not ready.
+bool Pc::Restart() {
+  if (!next_(drive_)) return false;
   restarting_ = false;
   checks_ = 0;
   lastKeyCheck_ = -1;  // the fresh run has not looked yet
-  next_(drive_);
   fiber_.emplace(&Pc::RunProgram, this);
   fiber_->SwitchToShow();
+  return true;
 }
 
 void Pc::SetVideoMode(uint8_t mode) {

@@ -17,7 +17,8 @@
 #include "machine/show_fiber.h"
 #include "machine/vga.h"
 
-enum class PcEvent : uint8_t { kRetrace, kKeyWait, kExit };
+// kHeld: the program has ended a picture's run and the next one's files are not there yet.
+enum class PcEvent : uint8_t { kRetrace, kKeyWait, kExit, kHeld };
 enum class ConsoleStream : uint8_t { kOut, kError };
 
 class Pc {
@@ -35,7 +36,8 @@ class Pc {
   // Runs the program until its next event. kRetrace: retrace number Retraces() has just begun
   // and the program's WaitRetrace returns at the next Step. kKeyWait: the keyboard is empty and
   // the program waits in ReadKey; it looks again at the next Step. kExit: it has ended, and
-  // every later Step says so at once.
+  // every later Step says so at once. kHeld: the turnover waits for the next picture's files
+  // (below); the next Step asks for them again.
   PcEvent Step();
 
   uint64_t Retraces() const { return retraces_; }
@@ -55,8 +57,10 @@ class Pc {
   // waiting, the machine has a keystroke of its own waiting, which the program's ReadKey takes;
   // when the program then sets text mode, the machine starts it afresh instead, after next has
   // put the next picture's files on the drive. A key of the user's waiting by then is taken,
-  // and the program goes on to its end in text mode. No turnover while next is empty.
-  void SetTurnover(uint64_t checks, std::function<void(DosDrive&)> next);
+  // and the program goes on to its end in text mode. No turnover while next is empty. next
+  // returns false when the next picture's files are not ready: the machine then holds, with no
+  // retrace passing, and asks again at each Step, so a slow source never lets the show run ahead.
+  void SetTurnover(uint64_t checks, std::function<bool(DosDrive&)> next);
 
   // The services, called from the program while it runs.
   static Pc& Current();
@@ -70,7 +74,7 @@ class Pc {
  private:
   static void RunProgram(void* pc);
   void YieldToHost(PcEvent event);
-  void Restart();
+  bool Restart();
 
   Program program_;
   Vga vga_;
@@ -79,11 +83,11 @@ class Pc {
   Console console_;
   std::optional<ShowFiber> fiber_;
   uint64_t retraces_ = 0;
-  std::function<void(DosDrive&)> next_;
+  std::function<bool(DosDrive&)> next_;
   uint64_t turnoverChecks_ = 0;
   uint64_t checks_ = 0;       // keyboard checks of the program's present run
   bool turnoverKey_ = false;  // the machine's own keystroke waits, or was taken
-  bool restarting_ = false;   // the program has left its run for a fresh one
+  bool restarting_ = false;   // the program has left its run for a fresh one, not yet begun
   int64_t lastKeyCheck_ = -1;
   int exitCode_ = 0;
   bool ended_ = false;

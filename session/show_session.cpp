@@ -13,6 +13,7 @@ ShowSession::ShowSession(Pc& pc, SessionSettings settings, FrameSinks sinks)
 SessionEvent ShowSession::Step() {
   if (Ended()) return SessionEvent::kEnded;
   frameTaken_ = false;
+  if (state_ == SessionState::kHolding) state_ = SessionState::kRunning;
   switch (pc_.Step()) {
     case PcEvent::kRetrace:
       return OnRetrace();
@@ -20,6 +21,9 @@ SessionEvent ShowSession::Step() {
       if (keys_.DeliverNext(pc_.keyboard())) return SessionEvent::kKeyWait;
       state_ = SessionState::kWaiting;
       return SessionEvent::kNoKeyLeft;
+    case PcEvent::kHeld:
+      state_ = SessionState::kHolding;
+      return SessionEvent::kHeld;
     case PcEvent::kExit:
       break;
   }

@@ -29,6 +29,7 @@ enum class SessionEvent : uint8_t {
   kFrame,      // a retrace has begun; Frame() holds its display, which the sinks have had
   kKeyWait,    // the show waits for a key; the next scheduled one has been given to it
   kNoKeyLeft,  // the show waits for a key and none is scheduled: the user's, or give up
+  kHeld,       // the machine holds its turnover until the next picture's files are given
   kEnded,      // the run is over: ExitCode() and Messages() say how
 };
 
@@ -36,10 +37,11 @@ enum class SessionEvent : uint8_t {
 enum class SessionState : uint8_t {
   kRunning,  // stepping
   kWaiting,  // the show waits for a key that no schedule gives: the user's next
+  kHolding,  // the machine holds its turnover: the next picture's files are not there yet
   kStopped,  // ended at the retrace limit
   kEnded,    // ended otherwise: by the show's own end, a failed output or the front end
 };
-constexpr const char* kSessionStateNames[] = {"running", "waiting", "stopped", "ended"};
+constexpr const char* kSessionStateNames[] = {"running", "waiting", "holding", "stopped", "ended"};
 static_assert(std::size(kSessionStateNames) == size_t(SessionState::kEnded) + 1);
 
 class ShowSession {

@@ -13,6 +13,9 @@ constexpr uint64_t PathKeyChecks() {
   return frames;
 }
 constexpr uint64_t kKeyChecksPerTurn = 2;
+// Turns of each picture when several are shown in turn, natively and in the page: about half a
+// minute a picture, with the opening's 13.5 s and 4.6 s a turn.
+constexpr uint64_t kDefaultTurns = 3;
 
 // The check at the end of turn `turns`, on the whole picture.
 constexpr uint64_t KeyChecksThroughTurns(uint64_t turns) {

@@ -110,6 +110,7 @@ EMSCRIPTEN_KEEPALIVE void recorder_run_until(double target) {
       case SessionEvent::kKeyWait:
         break;
       case SessionEvent::kNoKeyLeft:
+      case SessionEvent::kHeld:  // never: a recording shows one picture
         recording->state = RecordingState::kWaiting;
         return;
       case SessionEvent::kEnded:

@@ -18,6 +18,7 @@
 #include "machine/pc.h"
 #include "machine/retrace_grid.h"
 #include "session/show_session.h"
+#include "show/key_checks.h"
 #include "show/show.h"
 
 // The show's standard output (1) and error (2) go to the page as they are written.
@@ -33,9 +34,26 @@ struct WebShow {
     });
   }
 
+  // Pictures in turn: each turnover waits until the page has given the next picture's files.
+  void ShowInTurn() {
+    pc.SetTurnover(KeyChecksThroughTurns(kDefaultTurns), [this](DosDrive& drive) {
+      if (!nextGiven) return false;
+      for (auto& [name, bytes] : nextFiles) drive.AddFile(std::move(name), std::move(bytes));
+      nextFiles.clear();
+      nextGiven = false;
+      pictureStart = pc.Retraces();
+      ++turnovers;
+      return true;
+    });
+  }
+
   // The drive holds only the files the page gives it: the module has no file system.
   Pc pc{RunShow, ""};
   ShowSession session;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> nextFiles;
+  bool nextGiven = false;
+  uint64_t turnovers = 0;
+  uint64_t pictureStart = 0;  // the retrace before the present picture's first
 };
 
 std::unique_ptr<WebShow> show;
@@ -83,14 +101,41 @@ EMSCRIPTEN_KEEPALIVE void korvelin_add_file(const char* name, const uint8_t* byt
   show->pc.drive().AddFile(name, std::vector<uint8_t>(bytes, bytes + length));
 }
 
-// Steps until retrace `target` has begun, or the show waits for a key that none gives, stops
-// at the limit or ends. Returns nothing: the page reads the state after.
+// Several pictures in turn for the session begun last: after kDefaultTurns turns of each, the
+// next one's files, given by korvelin_add_next_file and korvelin_give_next; until they are, the
+// machine holds (the state "holding"), so the show never runs ahead of the page.
+EMSCRIPTEN_KEEPALIVE void korvelin_show_in_turn() {
+  if (show) show->ShowInTurn();
+}
+EMSCRIPTEN_KEEPALIVE void korvelin_add_next_file(const char* name, const uint8_t* bytes,
+                                                 int length) {
+  if (!show || name == nullptr || length < 0 || (bytes == nullptr && length > 0)) return;
+  show->nextFiles.emplace_back(name, std::vector<uint8_t>(bytes, bytes + length));
+}
+EMSCRIPTEN_KEEPALIVE void korvelin_give_next() {
+  if (show) show->nextGiven = true;
+}
+// 1 when the next picture's files have been given and no turnover has taken them yet.
+EMSCRIPTEN_KEEPALIVE int korvelin_next_given() {
+  return show && show->nextGiven;
+}
+// How many turnovers the session has made, and the retrace before the present picture's first.
+EMSCRIPTEN_KEEPALIVE double korvelin_turnovers() {
+  return show ? static_cast<double>(show->turnovers) : 0;
+}
+EMSCRIPTEN_KEEPALIVE double korvelin_picture_start() {
+  return show ? static_cast<double>(show->pictureStart) : 0;
+}
+
+// Steps until retrace `target` has begun, or the show waits for a key that none gives, holds
+// for the next picture, stops at the limit or ends. Returns nothing: the page reads the state
+// after. A holding machine is asked again, and goes on once the next picture has been given.
 EMSCRIPTEN_KEEPALIVE void korvelin_run_until(double target) {
   if (!show) return;
   ShowSession& session = show->session;
-  while (session.State() == SessionState::kRunning &&
+  while ((session.State() == SessionState::kRunning || session.State() == SessionState::kHolding) &&
          static_cast<double>(session.Retraces()) < target) {
-    session.Step();
+    if (session.Step() == SessionEvent::kHeld) return;
   }
 }
 

@@ -139,6 +139,7 @@ void ShowInTurn(Pc& pc, PictureList& list, uint64_t turns) {
   pc.SetTurnover(KeyChecksThroughTurns(turns), [&list](DosDrive& drive) {
     ShowFiles next;
     if (list.Next(next)) PutOnDrive(next, drive);
+    return true;  // Next waits for the conversion
   });
 }
 

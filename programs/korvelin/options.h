@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "picture/fit.h"
+#include "show/key_checks.h"
 
-// About half a minute a picture, with the opening's 13.5 s and 4.6 s a turn.
-constexpr uint64_t kDefaultTurns = 3;
 constexpr uint64_t kMaxTurns = 10000;
 
 struct Options {

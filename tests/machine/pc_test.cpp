@@ -19,6 +19,17 @@ void TwoRetracesThenReadKeyTwice() {
   ExitProgram(7);
 }
 
+int runs;
+
+// One picture's run: a retrace, a keyboard check, then text mode and the end, as the show ends.
+void OneCheckThenText() {
+  ++runs;
+  WaitRetrace();
+  if (KeyWaiting()) ReadKey();
+  SetVideoMode(kModeText);
+  ExitProgram(0);
+}
+
 void NeverEnds() {
   for (;;) WaitRetrace();
 }
@@ -42,6 +53,34 @@ TEST(Pc, RetracesAreEventsOneFrameApartAndReadKeyWaits) {
   EXPECT_EQ(pc.ExitCode(), 7);
   EXPECT_EQ(out, "done\r\n");
   EXPECT_EQ(pc.Step(), PcEvent::kExit);
+}
+
+// A turnover whose next picture is not ready holds the machine, with no retrace passing, until
+// it is; then the program starts afresh, and a user's key at a check ends the run as before.
+TEST(Pc, TurnoverHoldsUntilTheNextPictureIsReady) {
+  runs = 0;
+  Pc pc(OneCheckThenText);
+  int asked = 0;
+  bool ready = false;
+  pc.SetTurnover(1, [&](DosDrive&) {
+    ++asked;
+    return ready;
+  });
+  ASSERT_EQ(pc.Step(), PcEvent::kRetrace);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(pc.Step(), PcEvent::kHeld);
+    EXPECT_EQ(pc.Retraces(), 1u);
+  }
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(runs, 1);
+  ready = true;
+  ASSERT_EQ(pc.Step(), PcEvent::kRetrace);  // the fresh run's first retrace
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(pc.Retraces(), 2u);
+  pc.keyboard().Push(1);
+  ASSERT_EQ(pc.Step(), PcEvent::kExit);
+  EXPECT_EQ(asked, 4);
+  EXPECT_TRUE(pc.vga().Mode() == kModeText);
 }
 
 TEST(Pc, StoppingARunningProgramEndsItsThread) {

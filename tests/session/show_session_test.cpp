@@ -138,3 +138,34 @@ TEST(ShowSession, AFailedOutputEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// One picture's run: a retrace, a keyboard check, then text mode, as the show ends a picture.
+void RetraceCheckAndText() {
+  WaitRetrace();
+  if (KeyWaiting()) ReadKey();
+  SetVideoMode(kModeText);
+  ExitProgram(0);
+}
+
+}  // namespace
+
+// A turnover the machine holds is the state "holding" until the next picture's files come; the
+// session then runs on.
+TEST(ShowSession, AHeldTurnoverIsHoldingUntilTheNextPicture) {
+  Pc pc(RetraceCheckAndText);
+  bool ready = false;
+  pc.SetTurnover(1, [&](DosDrive&) { return ready; });
+  ShowSession session(pc, {}, {});
+  ASSERT_EQ(session.Step(), SessionEvent::kFrame);
+  ASSERT_EQ(session.Step(), SessionEvent::kHeld);
+  EXPECT_EQ(session.State(), SessionState::kHolding);
+  EXPECT_STREQ(kSessionStateNames[static_cast<int>(session.State())], "holding");
+  EXPECT_FALSE(session.Ended());
+  ASSERT_EQ(session.Step(), SessionEvent::kHeld);
+  ready = true;
+  ASSERT_EQ(session.Step(), SessionEvent::kFrame);
+  EXPECT_EQ(session.State(), SessionState::kRunning);
+  EXPECT_EQ(session.Retraces(), 2u);
+}

@@ -29,35 +29,33 @@ const pairName = (file) => kPairNames.find((name) => name === file.name.toUpperC
 const isPhoto = (file) => kPhotoMediaTypes.has(file.type) ||
   kPhotoEndings.has(file.name.slice(file.name.lastIndexOf('.') + 1).toLowerCase());
 
-// Which of the files given together are used: both of the show's own files before a photo, a
-// photo before one of them alone, the first photo of several. Returns { pair, photo, leftOut },
-// leftOut a sentence naming each file not used and why, or '' when all are used.
+// Which of the files given together are used: both of the show's own files before photos, the
+// photos (shown in turn, in the order given) before one of the show's files alone. Returns
+// { pair, photos, leftOut }, leftOut a sentence naming each file not used and why, or '' when
+// all are used.
 export function pickFiles(chosen) {
   const byName = new Map();
-  const photos = [];
-  const others = [];
+  const found = [];
   for (const file of chosen) {
     const name = pairName(file);
     if (name && !byName.has(name)) byName.set(name, file);
-    else if (!name && isPhoto(file)) photos.push(file);
-    else others.push(file);
+    else if (!name && isPhoto(file)) found.push(file);
   }
   const wholePair = byName.size === kPairNames.length;
-  const photo = wholePair ? null : (photos[0] ?? null);
-  const pair = photo ? [] : [...byName.values()];
+  const photos = wholePair ? [] : found;
+  const pair = photos.length > 0 ? [] : [...byName.values()];
   const why = (file) => {
     if (pairName(file)) {
       return byName.get(pairName(file)) === file ? 'a photo makes both of the show\'s files'
         : 'given twice';
     }
     if (!isPhoto(file)) return 'neither a photo nor one of the show\'s files';
-    return wholePair ? 'KORVELIN.PAL and KORVELIN.BIN were given, and are shown as they are'
-      : 'one photo at a time';
+    return 'KORVELIN.PAL and KORVELIN.BIN were given, and are shown as they are';
   };
-  const unused = chosen.filter((file) => file !== photo && !pair.includes(file));
+  const unused = chosen.filter((file) => !photos.includes(file) && !pair.includes(file));
   const leftOut = unused.length === 0 ? ''
     : `Left out: ${unused.map((file) => `${file.name} (${why(file)})`).join(', ')}.`;
-  return { pair, photo, leftOut };
+  return { pair, photos, leftOut };
 }
 
 // Refuses, before the converter is loaded, a photo the native programs refuse from its size in
@@ -72,29 +70,49 @@ async function checkPhoto(photo, machine) {
   refuse(machine.photoRefusal(photo.name, photo.size, { start }));
 }
 
-// Returns { files, converted, leftOut } where converted holds the pair made from a photo, or
-// null, and leftOut says which given files were not used and why; or throws an Error whose
-// message says why nothing could be used. machine: the module, which says which photos are
-// refused; converting(name) is called as the conversion of a photo begins. An abort of `signal`
-// (newer files were given) ends it early with the signal's reason.
+// The show's two files made from a photo: { files, converted }, converted the pair { pal, bin };
+// or throws an Error in the converter's words. An abort of `signal` ends it early.
+export async function photoFiles(photo, fit, machine, signal = undefined) {
+  await checkPhoto(photo, machine);
+  signal?.throwIfAborted();
+  const converted = await convertPhoto(photo, fit, machine, signal);
+  const files = new Map([[kPairNames[0], converted.pal], [kPairNames[1], converted.bin]]);
+  return { files, converted };
+}
+
+// Returns { files, converted, leftOut, rest, skipped } where converted holds the pair made from
+// the first photo that could be converted, or null; rest the photos after it, to be shown in
+// turn; skipped a sentence naming each photo before it that could not be read, or ''; and
+// leftOut says which given files were not used and why. Throws an Error whose message says why
+// nothing could be used. machine: the module, which says which photos are refused;
+// converting(name) is called as the conversion of a photo begins. An abort of `signal` (newer
+// files were given) ends it early with the signal's reason.
 export async function chosenFiles(fileList, fit, machine, converting = () => {},
   signal = undefined) {
-  const { pair, photo, leftOut } = pickFiles([...fileList]);
+  const { pair, photos, leftOut } = pickFiles([...fileList]);
   if (pair.length > 0) {
     // Only the two names the show opens are written, each once, under the name it came with.
     const files = new Map();
     for (const file of pair) {
       files.set(file.name, new Uint8Array(await file.slice(0, kMostBytesKept).arrayBuffer()));
     }
-    return { files, converted: null, leftOut };
+    return { files, converted: null, leftOut, rest: [], skipped: '' };
   }
-  if (photo === null) {
+  if (photos.length === 0) {
     throw new Error('Choose a photo (PNG, JPEG, GIF, WebP), or KORVELIN.PAL and KORVELIN.BIN.');
   }
-  await checkPhoto(photo, machine);
-  signal?.throwIfAborted();
-  converting(photo.name);
-  const converted = await convertPhoto(photo, fit, machine, signal);
-  const files = new Map([[kPairNames[0], converted.pal], [kPairNames[1], converted.bin]]);
-  return { files, converted, leftOut };
+  const failures = [];
+  for (const [at, photo] of photos.entries()) {
+    try {
+      converting(photo.name);
+      const { files, converted } = await photoFiles(photo, fit, machine, signal);
+      const skipped = failures.length === 0 ? '' : `Skipped: ${failures.join(' ')}`;
+      return { files, converted, leftOut, rest: photos.slice(at + 1), skipped };
+    } catch (error) {
+      signal?.throwIfAborted();
+      if (photos.length === 1) throw error;
+      failures.push(error.message);
+    }
+  }
+  throw new Error(`None of the photos could be read: ${failures.join(' ')}`);
 }

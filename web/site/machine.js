@@ -73,6 +73,29 @@ export class Machine {
     addFiles(module, '_korvelin_allocate', '_korvelin_release', '_korvelin_add_file', files);
   }
 
+  // Several pictures in turn: each picture's show ends after its turns (the C++'s count) and
+  // the next one's begins with the files given by giveNext; until then the machine holds (the
+  // state 'holding').
+  showInTurn() {
+    this.module._korvelin_show_in_turn();
+  }
+  giveNext(files) {
+    const { module } = this;
+    addFiles(module, '_korvelin_allocate', '_korvelin_release', '_korvelin_add_next_file', files);
+    module._korvelin_give_next();
+  }
+  // The next picture's files wait for the turnover.
+  get nextGiven() {
+    return this.module._korvelin_next_given() !== 0;
+  }
+  // Turnovers so far in this session, and the retrace before the present picture's first.
+  get turnovers() {
+    return this.module._korvelin_turnovers();
+  }
+  get pictureStart() {
+    return this.module._korvelin_picture_start();
+  }
+
   // The retrace grid as the window's pacer keeps it: when retrace k begins, in milliseconds from
   // retrace 0; and the last retrace that has begun `elapsed` milliseconds after retrace 0.
   retraceStart(k) {
@@ -82,7 +105,8 @@ export class Machine {
     return this.module._korvelin_retrace_due(elapsed);
   }
 
-  // Runs the show until retrace `retrace` has begun, or it stops, waits for a key or ends.
+  // Runs the show until retrace `retrace` has begun, or it stops, waits for a key, holds for
+  // the next picture or ends.
   runUntil(retrace) {
     this.module._korvelin_run_until(retrace);
   }

@@ -4,7 +4,7 @@ import { parseAddress } from './address.js';
 import { Controls } from './controls.js';
 import { missingPicture } from './failures.js';
 import { kExitBadUse } from './facts.js';
-import { chosenFiles, siteFiles } from './files.js';
+import { chosenFiles, kPairNames, photoFiles, siteFiles } from './files.js';
 import { fullscreenAvailable, leaveFullscreen, toggleFullscreen } from './fullscreen.js';
 import { Hint, kSecondClickMs, keyTakenText } from './hint.js';
 import {
@@ -14,7 +14,8 @@ import { Machine } from './machine.js';
 import { keepOffline } from './offline.js';
 import { Player } from './player.js';
 import { attachRecordings } from './record.js';
-import { attachCopyLink, linkedPicture } from './share.js';
+import { attachCopyLink, linkedPictures } from './share.js';
+import { PictureTurns } from './turns.js';
 import { View } from './view.js';
 
 const element = (id) => document.getElementById(id);
@@ -64,6 +65,8 @@ const korvelin = {
   state: 'loading', retraces: 0, exitCode: null, stdout: '', stderr: '', message: '',
   record: () => null, newMachine: () => Machine.load(() => {}),
   keysAt: [],  // the retraces at which the visitor's keystrokes were given to this show
+  pictureCount: 1, pictureIndex: 0,  // the pictures shown in turn, and which one shows
+  pictureStart: 0,  // the retrace before the present picture's first
 };
 window.korvelin = korvelin;
 
@@ -88,7 +91,7 @@ async function main() {
       if (stream === 1) korvelin.stdout += text;
       else korvelin.stderr += text;
     }),
-    linkedPicture(location.hash, (text) => tell('link', text)),
+    linkedPictures(location.hash, (text) => tell('link', text)),
     location.hash.length > 1 ? null : siteFiles(),
   ]);
   // Tests set korvelinAnyRenderer to have the shader drawn on a software renderer too.
@@ -96,21 +99,53 @@ async function main() {
     { anyRenderer: window.korvelinAnyRenderer === true });
   // Pictures put on the canvas so far, for the benchmark.
   Object.defineProperty(korvelin, 'draws', { get: () => view.draws });
-  // A link's picture, or the folder's own: fetched only when the link has none.
-  let drive = linked ?? files ?? (await siteFiles());
+  // A link's pictures, or the folder's own: fetched only when the link has none.
+  let drive = linked?.[0] ?? files ?? (await siteFiles());
   let driveFrom = linked ? 'from the link' : "from the page's folder";
+  // Several pictures shown in turn, or null for one; drive is the present one's files. Newer
+  // pictures stop the making of older ones' files.
+  let turns = null;
+  let making = null;
+  const showInTurn = (pictures, make = null) => {
+    making?.abort();
+    making = null;
+    turns = null;
+    if (pictures.length < 2) return;
+    making = new AbortController();
+    const { signal } = making;
+    turns = new PictureTurns(pictures, { make: (picture) => make(picture, signal),
+      skipped: (text) => tell('photo', text), changed: pictureChanged,
+      given: () => player.resume(), signal });
+  };
+  const linkedInTurn = (drives) => showInTurn((drives ?? []).map((files, at) =>
+    ({ name: `picture ${at + 1}`, files })));
+  linkedInTurn(linked);
   let firstRetraceShown = false;
   let choosing = 0;  // files chosen and not yet read, or refused: the page is loading
 
+  // The present picture of several: its files for the drive, its photo's files in the corner.
+  function pictureChanged() {
+    Object.assign(korvelin, { pictureCount: turns?.count ?? 1, pictureIndex: turns?.index ?? 0,
+      pictureStart: machine.pictureStart });
+    if (turns === null) return;
+    drive = turns.present.files;
+    if (turns.present.photo) {
+      controls.photo(`${turns.present.name} is the picture now (${turns.index + 1} of ` +
+        `${turns.count}); its two files, for DOS:`, { pal: drive.get(kPairNames[0]),
+        bin: drive.get(kPairNames[1]) });
+    }
+  }
+
   const update = () => {
     const state = machine.state;
-    const playing = state === 'running' || state === 'waiting';
+    const playing = state === 'running' || state === 'waiting' || state === 'holding';
     Object.assign(korvelin, { state: choosing > 0 ? 'loading' : state, retraces: machine.retraces,
       exitCode: playing ? null : machine.exitCode });
   };
   const player = new Player(machine, {
     virtual: settings.virtual,
     onFrame: () => {
+      turns?.frame();
       update();
       view.showFrame();
       const screen = machine.textMode ? textScreen(written) : null;
@@ -147,7 +182,10 @@ async function main() {
     written = korvelin.stdout = korvelin.stderr = '';
     korvelin.keysAt = [];
     firstRetraceShown = false;
+    if (turns !== null) drive = turns.pictures[0].files;
     machine.begin({ files: drive, stop: settings.stop, keys: settings.keys });
+    if (turns !== null) turns.begin(machine);
+    else pictureChanged();
     notice(missingPicture(drive, driveFrom));
     controls.playing();
     update();
@@ -197,8 +235,9 @@ async function main() {
     update();
     try {
       let photo = '';
-      const { files: chosen, converted, leftOut } = await chosenFiles(given,
-        element('fit').value, machine,
+      const fit = element('fit').value;
+      const { files: chosen, converted, leftOut, rest, skipped } = await chosenFiles(given, fit,
+        machine,
         (name) => controls.photo(`Converting ${(photo = name)}…`, undefined, { converting: true }),
         signal);
       if (signal.aborted) return;
@@ -208,9 +247,15 @@ async function main() {
       controls.photo(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
         converted ?? null);
       // Files left out, and why, are for reading; none left out clears the last such words.
-      if (leftOut) tell('photo', leftOut);
+      const unused = [leftOut, skipped].filter((text) => text).join(' ');
+      if (unused) tell('photo', unused);
       else message('');
+      // The other photos are converted one after another while the first one's show plays.
+      showInTurn([{ name: photo, photo: true, files: chosen },
+        ...rest.map((file) => ({ name: file.name, photo: file, files: null }))],
+      async (picture, making) => (await photoFiles(picture.photo, fit, machine, making)).files);
       play();
+      turns?.makeAll();
     } catch (error) {
       if (signal.aborted) return;
       controls.photo(error.message);
@@ -235,7 +280,10 @@ async function main() {
   element('fullscreen').addEventListener('click', fullscreen);
   element('end').addEventListener('click', () => keystroke(machine.keys.clickKeystroke));
   element('again').addEventListener('click', play);
-  attachCopyLink(element('copy-link'), { korvelin, drive: () => drive, message,
+  attachCopyLink(element('copy-link'), { korvelin, drive: () => drive,
+    pictures: () => (turns === null ? [drive]
+      : turns.pictures.filter(({ files }) => files !== null).map(({ files }) => files)),
+    message,
     advise: (text) => tell('share', text),
     offerFiles: (text, pair) => controls.photo(text, pair) });
   attachRecordings(document, { korvelin, drive: () => drive, settings, message,
@@ -244,9 +292,10 @@ async function main() {
   window.addEventListener('hashchange', async () => {
     choice?.abort();
     tell('link', null);
-    const picture = await linkedPicture(location.hash, (text) => tell('link', text));
-    drive = picture ?? (await siteFiles());
-    driveFrom = picture ? 'from the link' : "from the page's folder";
+    const pictures = await linkedPictures(location.hash, (text) => tell('link', text));
+    drive = pictures?.[0] ?? (await siteFiles());
+    driveFrom = pictures ? 'from the link' : "from the page's folder";
+    linkedInTurn(pictures);
     shownPhoto = null;
     controls.photo(null, null);
     play();

@@ -38,9 +38,10 @@ export class Player {
     ++this.generation;
   }
 
-  // After a keystroke: virtual time runs on if the show was waiting for it.
+  // After a keystroke, or the next picture's files: virtual time runs on if the show was waiting
+  // for them.
   resume() {
-    if (this.virtual && !this.slicePending && this.machine.state === 'running') {
+    if (this.virtual && !this.slicePending && this.runs()) {
       this.slicePending = true;
       this.channel.port2.postMessage(this.generation);
     }
@@ -48,7 +49,13 @@ export class Player {
 
   get active() {
     const state = this.machine.state;
-    return state === 'running' || state === 'waiting';
+    return state === 'running' || state === 'waiting' || state === 'holding';
+  }
+
+  // The machine steps on: it runs, or holds with the next picture's files given.
+  runs() {
+    const { machine } = this;
+    return machine.state === 'running' || (machine.state === 'holding' && machine.nextGiven);
   }
 
   requestFrame() {
@@ -72,8 +79,15 @@ export class Player {
   // waiting for a key, the grid starts again from the present retrace rather than catching up.
   runDue(now) {
     const machine = this.machine;
-    const waiting = machine.state === 'waiting';
-    if (waiting) {
+    if (machine.state === 'holding' && machine.nextGiven) {
+      // The next picture's first retrace begins now, and the grid with it.
+      machine.runUntil(machine.retraces + 1);
+      this.origin = now - machine.retraceStart(machine.retraces);
+      this.lastFrame = now;
+      this.wasWaiting = false;
+      return;
+    }
+    if (machine.state === 'waiting' || machine.state === 'holding') {
       this.wasWaiting = true;
       return;
     }
@@ -92,7 +106,7 @@ export class Player {
     const machine = this.machine;
     this.slicePending = false;
     const end = performance.now() + kVirtualSliceMs;
-    while (machine.state === 'running' && performance.now() < end) {
+    while (this.runs() && performance.now() < end) {
       machine.runUntil(machine.retraces + kVirtualStride);
     }
     this.resume();

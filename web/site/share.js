@@ -1,6 +1,7 @@
-// A link that carries the picture: the page's address with the palette and the indices in its
-// fragment, which browsers never send to a server. The fragment is a version tag, then the
-// 768 + 64000 bytes deflated (raw deflate) and written in base64url.
+// A link that carries the pictures: the page's address with each one's palette and indices in
+// its fragment, which browsers never send to a server. The fragment is a version tag, then for
+// each picture the 768 + 64000 bytes deflated (raw deflate) and written in base64url, the
+// pictures apart by dots, which base64url never holds.
 import { kPairNames, kPaletteBytes, kPictureBytes } from './facts.js';
 
 const kTag = 'v1.';
@@ -9,6 +10,13 @@ export { kPaletteBytes, kPictureBytes };
 export const kPairBytes = kPaletteBytes + kPictureBytes;
 // Past this many characters chat programs, QR codes and link shorteners may cut a link.
 export const kLongLink = 2000;
+// The longest link made, for several pictures: one that every browser takes whole (Firefox up to
+// 1 MB, Chromium 2 MB). Pictures that would make it longer are left out of it.
+export const kLongestLink = 1000000;
+// And at most this many pictures, so that a link of plain pictures (under a hundred characters
+// each) cannot hold more than the page keeps in memory at ease.
+export const kMostLinkedPictures = 100;
+const kApart = '.';
 // Stored blocks hold any 64,768 bytes with 5 bytes a block: their base64url, with room for
 // many blocks, is the most a picture's fragment can need (noise makes about 86,400 characters).
 // A longer one is refused before anything is decoded.
@@ -83,13 +91,9 @@ export function pairOf(files) {
   return pair;
 }
 
-// The fragment (without '#') for a pair of 64,768 bytes.
-export async function encodePicture(pair) {
-  return kTag + toBase64Url(await deflated(pair));
-}
-
-// { pal, bin } from a fragment (without '#'); throws a LinkError that says what is wrong.
-export async function decodePicture(fragment) {
+// [{ pal, bin }, ...] from a fragment of one or more pictures; throws a LinkError that says
+// what is wrong.
+export async function decodePictures(fragment) {
   const version = kTagPattern.exec(fragment);
   if (version === null) {
     throw new LinkError('This link\'s address ends in something that is not a picture.');
@@ -98,10 +102,26 @@ export async function decodePicture(fragment) {
     throw new LinkError(`This link was made by another version of the page (picture format ` +
       `${version[1]}), which this page cannot read.`);
   }
-  if (fragment.length > kLongestFragment) {
+  if (fragment.length > kLongestLink) {
+    throw new LinkError('This link is too long to hold its pictures.');
+  }
+  const pieces = fragment.slice(kTag.length).split(kApart);
+  if (pieces.length > kMostLinkedPictures) {
+    throw new LinkError(`This link holds more than ${kMostLinkedPictures} pictures.`);
+  }
+  const pictures = [];
+  for (const piece of pieces) {
+    pictures.push(await decodeOne(piece));
+  }
+  return pictures;
+}
+
+// One picture's base64url.
+async function decodeOne(piece) {
+  if (kTag.length + piece.length > kLongestFragment) {
     throw new LinkError('This link is too long to hold a picture.');
   }
-  const compressed = fromBase64Url(fragment.slice(kTag.length));
+  const compressed = fromBase64Url(piece);
   if (compressed === null) throw new LinkError('This link\'s picture is damaged.');
   let pair;
   try {
@@ -118,40 +138,56 @@ export async function decodePicture(fragment) {
 
 // The page's own address, without any fragment, with the pair in a new one.
 export async function shareLink(location, pair) {
-  const base = location.href.replace(/#.*$/, '');
-  return `${base}#${await encodePicture(pair)}`;
+  return (await shareLinkOf(location, [pair])).link;
 }
 
-// The picture the address's fragment (location.hash) carries, as the drive's files; null when
-// there is none, or when it is not a picture, which say(text) then tells in plain words.
-export async function linkedPicture(hash, say) {
+// The page's address with as many of the pairs as keep it within kLongestLink and
+// kMostLinkedPictures, in order:
+// { link, carried }, carried how many it holds (at least the first, however long).
+export async function shareLinkOf(location, pairs) {
+  let link = `${location.href.replace(/#.*$/, '')}#${kTag}`;
+  let carried = 0;
+  for (const pair of pairs) {
+    const piece = (carried > 0 ? kApart : '') + toBase64Url(await deflated(pair));
+    if (carried === kMostLinkedPictures) break;
+    if (carried > 0 && link.length + piece.length > kLongestLink) break;
+    link += piece;
+    ++carried;
+  }
+  return { link, carried };
+}
+
+// The pictures the address's fragment (location.hash) carries, each as the drive's files; null
+// when there is none, or when it is not one, which say(text) then tells in plain words.
+export async function linkedPictures(hash, say) {
   const fragment = hash.slice(1);
   if (!fragment) return null;
   try {
-    const { pal, bin } = await decodePicture(fragment);
-    return new Map([[kPairNames[0], pal], [kPairNames[1], bin]]);
+    return (await decodePictures(fragment)).map(({ pal, bin }) =>
+      new Map([[kPairNames[0], pal], [kPairNames[1], bin]]));
   } catch (error) {
     say(`${error.message} The page's own picture plays instead.`);
     return null;
   }
 }
 
-// "Copy link", and korvelin.shareLink() that makes the link; drive() is the present files.
-// Where the browser does not let the page copy, the address bar takes the link. For a link that
-// may be cut (or none can be made), advise(text) says what to do instead, and
+// "Copy link", and korvelin.shareLink() that makes the link; pictures() is the drives of the
+// pictures shown in turn, in order (those whose files are made), drive() the present one's. Where the browser does not let the page copy, the address bar takes the link.
+// For a link that may be cut (or none can be made), advise(text) says what to do instead, and
 // offerFiles(text, { pal, bin }) offers the picture's two files to send.
-export function attachCopyLink(button,
-  { korvelin, drive, message, advise = message, offerFiles = () => {} }) {
-  korvelin.shareLink = async () => {
-    const pair = pairOf(drive());
-    if (pair === null) {
+export function attachCopyLink(button, { korvelin, drive, pictures = () => [drive()], message,
+  advise = message, offerFiles = () => {} }) {
+  const made = async () => {
+    const pairs = pictures().map(pairOf);
+    if (pairs.length === 0 || pairs.includes(null)) {
       throw new Error('There is no picture to share: a file of the pair is missing.');
     }
-    return shareLink(location, pair);
+    return { ...(await shareLinkOf(location, pairs)), of: pairs.length };
   };
+  korvelin.shareLink = async () => (await made()).link;
   button.addEventListener('click', async () => {
     try {
-      const link = await korvelin.shareLink();
+      const { link, carried, of } = await made();
       let copied = true;
       try {
         await navigator.clipboard.writeText(link);
@@ -159,7 +195,8 @@ export function attachCopyLink(button,
         copied = false;
         history.replaceState(null, '', link);
       }
-      (link.length > kLongLink ? advise : message)(linkMessage(link.length, copied));
+      const long = link.length > kLongLink || carried < of;
+      (long ? advise : message)(linkMessage(link.length, copied, { carried, of }));
       if (link.length > kLongLink) {
         const pair = pairOf(drive());
         offerFiles('Its two files, to send instead of a long link:',
@@ -171,11 +208,17 @@ export function attachCopyLink(button,
   });
 }
 
-// What the page says when a link has been made, and copied or not.
-export function linkMessage(length, copied) {
+// What the page says when a link has been made, and copied or not; it carries `carried` of the
+// `of` pictures shown in turn.
+export function linkMessage(length, copied, { carried = 1, of = 1 } = {}) {
   const size = `${length.toLocaleString('en')} characters`;
-  const said = copied ? `Link copied (${size}).`
-    : `The link (${size}) is in the address bar: this browser did not let the page copy it.`;
+  const pictures = of === 1 ? '' : carried === of ? `, all ${of} pictures`
+    : `; it carries ${carried} of the ${of} pictures, as a link holds at most ` +
+      `${kMostLinkedPictures} and one longer than ${kLongestLink.toLocaleString('en')} ` +
+      'characters would not open in every browser';
+  const said = copied ? `Link copied (${size}${pictures}).`
+    : `The link (${size}${pictures}) is in the address bar: this browser did not let the page ` +
+      'copy it.';
   if (length <= kLongLink) return said;
   return `${said} Chat programs, QR codes and link shorteners may cut a link this long ` +
     '(browsers take it whole): send the picture\'s two files instead, or share a picture ' +

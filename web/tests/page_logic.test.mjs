@@ -1,11 +1,14 @@
-// The page's own logic, without a browser: which picture file the page says is missing.
+// The page's own logic, without a browser: which picture file the page says is missing, and how
+// many pictures a link carries.
 import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { pageSources } from './support.mjs';
 
 // The page's sources as the build bundles them, beside the facts it writes.
 const { missingPicture } = await import(pathToFileURL(`${pageSources}/failures.js`).href);
+const share = await import(pathToFileURL(`${pageSources}/share.js`).href);
 
 test('the page names the picture files the show will not find, matched as DOS does', () => {
   const drive = (...names) => new Map(names.map((name) => [name, new Uint8Array(1)]));
@@ -21,4 +24,27 @@ test('the page names the picture files the show will not find, matched as DOS do
     if (expected === null) assert.equal(said, null, [...files.keys()].join());
     else assert.match(said, expected, [...files.keys()].join());
   }
+});
+
+test('a link carries the pictures that keep it within its length, and says how many', async () => {
+  // Noise makes the longest pictures: a dozen of them pass the limit.
+  const pairs = Array.from({ length: 12 }, () => new Uint8Array(randomBytes(share.kPairBytes)));
+  const { link, carried } = await share.shareLinkOf({ href: 'https://example.org/#old' }, pairs);
+  assert.ok(carried > 1 && carried < pairs.length, `carried ${carried}`);
+  assert.ok(link.length <= share.kLongestLink);
+  assert.ok(link.startsWith('https://example.org/#v1.'));
+  const decoded = await share.decodePictures(link.slice(link.indexOf('#') + 1));
+  assert.equal(decoded.length, carried);
+  decoded.forEach(({ pal, bin }, at) => {
+    assert.deepEqual(pal, pairs[at].subarray(0, share.kPaletteBytes), `palette ${at}`);
+    assert.deepEqual(bin, pairs[at].subarray(share.kPaletteBytes), `picture ${at}`);
+  });
+  assert.match(share.linkMessage(link.length, true, { carried, of: pairs.length }),
+    new RegExp(`it carries ${carried} of the 12 pictures`));
+  assert.match(share.linkMessage(5000, true, { carried: 3, of: 3 }), /all 3 pictures/);
+  await assert.rejects(share.decodePictures(`v1.${'A'.repeat(share.kLongestLink)}`), /too long/);
+  const flat = await share.shareLinkOf({ href: 'x' }, [new Uint8Array(share.kPairBytes)]);
+  const plain = flat.link.slice('x#v1.'.length);
+  await assert.rejects(share.decodePictures(`v1.${Array(101).fill(plain).join('.')}`),
+    /more than 100 pictures/);
 });

@@ -288,8 +288,8 @@ test('files given together: the page says which it used and why it left the othe
   const converted = 'photo.png is the picture now; its two files, for DOS:';
   const cases = [
     [[pal, photo], converted, 'Left out: KORVELIN.PAL (a photo makes both of the show\'s files).'],
-    [[photo, other, letter], converted, 'Left out: other.png (one photo at a time), letter.txt ' +
-      '(neither a photo nor one of the show\'s files).'],
+    [[photo, other, letter], 'photo.png is the picture now (1 of 2); its two files, for DOS:',
+      'Left out: letter.txt (neither a photo nor one of the show\'s files).'],
     [[photo, pal, bin], '', 'Left out: photo.png (KORVELIN.PAL and KORVELIN.BIN were given, and ' +
       'are shown as they are).'],
   ];
