@@ -207,7 +207,9 @@ async function main() {
       shownPhoto = converted ? given : null;
       controls.photo(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
         converted ?? null);
-      message(leftOut);
+      // Files left out, and why, are for reading; none left out clears the last such words.
+      if (leftOut) tell('photo', leftOut);
+      else message('');
       play();
     } catch (error) {
       if (signal.aborted) return;

@@ -138,8 +138,8 @@ export async function linkedPicture(hash, say) {
 
 // "Copy link", and korvelin.shareLink() that makes the link; drive() is the present files.
 // Where the browser does not let the page copy, the address bar takes the link. For a link that
-// may be cut, advise(text) says what to do instead, and offerFiles(text, { pal, bin }) offers
-// the picture's two files to send.
+// may be cut (or none can be made), advise(text) says what to do instead, and
+// offerFiles(text, { pal, bin }) offers the picture's two files to send.
 export function attachCopyLink(button,
   { korvelin, drive, message, advise = message, offerFiles = () => {} }) {
   korvelin.shareLink = async () => {
@@ -166,7 +166,7 @@ export function attachCopyLink(button,
           { pal: pair.subarray(0, kPaletteBytes), bin: pair.subarray(kPaletteBytes) });
       }
     } catch (error) {
-      message(error.message);
+      advise(error.message);
     }
   });
 }

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
-  canvasColours, launchBrowser, makeFolder, openShow,
+  canvasColours, kLimit, launchBrowser, makeFolder, openShow,
   pageResult, runNative, seriousAccessibilityFindings, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
@@ -17,11 +17,11 @@ const sitePair = () => ({
 before(async () => {
   server = await serveSite();
   browser = await launchBrowser();
-});
+}, kLimit);
 after(async () => {
   await browser?.close();
   server?.close();
-});
+}, kLimit);
 
 // The large line's words, or null while it is hidden.
 const hint = (page) => page.evaluate(() => {
@@ -47,7 +47,7 @@ const kKeysAtRetraces = [
     says: /^Ending when this stretch is over/ },
 ];
 
-test('a key is answered at once, and the show sees it when it looks', async () => {
+test('a key is answered at once, and the show sees it when it looks', kLimit, async () => {
   for (const row of kKeysAtRetraces) {
     const page = await openShow(browser, server.url, '', ['running']);
     await untilRetrace(page, row.at);
@@ -98,7 +98,7 @@ async function doSteps(page, steps) {
   }
 }
 
-test('after the end Play again starts only on a deliberate press', async () => {
+test('after the end Play again starts only on a deliberate press', kLimit, async () => {
   for (const row of kPlayAgain) {
     const page = await openShow(browser, server.url, '?virtual&stop=1000000000', ['running']);
     await doSteps(page, row.end ?? ['press KeyA']);
@@ -122,7 +122,7 @@ const kBrowserKeys = [
   ['AudioVolumeMute', {}], ['MediaPlayPause', {}], ['MediaTrackNext', {}], ['PrintScreen', {}],
 ].map(([code, held]) => ({ code, held, browsers: true }));
 
-test('the browser keeps its own keys and the show plays on', async () => {
+test('the browser keeps its own keys and the show plays on', kLimit, async () => {
   const page = await openShow(browser, server.url, '?virtual&stop=1000000000', ['running']);
   const rows = [...kBrowserKeys, { code: 'KeyA', held: {}, browsers: false }];
   const got = await page.evaluate((presses) => presses.map(({ code, held }) => {
@@ -170,7 +170,7 @@ const kMessages = [
     } },
 ];
 
-test('messages that matter stay in the large line while they are true', async () => {
+test('messages that matter stay in the large line while they are true', kLimit, async () => {
   for (const row of kMessages) {
     // Without the service worker, whose own requests would not meet the test's refusals.
     const context = await browser.newContext({ serviceWorkers: 'block',
@@ -197,7 +197,7 @@ test('messages that matter stay in the large line while they are true', async ()
   }
 });
 
-test('the photo\'s corner leaves the picture and comes back with the bar; a new fit converts it again', async () => {
+test('the photo\'s corner leaves the picture and comes back with the bar; a new fit converts it again', kLimit, async () => {
   const page = await openShow(browser, server.url, '', ['running']);
   const corner = () => page.evaluate(() => {
     const box = document.getElementById('photo');
@@ -244,7 +244,7 @@ test('the photo\'s corner leaves the picture and comes back with the bar; a new 
   assert.ok(top(covered).some((index) => index !== 0), 'filled, cropped, before');
 });
 
-test('a new fit with no photo showing says what it is for', async () => {
+test('a new fit with no photo showing says what it is for', kLimit, async () => {
   const page = await openShow(browser, server.url, '?virtual&stop=1000000000', ['running']);
   await page.selectOption('#fit', 'stretch');
   const said = await page.evaluate(() => window.korvelin.message);
@@ -262,7 +262,7 @@ const kSecondClick = [
     ends: false },
 ];
 
-test('the second click ends the show only right after a click on the picture', async () => {
+test('the second click ends the show only right after a click on the picture', kLimit, async () => {
   for (const row of kSecondClick) {
     const page = await openShow(browser, server.url, '?virtual&stop=1000000000', ['running']);
     await page.mouse.click(480, 300);
@@ -280,7 +280,7 @@ test('the second click ends the show only right after a click on the picture', a
   }
 });
 
-test('without the picture files on the host, the page says so and registers its service worker', async () => {
+test('without the picture files on the host, the page says so and registers its service worker', kLimit, async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.route(/KORVELIN\.(PAL|BIN)$/, (route) => route.fulfill({ status: 404 }));
@@ -293,7 +293,7 @@ test('without the picture files on the host, the page says so and registers its 
   assert.match(notice, /KORVELIN\.PAL and KORVELIN\.BIN are missing/);
 });
 
-test('a link too long for chat programs offers the two files instead', async () => {
+test('a link too long for chat programs offers the two files instead', kLimit, async () => {
   const page = await openShow(browser, server.url, '?virtual&stop=1000000000', ['running']);
   await page.click('#copy-link');
   await page.waitForFunction(() => /characters/.test(window.korvelin.message));
@@ -318,7 +318,7 @@ const kScreens = [
   { name: 'a phone upright', width: 390, height: 844, touch: true },
 ];
 
-test('at every size the controls leave the picture clear, and its picture is whole', async () => {
+test('at every size the controls leave the picture clear, and its picture is whole', kLimit, async () => {
   for (const screen of kScreens) {
     const page = await browser.newPage({ viewport: { width: screen.width, height: screen.height },
       hasTouch: screen.touch ?? false, isMobile: false });
