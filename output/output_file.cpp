@@ -10,19 +10,19 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/random.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 
+#include "output/direct_writing.h"
 #include "output/paths.h"
 #include "output/placing.h"
 #include "output/stop_signals.h"
 
 namespace {
 
-using Writing = OutputFile::Writing;
+using output::Writing;
 
 constexpr size_t kHeldBytes = 256 * 1024;
 // Less for a reader that takes the output as it comes: the size of a pipe's buffer.
@@ -53,57 +53,6 @@ std::string TemporaryName(const std::string& target) {
   size_t room = NAME_MAX - (2 + kRandomLetters + strlen(kTemporaryEnd));
   if (name.size() > room) name.resize(room);
   return output::FolderOf(target) + "/." + name + "." + RandomLetters() + kTemporaryEnd;
-}
-
-// Every byte, waiting for a slow reader as long as no stop signal arrives; no write ever blocks
-// where a signal could not end it. A descriptor of our own does not block; a socket is sent to
-// without blocking; a descriptor shared with others that we could not open again (standard
-// output, a pipe) is written a pipe buffer at a time once poll says there is room.
-bool WriteFully(int fd, const uint8_t* data, size_t size, Writing writing) {
-  while (size > 0) {
-    size_t piece = writing == Writing::kPieces ? std::min<size_t>(size, PIPE_BUF) : size;
-    if (writing == Writing::kPieces && !stop::Wait(fd, POLLOUT)) return false;
-    ssize_t written = writing == Writing::kSocket
-                          ? send(fd, data, piece, MSG_DONTWAIT | MSG_NOSIGNAL)
-                          : write(fd, data, piece);
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!stop::Wait(fd, POLLOUT)) return false;
-      continue;
-    }
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = EIO;
-      return false;
-    }
-    data += written;
-    size -= size_t(written);
-  }
-  return true;
-}
-
-// Standard output as a descriptor that we may write without blocking, and how: a file takes
-// writes at once; a socket is sent to without blocking; a terminal, a FIFO, a pipe or a device
-// is opened again (its mode is then ours alone, not that of whoever shares it with us); where
-// that fails, a pipe buffer at a time.
-int StandardOutputForWriting(Writing& writing) {
-  struct stat info;
-  if (fstat(STDOUT_FILENO, &info) != 0) return -1;
-  int shared = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-  writing = S_ISSOCK(info.st_mode) ? Writing::kSocket : Writing::kPlain;
-  if (shared < 0 || S_ISREG(info.st_mode) || S_ISBLK(info.st_mode) || S_ISSOCK(info.st_mode)) {
-    return shared;
-  }
-  int own = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat reached;
-  if (own >= 0 && fstat(own, &reached) == 0 && reached.st_dev == info.st_dev &&
-      reached.st_ino == info.st_ino) {
-    close(shared);
-    writing = Writing::kOwn;
-    return own;
-  }
-  if (own >= 0) close(own);
-  writing = Writing::kPieces;
-  return shared;
 }
 
 // A FIFO opened for writing blocks until a reader comes: opened without blocking instead, and
@@ -187,7 +136,8 @@ bool OutputFile::OpenStandardOutput(std::string& error) {
 bool OutputFile::OpenDirect(const std::string& path, bool standardOutput, std::string& error) {
   direct_ = true;
   writing_ = Writing::kOwn;
-  fd_ = standardOutput ? StandardOutputForWriting(writing_) : OpenWaitingForReader(path.c_str());
+  fd_ = standardOutput ? output::OpenStandardForWriting(STDOUT_FILENO, writing_)
+                       : OpenWaitingForReader(path.c_str());
   if (fd_ < 0) return Fail(error);
   struct stat info;
   if (fstat(fd_, &info) != 0) return Fail(error);
@@ -226,7 +176,7 @@ void OutputFile::KeepModeOfTarget() {
 
 bool OutputFile::Flush(std::string& error) {
   if (held_.empty()) return true;
-  bool ok = WriteFully(fd_, held_.data(), held_.size(), writing_);
+  bool ok = output::WriteWithoutBlocking(fd_, held_.data(), held_.size(), writing_);
   held_.clear();
   return ok || Fail(error);
 }
@@ -249,7 +199,7 @@ bool OutputFile::Write(const void* data, size_t size, std::string& error) {
     held_.assign(bytes, bytes + size);
     return true;
   }
-  return WriteFully(fd_, bytes, size, writing_) || Fail(error);
+  return output::WriteWithoutBlocking(fd_, bytes, size, writing_) || Fail(error);
 }
 
 bool OutputFile::WrittenSize(uint64_t& size) const {

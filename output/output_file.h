@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "output/direct_writing.h"
+
 class OutputFile {
  public:
-  // How a descriptor is written without blocking where a stop signal could not end the wait.
-  enum class Writing { kPlain, kOwn, kSocket, kPieces };
-
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -62,6 +61,6 @@ class OutputFile {
   int fd_ = -1;
   bool direct_ = false;
   bool standardOutput_ = false;
-  Writing writing_ = Writing::kPlain;
+  output::Writing writing_ = output::Writing::kPlain;
   std::vector<uint8_t> held_;  // written out in large pieces
 };

@@ -32,7 +32,9 @@ async function keep(names) {
     if (await cache.match(kept(name))) return;
     let response = earlier ? await earlier.match(kept(name)) : undefined;
     if (!response) {
-      response = await fetch(new Request(name, { cache: 'no-cache' }));
+      // The page itself as the browser asked for it, so that its own copy is revalidated.
+      const address = name === 'index.html' ? './' : name;
+      response = await fetch(new Request(address, { cache: 'no-cache' }));
       if (!response.ok) throw new Error(`${name}: ${response.status}`);
     }
     await cache.put(kept(name), response);

@@ -12,7 +12,9 @@ constexpr uint64_t kRetracesBetweenUpdates = 35;
 }  // namespace
 
 FILE* ProgressLine::TerminalOrNull(FILE* stream) {
-  return isatty(fileno(stream)) ? stream : nullptr;
+  // stderr may be a stream of the program's own, with no descriptor of its own.
+  int fd = stream == stderr ? STDERR_FILENO : fileno(stream);
+  return isatty(fd) ? stream : nullptr;
 }
 
 void ProgressLine::Update(uint64_t retraces) {

@@ -1,6 +1,7 @@
 // The web page's front end: the functions the page calls to run one show session on the
 // emulated PC, step it through retraces and read back its display, state and console.
 #include <emscripten.h>
+#include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
 
@@ -15,6 +16,7 @@
 #include "frame/capture_record.h"
 #include "frontends/web/page_schedule.h"
 #include "machine/pc.h"
+#include "machine/retrace_grid.h"
 #include "session/show_session.h"
 #include "show/show.h"
 
@@ -109,9 +111,17 @@ EMSCRIPTEN_KEEPALIVE double korvelin_retraces_since_key_check() {
   return static_cast<double>(show->pc.Retraces()) - static_cast<double>(show->pc.LastKeyCheck());
 }
 
-// The VGA's retrace rate, the machine's one value of it, for the page's clock.
-EMSCRIPTEN_KEEPALIVE double korvelin_retraces_per_kilosecond() {
-  return static_cast<double>(kRetracesPerKilosecond);
+// The page's clock on the retrace grid, as the window's pacer keeps it: when retrace k begins,
+// in milliseconds from retrace 0 (whole nanoseconds); and the last retrace that has begun
+// `elapsed` milliseconds after retrace 0, that time taken to the nearest nanosecond, so that a
+// retrace due exactly then is never lost to a double's rounding.
+EMSCRIPTEN_KEEPALIVE double korvelin_retrace_start(double k) {
+  if (!(k >= 0 && k < 9007199254740992.0)) return 0;
+  return static_cast<double>(RetraceOffset(static_cast<uint64_t>(k))) / 1e6;
+}
+EMSCRIPTEN_KEEPALIVE double korvelin_retrace_due(double elapsed) {
+  if (!(elapsed >= 0 && elapsed < 9e15)) return elapsed >= 0 ? 9007199254740992.0 : -1;
+  return static_cast<double>(FirstRetraceAfter(llround(elapsed * 1e6)) - 1);
 }
 
 // The session's state, numbered as korvelin_state_name names them for the page.

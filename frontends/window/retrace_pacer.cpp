@@ -1,14 +1,10 @@
-// The retrace grid, computed from the start for every retrace so that rounding never adds up.
+// The retrace grid from the window's start (machine/retrace_grid.h), and the clock it sleeps on.
 #include "frontends/window/retrace_pacer.h"
 
 #include <errno.h>
 #include <time.h>
 
-namespace {
-
-constexpr unsigned __int128 kNanosecondsPerKilosecond = 1000000000000;
-
-}  // namespace
+#include "machine/retrace_grid.h"
 
 Nanoseconds SteadyClock::Now() {
   timespec now;
@@ -28,18 +24,11 @@ void SteadyClock::SleepUntil(Nanoseconds moment) {
 RetracePacer::RetracePacer(RetraceClock& clock) : clock_(clock), start_(clock.Now()) {}
 
 Nanoseconds RetracePacer::RetraceTime(uint64_t k) const {
-  unsigned __int128 offset = k * kNanosecondsPerKilosecond / kRetracesPerKilosecond;
-  return start_ + static_cast<Nanoseconds>(offset);
+  return start_ + RetraceOffset(k);
 }
 
 uint64_t RetracePacer::FirstRetraceAfter(Nanoseconds moment) const {
-  if (moment < start_) return 0;
-  unsigned __int128 elapsed = static_cast<uint64_t>(moment - start_);
-  // The last retrace at or before the moment by exact arithmetic; rounding RetraceTime down
-  // can leave the next one at the moment itself, hence the loop, which runs at most twice.
-  uint64_t k = static_cast<uint64_t>(elapsed * kRetracesPerKilosecond / kNanosecondsPerKilosecond);
-  while (RetraceTime(k) <= moment) ++k;
-  return k;
+  return ::FirstRetraceAfter(moment - start_);
 }
 
 uint64_t RetracePacer::WaitRetrace() {

@@ -10,6 +10,7 @@
 #include "command_line/exit_codes.h"
 #include "output/paths.h"
 #include "output/run_stoppable.h"
+#include "output/standard_error.h"
 #include "output/standard_output.h"
 #include "output/stop_signals.h"
 #include "picture/picture.h"
@@ -90,6 +91,7 @@ bool Interrupted() {
 int main(int argc, char** argv) {
   // Before libimagequant starts its threads, which inherit the blocked stop signals.
   stop::StartProgram();
+  output::WriteStandardErrorWithoutBlocking();
   convert::Options options;
   std::string error;
   if (!convert::ParseOptions(argc, argv, options, error)) return Fail(error, kExitBadUse);

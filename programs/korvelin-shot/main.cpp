@@ -5,6 +5,7 @@
 #include "output/paths.h"
 #include "output/placing.h"
 #include "output/run_stoppable.h"
+#include "output/standard_error.h"
 #include "output/standard_output.h"
 #include "output/stop_signals.h"
 #include "programs/korvelin-shot/screenshot.h"
@@ -88,6 +89,7 @@ int WriteScreenshots(const ShotOptions& options, const CaptureRecords& read) {
 
 int main(int argc, char** argv) {
   stop::StartProgram();
+  output::WriteStandardErrorWithoutBlocking();
   ShotOptions options;
   std::string error;
   if (!ParseShotOptions(argc, argv, options, error)) return Fail(error, kExitBadUse);

@@ -6,6 +6,7 @@
 #include "frontends/headless/headless.h"
 #include "frontends/window/run_window.h"
 #include "machine/pc.h"
+#include "output/standard_error.h"
 #include "output/standard_output.h"
 #include "output/stop_signals.h"
 #include "programs/korvelin/options.h"
@@ -145,6 +146,7 @@ void ShowInTurn(Pc& pc, PictureList& list, uint64_t turns) {
 
 int main(int argc, char** argv) {
   stop::StartProgram();
+  output::WriteStandardErrorWithoutBlocking();
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {

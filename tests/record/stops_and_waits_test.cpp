@@ -145,6 +145,7 @@ TEST_F(StopsAndWaits, StandardOutputNeverReadIsLeftOnASignal) {
     bool terminal;
     bool full;  // already full when the program starts: even its short text must wait
     int signal;
+    bool onError = false;  // the terminal or socket is standard error, not standard output
   };
   const Case cases[] = {
       {"a capture, a terminal", with(longShow, {"--capture", "so.raw"}), true, false, SIGTERM},
@@ -164,6 +165,8 @@ TEST_F(StopsAndWaits, StandardOutputNeverReadIsLeftOnASignal) {
        true,
        true,
        SIGQUIT},
+      {"a recording's progress line, a full terminal on standard error",
+       with(longShow, {"--record", "out.gif"}), true, true, SIGTERM, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,7 +185,12 @@ TEST_F(StopsAndWaits, StandardOutputNeverReadIsLeftOnASignal) {
       }
       fcntl(out.writer, F_SETFL, 0);
     }
-    pid_t child = StartProgram({folder.Path(), c.argv, -1, out.writer, folder.ErrPath(), {}});
+    Started program{folder.Path(), c.argv, -1, out.writer, folder.ErrPath(), {}};
+    if (c.onError) {
+      program.out = -1;
+      program.errPath = "/proc/self/fd/" + std::to_string(out.writer);
+    }
+    pid_t child = StartProgram(program);
     // Its output has reached the reader's end and has stopped there; ffmpeg's first bytes can
     // take seconds on a busy machine.
     ASSERT_TRUE(Eventually([&] { return QueuedBytes(out.reader) > 0; }, 60s));

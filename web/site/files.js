@@ -60,30 +60,9 @@ export function pickFiles(chosen) {
   return { pair, photo, leftOut };
 }
 
-// The photo's width and height from its header: the browser has them once it has loaded the
-// file, and decodes the pixels only when they are drawn, which they are not here.
-function headerSize(file) {
-  return new Promise((resolve, reject) => {
-    const image = new Image();
-    const address = URL.createObjectURL(file);
-    const done = () => URL.revokeObjectURL(address);
-    image.onload = () => {
-      done();
-      resolve({ width: image.naturalWidth, height: image.naturalHeight });
-    };
-    image.onerror = () => {
-      done();
-      reject(new Error('no picture'));
-    };
-    image.src = address;
-  });
-}
-
-const unreadable = (photo) => new Error(`${photo.name}: this browser cannot read it as a picture.`);
-
-// Refuses, before it is decoded, a photo the native programs refuse: from its size in bytes,
-// then from its first bytes (a format they read), then from the size its header gives. machine
-// is the module's table of them.
+// Refuses, before the converter is loaded, a photo the native programs refuse from its size in
+// bytes or from its first bytes (a format they read); machine is the module's table of them.
+// The converter itself refuses the rest, in the same words.
 async function checkPhoto(photo, machine) {
   const refuse = (reason) => {
     if (reason) throw new Error(reason);
@@ -91,13 +70,6 @@ async function checkPhoto(photo, machine) {
   refuse(machine.photoRefusal(photo.name, photo.size));
   const start = new Uint8Array(await photo.slice(0, machine.photoSignatureBytes).arrayBuffer());
   refuse(machine.photoRefusal(photo.name, photo.size, { start }));
-  let size;
-  try {
-    size = await headerSize(photo);
-  } catch {
-    throw unreadable(photo);
-  }
-  refuse(machine.photoRefusal(photo.name, photo.size, size));
 }
 
 // Returns { files, converted, leftOut } where converted holds the pair made from a photo, or
@@ -121,13 +93,8 @@ export async function chosenFiles(fileList, fit, machine, converting = () => {},
   }
   await checkPhoto(photo, machine);
   signal?.throwIfAborted();
-  let converted;
   converting(photo.name);
-  try {
-    converted = await convertPhoto(photo, fit, machine, signal);
-  } catch (error) {
-    throw signal?.aborted ? error : unreadable(photo);
-  }
+  const converted = await convertPhoto(photo, fit, machine, signal);
   const files = new Map([[kPairNames[0], converted.pal], [kPairNames[1], converted.bin]]);
   return { files, converted, leftOut };
 }

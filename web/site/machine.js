@@ -24,8 +24,6 @@ export class Machine {
 
   constructor(module) {
     this.module = module;
-    // Milliseconds per retrace as the emulated VGA keeps them: 1000 / 70.086.
-    this.retraceMs = 1e6 / module._korvelin_retraces_per_kilosecond();
     this.screenWidth = module._korvelin_screen_width();
     this.screenHeight = module._korvelin_screen_height();
     this.recordBytes = module._korvelin_record_bytes();
@@ -73,6 +71,15 @@ export class Machine {
     withBytes(module, '_korvelin_allocate', '_korvelin_release', keyBytes,
       (keyList) => module._korvelin_begin(stop ?? -1, keyList, keys.length));
     addFiles(module, '_korvelin_allocate', '_korvelin_release', '_korvelin_add_file', files);
+  }
+
+  // The retrace grid as the window's pacer keeps it: when retrace k begins, in milliseconds from
+  // retrace 0; and the last retrace that has begun `elapsed` milliseconds after retrace 0.
+  retraceStart(k) {
+    return this.module._korvelin_retrace_start(k);
+  }
+  retraceDue(elapsed) {
+    return this.module._korvelin_retrace_due(elapsed);
   }
 
   // Runs the show until retrace `retrace` has begun, or it stops, waits for a key or ends.

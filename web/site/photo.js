@@ -1,11 +1,9 @@
-// A photo into the show's two files, as korvelin-convert makes them: placed on the screen by the
-// converter's own placement in the machine's module (the screen shown at 4:3), then decoded,
-// resized and quantised in the photo worker.
+// A photo into the show's two files, by korvelin-convert's own code compiled to WebAssembly,
+// run in the photo worker; the fit is the converter's, by its index among the module's fits.
 
-// Returns { pal: 768 bytes, bin: 64000 bytes }; throws when the browser cannot decode the file,
-// or when `signal` aborts the conversion (the worker is stopped). The photo is decoded, resized
-// and quantised in a worker; only its placement is worked out here. machine: the Machine, whose
-// module places the photo and gives the screen and the DAC's rounding.
+// Returns { pal: 768 bytes, bin: 64000 bytes }; throws an Error with the converter's words when
+// it refuses the file, or when `signal` aborts the conversion (the worker is stopped).
+// machine: the Machine, whose module names the fits.
 export function convertPhoto(file, fit, machine, signal = undefined) {
   return new Promise((resolve, reject) => {
     signal?.throwIfAborted();
@@ -24,13 +22,10 @@ export function convertPhoto(file, fit, machine, signal = undefined) {
     worker.onmessage = ({ data }) => {
       if (data.error !== undefined) {
         finish(reject, new Error(data.error));
-      } else if (data.pal !== undefined) {
-        finish(resolve, { pal: data.pal, bin: data.bin });
       } else {
-        worker.postMessage({ place: machine.placeOnScreen(data.width, data.height, fit),
-          screen: machine.photoScreen });
+        finish(resolve, { pal: data.pal, bin: data.bin });
       }
     };
-    worker.postMessage({ file });
+    worker.postMessage({ file, fit: machine.fitNames.indexOf(fit) });
   });
 }

@@ -1,6 +1,6 @@
-// Stepping the machine in time. Real time keeps the absolute retrace grid: retrace k begins at
-// origin + k / 70.086 s, and each animation frame runs every retrace that has come due and shows
-// the last. Virtual time runs as fast as the machine allows, in slices that leave the page
+// Stepping the machine in time. Real time keeps the absolute retrace grid, the module's (the
+// window's pacer's arithmetic): each animation frame runs every retrace that has come due since
+// the grid's origin and shows the last. Virtual time runs as fast as the machine allows, in slices that leave the page
 // responsive, and shows the latest retrace at each animation frame.
 
 // Animation frames further apart than this mean the page was not being animated (a hidden or
@@ -81,11 +81,10 @@ export class Player {
     this.lastFrame = now;
     if (paused) {
       // The grid starts again with the next retrace due now.
-      this.origin = now - (machine.retraces + 1) * machine.retraceMs;
+      this.origin = now - machine.retraceStart(machine.retraces + 1);
       this.wasWaiting = false;
     }
-    // The small addition keeps a retrace due exactly now from rounding down to the one before.
-    const due = Math.floor((now - this.origin) / machine.retraceMs + 1e-9);
+    const due = machine.retraceDue(now - this.origin);
     if (due > machine.retraces) machine.runUntil(due);
   }
 

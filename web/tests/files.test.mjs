@@ -108,19 +108,21 @@ test('a dropped photo is converted, offered for download and shown', kLimit, asy
   const colour = (x, y) => [...pal.subarray(bin[y * 320 + x] * 3, bin[y * 320 + x] * 3 + 3)];
   assert.deepEqual(colour(20, 100), [63, 0, 0]);
   assert.deepEqual(colour(300, 100), [0, 0, 63]);
-  for (const index of bin) assert.ok(pal[index * 3 + 1] === 0, 'the green quarter is cropped');
+  // The green quarter is cropped: the resize's filter reaches only just past the crop's edge.
+  bin.forEach((index, at) => assert.ok(pal[index * 3 + 1] === 0 || at % 320 < 3,
+    `green at ${at % 320}, ${Math.floor(at / 320)}: the green quarter is cropped`));
   await assertShownAsNative(page, { 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin });
-  // The page, the machine, the picture and the quantiser all come from the page's own folder.
+  // The page, the machine, the picture and the converter all come from the page's own folder.
   const elsewhere = page.requested.filter((url) => !url.startsWith(server.url) &&
     !url.startsWith('blob:') && !url.startsWith('data:'));
-  assert.ok(page.requested.some((url) => url.endsWith('/photo_worker.js')));
+  assert.ok(page.requested.some((url) => url.endsWith('/korvelin-photo.wasm')));
   assert.deepEqual(elsewhere, []);
 
   // A file that cannot be used leaves the picture shown, and its two files on offer.
   await page.setInputFiles('#files', [{ name: 'notes.txt', mimeType: 'text/plain',
     buffer: Buffer.from('no picture') }]);
   await page.waitForFunction(() => /^Choose a photo/.test(
-    document.getElementById('photo-status').value));
+    document.getElementById('message').value));
   const [palStill, binStill] = await downloads(page);
   assert.ok(await page.locator('#download-bin').isVisible());
   await page.close();

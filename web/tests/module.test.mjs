@@ -1,11 +1,13 @@
 // What the page asks the machine's module: key presses give the BIOS keystrokes of the shared
 // table of key presses, the same table that the native window's tests play (browser events
 // through the page's Keys and the module), and photos are placed as korvelin-convert places them,
-// with the DAC's rounding both ways.
+// with the DAC's rounding both ways; the facts the build writes for the page are the module's,
+// and its clock keeps the window's retrace grid.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
-import { kLimit, launchBrowser, openShow, serveSite } from './support.mjs';
+import { pathToFileURL } from 'node:url';
+import { kLimit, launchBrowser, openShow, pageSources, serveSite } from './support.mjs';
 
 const kKeyPresses = new URL('../../tests/keys/key_presses.txt', import.meta.url);
 
@@ -125,4 +127,36 @@ test('the DAC rounds as round(63 v / 255) and round(255 v / 63)', kLimit, async 
   assert.equal(expandedDac.length, 64);
   reducedToDac.forEach((dac, v) => assert.equal(dac, Math.round((63 * v) / 255), `reduce ${v}`));
   expandedDac.forEach((shown, v) => assert.equal(shown, Math.round((255 * v) / 63), `expand ${v}`));
+});
+
+test('the facts the build wrote for the page are the module\'s own', kLimit, async () => {
+  const facts = await import(pathToFileURL(`${pageSources}/facts.js`).href);
+  const module = await page.evaluate(() => {
+    const machine = window.testMachine;
+    return { width: machine.screenWidth, height: machine.screenHeight,
+      record: machine.recordBytes, colours: machine.colourBytes,
+      palette: machine.paletteColours, states: machine.stateNames, fits: machine.fitNames };
+  });
+  assert.deepEqual(module, {
+    width: facts.kScreenWidth, height: facts.kScreenHeight, record: facts.kRecordBytes,
+    colours: 4 * facts.kPictureBytes, palette: facts.kPaletteBytes / 3,
+    states: facts.kStateNames, fits: facts.kFits.map(({ name }) => name),
+  });
+  assert.equal(facts.kPictureBytes, facts.kScreenWidth * facts.kScreenHeight);
+});
+
+test('the page\'s clock counts retraces on the window\'s grid', kLimit, async () => {
+  const grid = await page.evaluate(() => {
+    const machine = window.testMachine;
+    return [1, 2, 70, 70086, 1e6, 123456789].map((k) => {
+      const start = machine.retraceStart(k);
+      return { k, start, due: machine.retraceDue(start),
+        before: machine.retraceDue(start - 1e-6), after: machine.retraceDue(start + 1e-6) };
+    });
+  });
+  for (const { k, start, due, before, after } of grid) {
+    // Retrace k begins k / 70.086 s after retrace 0, in whole nanoseconds rounded down.
+    assert.equal(start, Number((BigInt(k) * 10n ** 12n) / 70086n) / 1e6, `start of ${k}`);
+    assert.deepEqual([before, due, after], [k - 1, k, k], `retrace ${k}`);
+  }
 });

@@ -1,7 +1,9 @@
-// Photos read the same on the page as by korvelin-convert: turned upright by their EXIF
-// orientation, the first frame of an animation, the same sizes refused in the same words; and
-// files given together say which of them the page used.
+// Photos read on the page by korvelin-convert's own code: the page's pair is the native one byte
+// for byte (turned upright by their EXIF orientation, the first frame of an animation, CMYK,
+// 16-bit, grey and palette PNGs, each fit), the same files refused in the same words; and files
+// given together say which of them the page used.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { deflateSync } from 'node:zlib';
 import {
@@ -172,16 +174,72 @@ test('photos are turned upright, and animations give their first frame, as nativ
     const native = runConvert(folder.folder, ['--fit', 'stretch', name]);
     folder.remove();
     assert.equal(native.exitCode, 0, native.stderr);
+    assert.ok(shown[0].equals(native.pal) && shown[1].equals(native.bin),
+      `${name}: the page's pair differs from korvelin-convert's`);
+    // And upright: each cell where the stored picture turned upright puts it.
+    const cellColours = new Set();
     for (let cell = 0; cell < columns * rows; ++cell) {
       const x = Math.floor(((cell % columns) + 0.5) * 320 / columns);
       const y = Math.floor((Math.floor(cell / columns) + 0.5) * 200 / rows);
-      const onPage = colourAt(shown, x, y);
-      const converted = colourAt([native.pal, native.bin], x, y);
-      // Two quantisers: near, where another cell's colour would be far.
-      assert.ok(onPage.every((v, c) => Math.abs(v - converted[c]) <= 8),
-        `${name}, cell ${cell}: ${onPage} on the page, ${converted} converted`);
+      cellColours.add(colourAt(shown, x, y).join());
+    }
+    assert.equal(cellColours.size, columns * rows, `${name}: a cell per colour`);
+  }
+});
+
+// A PNG of the given rows (bytes after each row's filter byte), with more chunks before IDAT.
+function png(width, height, depth, colourType, rows, chunks = []) {
+  const header = Buffer.concat([bigEndian(width), bigEndian(height),
+    Buffer.from([depth, colourType, 0, 0, 0])]);
+  const raw = Buffer.concat(rows.map((row) => Buffer.concat([Buffer.from([0]), row])));
+  return Buffer.concat([Buffer.from('\x89PNG\r\n\x1a\n', 'latin1'), pngChunk('IHDR', header),
+    ...chunks, pngChunk('IDAT', deflateSync(raw)), pngChunk('IEND', Buffer.alloc(0))]);
+}
+
+// A 48x32 ramp, each row its own shade: grey 16-bit without gamma, grey 8-bit, and a palette of
+// eight colours, the last two partly and wholly transparent.
+const rampRows = (bytesFor) => Array.from({ length: 32 }, (_, y) =>
+  Buffer.concat(Array.from({ length: 48 }, (_, x) => bytesFor(x, y))));
+const kGrey16Png = png(48, 32, 16, 0, rampRows((x, y) => Buffer.from([x * 5, y * 8])));
+const kGreyPng = png(48, 32, 8, 0, rampRows((x, y) => Buffer.from([x * 5 + y])));
+const kPalettePng = png(48, 32, 8, 3, rampRows((x, y) => Buffer.from([(x + y) % 8])), [
+  pngChunk('PLTE', Buffer.from([250, 0, 0, 0, 250, 0, 0, 0, 250, 250, 250, 0, 0, 250, 250,
+    250, 0, 250, 200, 200, 200, 90, 60, 30])),
+  pngChunk('tRNS', Buffer.from([255, 255, 255, 255, 255, 255, 128, 0]))]);
+
+// A photo-like JPEG from ImageMagick (the tests' setup installs it), in RGB or CMYK.
+function magickJpeg(colourspace) {
+  const made = spawnSync('convert', ['-size', '400x300', 'plasma:fractal', '-seed', '7',
+    '-colorspace', colourspace, 'jpeg:-'], { maxBuffer: 1 << 24 });
+  assert.equal(made.status, 0, `ImageMagick's convert: ${made.stderr}`);
+  return made.stdout;
+}
+
+test('the page\'s pair is korvelin-convert\'s, byte for byte, for each kind of photo and fit', kLimit, async () => {
+  const photos = [
+    { name: 'photo.jpg', type: 'image/jpeg', bytes: magickJpeg('sRGB') },
+    { name: 'inks.jpg', type: 'image/jpeg', bytes: magickJpeg('CMYK') },
+    { name: 'deep.png', type: 'image/png', bytes: kGrey16Png },
+    { name: 'grey.png', type: 'image/png', bytes: kGreyPng },
+    { name: 'palette.png', type: 'image/png', bytes: kPalettePng },
+    { name: 'moving.gif', type: 'image/gif', bytes: kAnimatedGif },
+    { name: 'moving.webp', type: 'image/webp', bytes: await animatedWebp() },
+  ];
+  for (const fit of ['cover', 'contain', 'stretch']) {
+    await page.selectOption('#fit', fit);
+    for (const photo of photos) {
+      const { message } = await give([photo]);
+      assert.equal(message, '', `${photo.name}, ${fit}`);
+      const shown = await downloads();
+      const folder = makeFolder({ [photo.name]: photo.bytes });
+      const native = runConvert(folder.folder, ['--fit', fit, photo.name]);
+      folder.remove();
+      assert.equal(native.exitCode, 0, native.stderr);
+      assert.ok(shown[0].equals(native.pal) && shown[1].equals(native.bin),
+        `${photo.name}, ${fit}: the page's pair differs from korvelin-convert's`);
     }
   }
+  await page.selectOption('#fit', 'stretch');
 });
 
 // A PNG that claims 20000x20000 pixels (400 megapixels) and holds a few rows of them.
@@ -196,9 +254,19 @@ const kBmp = Buffer.from([0x42, 0x4d, 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
   0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0]);
 
 test('photos the converter refuses are refused on the page in its words', kLimit, async () => {
+  const stored = await storedCells('image/jpeg');
   const cases = [
     { name: 'huge.png', type: 'image/png', bytes: kHugePng, reason: /out of range/ },
     { name: 'photo.jpg', type: 'image/jpeg', bytes: kBmp, reason: /not a picture this tool reads/ },
+    { name: 'three.jpg', type: 'image/jpeg', bytes: stored.subarray(0, 3),
+      reason: /JPEG header is damaged/ },
+    { name: 'cut.jpg', type: 'image/jpeg', bytes: stored.subarray(0, stored.length - 20),
+      reason: /picture data is damaged or cut short/ },
+    { name: 'cut.png', type: 'image/png', bytes: kGreyPng.subarray(0, kGreyPng.length - 40),
+      reason: /picture data is damaged or cut short/ },
+    { name: 'none.png', type: 'image/png', bytes: png(0, 0, 8, 0, []), reason: /no pixels/ },
+    { name: 'moving.gif', type: 'image/gif', bytes: kAnimatedGif.subarray(0, 20),
+      reason: /damaged/ },
   ];
   for (const { name, type, bytes, reason } of cases) {
     const folder = makeFolder({ [name]: bytes });

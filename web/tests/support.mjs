@@ -14,7 +14,7 @@ export const siteFolder = process.env.KORVELIN_SITE ?? join(root, 'build-web/sit
 // The page's scripts with the facts and loaders the build writes, before they are bundled.
 export const pageSources = process.env.KORVELIN_PAGE_SOURCES ?? join(siteFolder, '../page');
 export const nativeProgram = process.env.KORVELIN_NATIVE ?? join(root, 'build/korvelin');
-const nativeConverter = process.env.KORVELIN_NATIVE_CONVERT ??
+export const nativeConverter = process.env.KORVELIN_NATIVE_CONVERT ??
   join(root, 'build/programs/korvelin-convert/korvelin-convert');
 export const kRecordBytes = 1 + 64000 + 768;
 
