@@ -12,38 +12,16 @@ const kib = (bytes) => (bytes / 1024).toFixed(1);
 
 function codeSizes() {
   const gzip = (name) => gzipSync(readFileSync(join(siteFolder, name)), { level: 9 }).length;
-<<<<<<< HEAD
-  // Loaded only when asked for: the photo converter, the recorder, its encoder and muxer, and
-  // the offline worker.
-  const later = new RegExp('^(korvelin-photo\\.|photo_worker\\.js|korvelin-record\\.|' +
-    'record-worker\\.js|omggif\\.mjs|mediabunny\\.mjs|sw\\.js)');
-  const own = readdirSync(siteFolder)
-    .filter((name) => /\.(wasm|js|html|css)$/.test(name) && !later.test(name));
-  const total = own.reduce((sum, name) => sum + gzip(name), 0);
-  console.log('Page code, gzip -9 (goal: at most 64 KiB for the .wasm and .js):');
-  for (const name of own) console.log(`  ${name.padEnd(14)} ${kib(gzip(name)).padStart(6)} KiB`);
-  console.log(`  ${'all of these'.padEnd(14)} ${kib(total).padStart(6)} KiB`);
-  const photo = ['korvelin-photo.js', 'korvelin-photo.wasm', 'photo_worker.js'];
-  console.log(`  ${photo.join(', ')}: ${kib(photo.reduce((sum, name) => sum + gzip(name), 0))} ` +
-    'KiB, loaded only to convert a photo');
-  const recorder = readdirSync(siteFolder).filter((name) => later.test(name) && name !== 'sw.js' &&
-    !photo.includes(name) && /\.(wasm|js|mjs)$/.test(name));
-  const recorderSize = recorder.reduce((sum, name) => sum + gzip(name), 0);
-  console.log(`  ${recorder.join(', ')}: ${kib(recorderSize)} KiB, loaded only to record a ` +
-    'GIF or a video');
-  console.log(`  sw.js          ${kib(gzip('sw.js')).padStart(6)} KiB, loaded after the first retrace`);
-=======
   const line = (names, what) => {
     const total = names.reduce((sum, name) => sum + gzip(name), 0);
     console.log(`  ${names.join(', ')}: ${kib(total)} KiB, ${what}`);
   };
   console.log('The page\'s code, gzip -9:');
   line(['index.html', 'page.js', 'korvelin.wasm'], 'what plays (goal: at most 48 KiB)');
-  line(['photo_worker.js'], 'loaded only to convert a photo');
+  line(['photo_worker.js', 'korvelin-photo.wasm'], 'loaded only to convert a photo');
   line(['record-worker.js', 'korvelin-record.wasm'], 'loaded only to record a GIF or a video');
   line(['mediabunny.mjs'], 'loaded only to record a video');
   line(['sw.js'], 'loaded after the first retrace');
->>>>>>> main
 }
 
 async function firstRetrace(browser, url) {

@@ -2,7 +2,8 @@
 // from the drop to the new picture's files (korvelin-convert's code in WebAssembly, in the photo
 // worker), with the CPU time of every browser process meanwhile and the longest task on the
 // page's main thread (Long Tasks API: none under 50 ms is reported); beside it the native
-// korvelin-convert on the same file, wall and CPU time; and the converter module's size.
+// korvelin-convert on the same file, wall and CPU time; and the converter's size (its module
+// and the photo worker's script, which bundles the module's loader).
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -94,7 +95,8 @@ try {
   console.log(`  page / native, wall: ${(pageWall / nativeWall).toFixed(2)} (goal: at most 1.5)`);
   console.log(`  longest main-thread task meanwhile (goal: under 200 ms): ` +
     `${Math.max(...pageRuns.map((r) => r.longest)).toFixed(0)} ms at most (0: none of 50 ms or more)`);
-  for (const name of ['korvelin-photo.wasm', 'korvelin-photo.js']) {
+  // The module's loader is bundled into the photo worker's script.
+  for (const name of ['korvelin-photo.wasm', 'photo_worker.js']) {
     const bytes = readFileSync(join(siteFolder, name));
     console.log(`  ${name}: ${(bytes.length / 1024).toFixed(1)} KiB, ` +
       `${(gzipSync(bytes, { level: 9 }).length / 1024).toFixed(1)} KiB gzip`);

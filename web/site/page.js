@@ -223,8 +223,10 @@ async function main() {
   // the reading and converting of older ones.
   let choice = null;
   let shownPhoto = null;  // the photo whose conversion shows, for a new fit
+  let latest = null;  // the files given last, which may still be read or converted
   const useFiles = async (fileList) => {
     const given = [...fileList];
+    latest = given;
     choice?.abort();
     choice = new AbortController();
     const { signal } = choice;
@@ -266,10 +268,13 @@ async function main() {
     }
   };
   listenForFiles(document, element('files'), useFiles);
-  // A new fit converts the photo that shows again; for any other picture it waits for a photo.
+  // A new fit converts the photo that shows (or converts) again; for any other picture it waits
+  // for a photo.
   element('fit').addEventListener('change', () => {
-    if (shownPhoto !== null) {
-      useFiles(shownPhoto);
+    // Files still being read or converted are the ones to convert at the new fit.
+    const photo = choosing > 0 ? latest : shownPhoto;
+    if (photo !== null) {
+      useFiles(photo);
     } else {
       const fit = element('fit').selectedOptions[0].textContent;
       message(`"${fit}" applies to the next photo you choose.`);
