@@ -34,6 +34,18 @@ SessionEvent ShowSession::Step() {
   return FinishAndEnd(pc_.ExitCode());
 }
 
+SessionEvent ShowSession::RunUntil(uint64_t target, const std::function<bool()>& afterRetrace) {
+  while (pc_.Retraces() < target || Ended()) {
+    SessionEvent event = Step();
+    if (event == SessionEvent::kFrame) {
+      if (afterRetrace && !afterRetrace()) return event;
+    } else if (event != SessionEvent::kKeyWait) {
+      return event;  // no key left, held, or ended
+    }
+  }
+  return SessionEvent::kFrame;
+}
+
 const DisplayedFrame& ShowSession::Frame() {
   if (!frameTaken_) TakeDisplayedFrame(pc_.vga(), frame_);
   frameTaken_ = true;

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -51,6 +52,13 @@ class ShowSession {
   // Runs the machine to its next event and does what that event means for every front end.
   // After kEnded every call returns kEnded again.
   SessionEvent Step();
+  // The one loop every front end drives the run with: steps until retrace `target` has begun,
+  // or until the run cannot go on by itself: the show waits for a key that no schedule gives
+  // (kNoKeyLeft: the user's, or the front end gives up), the machine holds its turnover
+  // (kHeld: asked again, it goes on once the next picture is there), or the run has ended
+  // (kEnded). `afterRetrace`, when given, is called at each retrace and stops the loop there by
+  // returning false. Returns kFrame at the target or at afterRetrace's word.
+  SessionEvent RunUntil(uint64_t target, const std::function<bool()>& afterRetrace = {});
   // A keystroke from the user, put into the BIOS buffer between steps; false when the buffer
   // is full. A waiting show runs on.
   bool PushKey(uint16_t keystroke);

@@ -1,6 +1,7 @@
 // The headless loop: step the session until it ends, stopping cleanly on a stop signal.
 #include "frontends/headless/headless.h"
 
+#include <stdint.h>
 #include <stdio.h>
 
 #include "command_line/exit_codes.h"
@@ -23,13 +24,14 @@ std::string AtRetrace(const ShowSession& session) {
   return ", at retrace " + std::to_string(session.Retraces());
 }
 
-// A step as it goes without a user: a stop signal, or a wait for a key, ends the run.
-void StepWithoutUser(ShowSession& session, ProgressLine& progress) {
-  SessionEvent event = session.Step();
+// The run as it goes without a user: a stop signal, or a wait for a key, ends it.
+void RunWithoutUser(ShowSession& session, ProgressLine& progress) {
+  SessionEvent event = session.RunUntil(UINT64_MAX, [&session, &progress] {
+    progress.Update(session.Retraces());
+    return !stop::Requested();
+  });
   if (stop::Requested()) {
     session.EndRun(kExitInterrupted, "interrupted; no output was kept" + AtRetrace(session));
-  } else if (event == SessionEvent::kFrame) {
-    progress.Update(session.Retraces());
   } else if (event == SessionEvent::kNoKeyLeft) {
     session.EndRun(kExitBadUse,
                    "the show waits for a key and no --key-at gives one" + AtRetrace(session));
@@ -44,7 +46,7 @@ int RunHeadless(ShowSession& session, const Settings& settings) {
   ProgressLine progress(recording,
                         recording.empty() ? nullptr : ProgressLine::TerminalOrNull(stderr));
   if (!recording.empty() && !settings.showTextHeld) ClearBeforeConsole(session.pc(), progress);
-  while (!session.Ended()) StepWithoutUser(session, progress);
+  while (!session.Ended()) RunWithoutUser(session, progress);
   progress.Clear();
   return session.ExitCode();
 }

@@ -2,6 +2,7 @@
 // an exact count rather than converting it.
 #include "frontends/web/page_schedule.h"
 
+#include <math.h>
 #include <stdint.h>
 
 namespace {
@@ -26,4 +27,10 @@ SessionSettings SettingsFromPage(double stop, const double* keys, int keyCount) 
   }
   if (uint64_t limit; ToCount(stop, limit)) settings.maxRetraces = limit;
   return settings;
+}
+
+uint64_t RetraceTarget(double target) {
+  if (!(target > 0)) return 0;
+  if (target >= 18446744073709551616.0) return UINT64_MAX;  // 2^64
+  return static_cast<uint64_t>(ceil(target));
 }

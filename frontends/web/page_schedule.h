@@ -1,5 +1,5 @@
-// The key schedule and retrace limit that the page passes as doubles, read into a session's
-// settings for the show's module and the recorder's alike.
+// The key schedule, retrace limit and run targets that the page passes as doubles, read into
+// a session's terms for the show's module and the recorder's alike.
 #pragma once
 
 #include "session/show_session.h"
@@ -7,3 +7,6 @@
 // keys: the retraces at which scripted keystrokes arrive; stop: the retrace limit. A value that
 // is not a count (negative, fractional, NaN, past 2^53; the page passes -1 for none) is left out.
 SessionSettings SettingsFromPage(double stop, const double* keys, int keyCount);
+
+// The retrace to run until, as the page asks for it: a fractional one rounds up, none below 0.
+uint64_t RetraceTarget(double target);

@@ -103,20 +103,17 @@ EMSCRIPTEN_KEEPALIVE void recorder_begin(double stop, const double* keys, int ke
 // recorder_state() after.
 EMSCRIPTEN_KEEPALIVE void recorder_run_until(double target) {
   if (!recording || recording->state != RecordingState::kRunning) return;
-  ShowSession& session = recording->session;
-  while (static_cast<double>(session.Retraces()) < target) {
-    switch (session.Step()) {
-      case SessionEvent::kFrame:
-      case SessionEvent::kKeyWait:
-        break;
-      case SessionEvent::kNoKeyLeft:
-      case SessionEvent::kHeld:  // never: a recording shows one picture
-        recording->state = RecordingState::kWaiting;
-        return;
-      case SessionEvent::kEnded:
-        recording->state = RecordingState::kEnded;
-        return;
-    }
+  switch (recording->session.RunUntil(RetraceTarget(target))) {
+    case SessionEvent::kFrame:
+    case SessionEvent::kKeyWait:
+      break;
+    case SessionEvent::kNoKeyLeft:
+    case SessionEvent::kHeld:  // never: a recording shows one picture
+      recording->state = RecordingState::kWaiting;
+      break;
+    case SessionEvent::kEnded:
+      recording->state = RecordingState::kEnded;
+      break;
   }
 }
 

@@ -131,12 +131,7 @@ EMSCRIPTEN_KEEPALIVE double korvelin_picture_start() {
 // for the next picture, stops at the limit or ends. Returns nothing: the page reads the state
 // after. A holding machine is asked again, and goes on once the next picture has been given.
 EMSCRIPTEN_KEEPALIVE void korvelin_run_until(double target) {
-  if (!show) return;
-  ShowSession& session = show->session;
-  while ((session.State() == SessionState::kRunning || session.State() == SessionState::kHolding) &&
-         static_cast<double>(session.Retraces()) < target) {
-    if (session.Step() == SessionEvent::kHeld) return;
-  }
+  if (show) show->session.RunUntil(RetraceTarget(target));
 }
 
 // A keystroke from the user; a show waiting for one runs on at the next step.

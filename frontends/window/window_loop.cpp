@@ -7,9 +7,11 @@
 int RunWindowLoop(ShowSession& session, WindowSurface& surface, RetracePacer& pacer) {
   int closes = 0;
   for (;;) {
-    // A retrace to show, or the show waiting for a key: either way the window goes on at the
-    // retrace rate, showing the display as it stands.
-    if (session.Step() == SessionEvent::kEnded) return session.ExitCode();
+    // The next retrace to show, or the show waiting for a key: either way the window goes on at
+    // the retrace rate, showing the display as it stands.
+    if (session.RunUntil(session.Retraces() + 1) == SessionEvent::kEnded) {
+      return session.ExitCode();
+    }
     pacer.WaitRetrace();
     surface.Present(session.Frame());
     WindowInput input = surface.Poll();
@@ -25,7 +27,9 @@ int RunWindowLoop(ShowSession& session, WindowSurface& surface, RetracePacer& pa
 
 int RunScreensaverLoop(ShowSession& session, WindowSurface& surface, RetracePacer& pacer) {
   for (;;) {
-    if (session.Step() == SessionEvent::kEnded) return session.ExitCode();
+    if (session.RunUntil(session.Retraces() + 1) == SessionEvent::kEnded) {
+      return session.ExitCode();
+    }
     pacer.WaitRetrace();
     surface.Present(session.Frame());
     if (surface.Poll().closeRequests > 0) {

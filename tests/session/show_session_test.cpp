@@ -163,9 +163,55 @@ TEST(ShowSession, AHeldTurnoverIsHoldingUntilTheNextPicture) {
   EXPECT_EQ(session.State(), SessionState::kHolding);
   EXPECT_STREQ(kSessionStateNames[static_cast<int>(session.State())], "holding");
   EXPECT_FALSE(session.Ended());
-  ASSERT_EQ(session.Step(), SessionEvent::kHeld);
+  ASSERT_EQ(session.RunUntil(10), SessionEvent::kHeld);
   ready = true;
   ASSERT_EQ(session.Step(), SessionEvent::kFrame);
   EXPECT_EQ(session.State(), SessionState::kRunning);
   EXPECT_EQ(session.Retraces(), 2u);
+}
+
+// The loop every front end runs the session with: to a retrace, or to what only the front end
+// can answer.
+TEST(ShowSession, RunsUntilTheTargetOrWhatOnlyTheFrontEndCanAnswer) {
+  struct Case {
+    const char* what;
+    std::vector<uint64_t> keyAt;
+    uint64_t target;
+    uint64_t stopAfter;  // afterRetrace says stop at this retrace; 0 never
+    SessionEvent event;
+    uint64_t retraces;
+  };
+  const Case cases[] = {
+      {"a scheduled key on the way", {100}, 5, 0, F, 5},
+      {"no key left", {}, 5, 0, N, 3},
+      {"the program's end", {2}, 100, 0, E, 6},
+      {"stopped after a retrace", {2}, 100, 2, F, 2},
+      {"a target already passed", {2}, 0, 0, F, 0},
+  };
+  for (const Case& c : cases) {
+    Pc pc(ThreeRetracesAKeyAndThree);
+    ShowSession session(pc, {c.keyAt, {}}, {});
+    std::vector<uint64_t> seen;
+    SessionEvent event = session.RunUntil(c.target, [&] {
+      seen.push_back(session.Retraces());
+      return session.Retraces() != c.stopAfter;
+    });
+    EXPECT_EQ(event, c.event) << c.what;
+    EXPECT_EQ(session.Retraces(), c.retraces) << c.what;
+    EXPECT_EQ(seen.size(), c.retraces) << c.what;  // called at every retrace
+  }
+}
+
+TEST(ShowSession, RunsOnOnceTheUserGivesTheKeyNoScheduleGave) {
+  Pc pc(ThreeRetracesAKeyAndThree);
+  ShowSession session(pc, {}, {});
+  ASSERT_EQ(session.RunUntil(5), SessionEvent::kNoKeyLeft);
+  EXPECT_EQ(session.RunUntil(5), SessionEvent::kNoKeyLeft);
+  EXPECT_EQ(session.State(), SessionState::kWaiting);
+  session.PushKey(0x1C0D);
+  EXPECT_EQ(session.RunUntil(5), SessionEvent::kFrame);
+  EXPECT_EQ(session.Retraces(), 5u);
+  EXPECT_EQ(session.RunUntil(UINT64_MAX), SessionEvent::kEnded);
+  EXPECT_EQ(session.ExitCode(), 7);
+  EXPECT_EQ(session.RunUntil(UINT64_MAX), SessionEvent::kEnded);
 }
