@@ -9,7 +9,6 @@ uint8_t TargetPalette[kPaletteBytes];
 namespace {
 
 constexpr uint16_t kQuarterBytes = 192;
-constexpr uint8_t kFadeSteps = 63;
 
 void StepTowardsTarget(uint16_t first, uint16_t end) {
   for (uint16_t i = first; i < end; ++i) {
@@ -34,7 +33,7 @@ void SetPaletteQuarter(uint8_t first) {
 
 void FadePalette() {
   for (uint8_t step = 0; step < kFadeSteps; ++step) {
-    for (uint16_t quarter = 0; quarter < 4; ++quarter) {
+    for (uint16_t quarter = 0; quarter < kPaletteQuarters; ++quarter) {
       uint16_t first = quarter * kQuarterBytes;
       StepTowardsTarget(first, first + kQuarterBytes);
       WaitRetrace();

@@ -17,6 +17,9 @@ extern uint8_t TargetPalette[kPaletteBytes];
 void SetPaletteQuarter(uint8_t first);
 // 63 passes, each moving every component one step towards TargetPalette and loading the four
 // quarters on four retraces: 252 retraces in all.
+constexpr uint8_t kFadeSteps = 63;
+constexpr uint16_t kPaletteQuarters = 4;
+constexpr uint16_t kFadeRetraces = kFadeSteps * kPaletteQuarters;
 void FadePalette();
 // Keeps the six bits of each TargetPalette byte that the DAC holds.
 void KeepDacBits();

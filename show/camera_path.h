@@ -26,3 +26,9 @@ constexpr CameraLeg kCameraPath[] = {
     {60, -1, 0},     // left to the top-left corner
     {62, 0, 1},      // zoom into the top-left corner, from 3 to 64
 };
+
+constexpr uint64_t PathFrames() {
+  uint64_t frames = 0;
+  for (const CameraLeg& leg : kCameraPath) frames += leg.frames;
+  return frames;
+}

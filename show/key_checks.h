@@ -7,10 +7,9 @@
 
 #include "show/camera_path.h"
 
+// One check after each frame of the camera path.
 constexpr uint64_t PathKeyChecks() {
-  uint64_t frames = 0;
-  for (const CameraLeg& leg : kCameraPath) frames += leg.frames;
-  return frames;
+  return PathFrames();
 }
 constexpr uint64_t kKeyChecksPerTurn = 2;
 // Turns of each picture when several are shown in turn, natively and in the page: about half a

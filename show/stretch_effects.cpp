@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kPictureRows = kScreenHeight;
-constexpr uint16_t kRetracesBetweenFrames = 10;
-
 // The two one-byte fields together, after the word: four bytes an effect, no padding.
 struct Stretch {
   uint16_t firstRowSkip;
@@ -18,14 +15,10 @@ struct Stretch {
   bool doubles;  // collapses double RowSkip until it passes 200; expansions halve it to 0
 };
 
-constexpr Stretch kExpandFromTop = {200, kAnchorTop, false};
-constexpr Stretch kCollapseToTop = {1, kAnchorTop, true};
-constexpr Stretch kExpandFromBottom = {200, kAnchorBottom, false};
-constexpr Stretch kCollapseToBottom = {1, kAnchorBottom, true};
-
-bool IsLastRowSkip(const Stretch& effect, uint16_t rowSkip) {
-  return effect.doubles ? rowSkip > kPictureRows : rowSkip == 0;
-}
+constexpr Stretch kExpandFromTop = {kExpansionFirstRowSkip, kAnchorTop, false};
+constexpr Stretch kCollapseToTop = {kCollapseFirstRowSkip, kAnchorTop, true};
+constexpr Stretch kExpandFromBottom = {kExpansionFirstRowSkip, kAnchorBottom, false};
+constexpr Stretch kCollapseToBottom = {kCollapseFirstRowSkip, kAnchorBottom, true};
 
 // An expansion's last frame (S = 0, the whole picture) and the next collapse's first (S = 1,
 // from the other edge) fall between the same two retraces, with the keyboard check between
@@ -36,9 +29,9 @@ bool IsLastRowSkip(const Stretch& effect, uint16_t rowSkip) {
 void RunStretch(const Stretch& effect) {
   uint16_t rowSkip = effect.firstRowSkip;
   DrawRowSampled(effect.anchor, rowSkip, effect.doubles ? kRowsFromPicture : kRowsKept);
-  while (!IsLastRowSkip(effect, rowSkip)) {
-    for (uint16_t i = 0; i < kRetracesBetweenFrames; ++i) WaitRetrace();
-    rowSkip = effect.doubles ? rowSkip * 2 : rowSkip / 2;
+  while (!IsLastRowSkip(rowSkip, effect.doubles)) {
+    for (uint16_t i = 0; i < kRetracesBetweenStretchFrames; ++i) WaitRetrace();
+    rowSkip = NextRowSkip(rowSkip, effect.doubles);
     if (rowSkip == 0 && !KeyWaiting()) return;  // an expansion's last frame, left to the collapse
     DrawRowSampled(effect.anchor, rowSkip, kRowsBlack);
   }

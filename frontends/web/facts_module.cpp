@@ -1,6 +1,7 @@
-// Writes the page's facts: an ES module of the sizes, names, states, fits, photo types, rates and
-// exit codes that the C++ keeps, so that the page's JavaScript states none of them again. Built
-// for Node.js and run by the page's build:  node korvelin-web-facts.js OUTPUT
+// Writes the page's facts: an ES module of the sizes, names, states, fits, photo types, rates,
+// the show's pace and exit codes that the C++ keeps, so that the page's JavaScript states none
+// of them again. Built for Node.js and run by the page's build:
+//   node korvelin-web-facts.js OUTPUT
 #include <stdio.h>
 
 #include <array>
@@ -18,6 +19,7 @@
 #include "record/video_recorder.h"
 #include "session/show_session.h"
 #include "show/data_files.h"
+#include "show/show_timings.h"
 
 namespace {
 
@@ -87,6 +89,11 @@ int main(int argc, char** argv) {
   add("kVideoWidth", to_string(kVideoWidth));
   add("kVideoHeight", to_string(kVideoHeight));
   add("kExitBadUse", to_string(kExitBadUse));
+  // A recording without keys= or stop= takes a key as the stretch cycle's first turn ends: the
+  // opening, one turn and the next expansion, after which the key is seen, and the fade-out.
+  add("kDefaultRecordingKey", to_string(kFirstTurnEnd));
+  add("kFirstKeyCheck", to_string(kFirstKeyCheck));
+  add("kLongestKeyToEnd", to_string(kLongestKeyToEnd));
   add("kSoftwareRenderers", List(kSoftwareRenderers));
   FILE* file = fopen(argv[1], "wb");
   bool written = file != nullptr && fputs(facts.c_str(), file) >= 0;

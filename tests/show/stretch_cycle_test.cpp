@@ -4,6 +4,7 @@
 
 #include "machine/pc.h"
 #include "show/show.h"
+#include "show/show_timings.h"
 #include "tests/support/capture_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/show_folder.h"
@@ -33,6 +34,29 @@ TEST(StretchCycle, KeysAreNoticedOnlyAfterTheNextExpansion) {
     EXPECT_EQ(ending.exitCode, 0);
     EXPECT_EQ(ending.retraces, c.retraces);
   }
+}
+
+// The pace the page's recording takes from the show's tables, against runs of the show.
+TEST(StretchCycle, TheTimingsFromTheTablesAreTheRunsOwn) {
+  ShowFolder show(31);
+  struct Case {
+    const char* what;
+    uint64_t key, retraces;
+  };
+  const Case cases[] = {
+      {"a key in the fade-in", kFirstKeyCheck - 1, kFirstKeyCheck + kFadeRetraces},
+      {"a key at the first check", kFirstKeyCheck, kFirstKeyCheck + kFadeRetraces},
+      {"just after a check", kFirstKeyCheck + kPathRetraces + kExpansionRetraces,
+       kFirstKeyCheck + kPathRetraces + kExpansionRetraces + kLongestKeyToEnd},
+      {"as the first turn ends", kFirstTurnEnd, kFirstTurnEnd + kExpansionRetraces + kFadeRetraces},
+  };
+  for (const Case& c : cases) {
+    ShowFolder::Ending ending = show.Run({c.key}, c.retraces);
+    EXPECT_EQ(ending.exitCode, 0) << c.what;
+    EXPECT_EQ(ending.retraces, c.retraces) << c.what;
+  }
+  // The figures of the table above.
+  static_assert(kFirstKeyCheck == 253 && kFirstTurnEnd == 1264 && kLongestKeyToEnd == 411);
 }
 
 TEST(StretchCycle, RunsOnWithoutAKey) {

@@ -3,24 +3,20 @@
 // --max-retraces. A GIF has the same frames as korvelin --record show.gif; a WebM video, where
 // the browser has WebCodecs, each retrace's picture from the retrace's own start.
 
-// Without keys= or stop=: a key as the stretch cycle's first turn ends, so the GIF holds the
-// opening, one turn and the next expansion, after which the key is seen, and the fade-out.
-export const kDefaultRecordingKey = 1264;
-// The longest a key waits to be seen (two effects of the stretch cycle) and the fade-out.
-const kKeyToEnd = 160 + 252;
-const kFadeIn = 253;
+import { kDefaultRecordingKey, kFirstKeyCheck, kLongestKeyToEnd } from './facts.js';
 
 // The keys and limit a recording runs with.
 export function recordingSchedule(keys, stop) {
+  // Without keys= or stop=: the show's own default, a key as the first turn ends.
   if (keys.length === 0 && stop === null) return { keys: [kDefaultRecordingKey], stop: null };
   return { keys, stop };
 }
 
-// About how many retraces the recording runs, for its progress: the limit, or the last key
-// seen and the fade-out.
+// At most how many retraces the recording runs, for its progress: the limit, or the last key,
+// the longest it waits to be seen and the fade-out.
 export function expectedRetraces({ keys, stop }) {
   if (stop !== null) return stop;
-  return Math.max(kFadeIn, ...keys) + kKeyToEnd;
+  return Math.max(kFirstKeyCheck, ...keys) + kLongestKeyToEnd;
 }
 
 // The kinds of recording, and what a saved one is called.
