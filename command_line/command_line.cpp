@@ -1,6 +1,7 @@
 // Splitting the arguments into options, their values and operands.
 #include "command_line/command_line.h"
 
+#include <charconv>
 #include <set>
 
 namespace command_line {
@@ -66,6 +67,12 @@ bool Parse(int argc, const char* const* argv, const Style& style, Grammar& gramm
     }
   }
   return true;
+}
+
+bool ParseCount(std::string_view text, uint64_t& value) {
+  const char* end = text.data() + text.size();
+  auto [at, status] = std::from_chars(text.data(), end, value);
+  return status == std::errc() && at == end && !text.empty();
 }
 
 }  // namespace command_line

@@ -3,8 +3,11 @@
 // the options and says what is wrong with bad use in one line.
 #pragma once
 
+#include <stdint.h>
+
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace command_line {
 
@@ -97,5 +100,9 @@ bool Parse(int argc, const char* const* argv, std::span<const Option<Target>> op
   Table table(options, target, operand);
   return Parse(argc, argv, style, table, error);
 }
+
+// A count as every program and the page take one: decimal digits only, no sign or space, within
+// 64 bits.
+bool ParseCount(std::string_view text, uint64_t& value);
 
 }  // namespace command_line

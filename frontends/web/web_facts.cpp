@@ -1,7 +1,7 @@
 // What the web page asks the module rather than knowing it itself: the screen's size, the
 // sizes of a record and of a frame's colours, the key table with what a press gives, why a
-// photo is refused, and from the picture library where each fit places a photo and the DAC's
-// rounding.
+// photo is refused, how a count of its address reads, and from the picture library where each
+// fit places a photo and the DAC's rounding.
 #include <emscripten.h>
 #include <stdint.h>
 
@@ -10,7 +10,9 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <string_view>
 
+#include "command_line/command_line.h"
 #include "frame/capture_record.h"
 #include "picture/fit.h"
 #include "picture/photo_limits.h"
@@ -171,6 +173,18 @@ EMSCRIPTEN_KEEPALIVE const char* korvelin_photo_refusal(const char* name, double
 // How many bytes of a file's start korvelin_photo_refusal looks at.
 EMSCRIPTEN_KEEPALIVE int korvelin_photo_signature_bytes() {
   return static_cast<int>(photo_limits::kSignatureBytes);
+}
+
+// A count of the page's address (keys=, stop=) as the native program reads one, within what a
+// double holds exactly; -1 when it is not one.
+EMSCRIPTEN_KEEPALIVE double korvelin_count(const char* text, int length) {
+  constexpr uint64_t kLargestExact = uint64_t{1} << 53;
+  uint64_t count = 0;
+  if (length < 0 || !command_line::ParseCount(std::string_view(text, length), count) ||
+      count > kLargestExact) {
+    return -1;
+  }
+  return static_cast<double>(count);
 }
 
 }  // extern "C"

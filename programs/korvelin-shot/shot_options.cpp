@@ -1,8 +1,6 @@
 // Parsing korvelin-shot's arguments.
 #include "programs/korvelin-shot/shot_options.h"
 
-#include <charconv>
-
 #include "command_line/command_line.h"
 
 namespace {
@@ -10,23 +8,19 @@ namespace {
 constexpr int kMinWidth = 320, kMaxWidth = 3840;
 constexpr int kMinSide = 16;
 
-bool ParseNumber(const char* begin, const char* end, uint64_t& value) {
-  auto [at, status] = std::from_chars(begin, end, value);
-  return status == std::errc() && at == end && at != begin;
-}
+using command_line::ParseCount;
 
 // "N=FILE.png"
 bool ParseShot(const std::string& arg, ShotRequest& shot) {
   size_t eq = arg.find('=');
   if (eq == std::string::npos || eq + 1 == arg.size()) return false;
   shot.png = arg.substr(eq + 1);
-  return ParseNumber(arg.data(), arg.data() + eq, shot.retrace) && shot.retrace > 0;
+  return ParseCount(std::string_view(arg).substr(0, eq), shot.retrace) && shot.retrace > 0;
 }
 
 bool ParseWidth(const std::string& text, int& width, int& height) {
   uint64_t value;
-  if (!ParseNumber(text.data(), text.data() + text.size(), value) || value < kMinWidth ||
-      value > kMaxWidth || value % 4 != 0) {
+  if (!ParseCount(text, value) || value < kMinWidth || value > kMaxWidth || value % 4 != 0) {
     return false;
   }
   width = static_cast<int>(value);
@@ -38,9 +32,9 @@ bool ParseWidth(const std::string& text, int& width, int& height) {
 bool ParseSize(const std::string& text, int& width, int& height) {
   size_t x = text.find('x');
   uint64_t w = 0, h = 0;
-  if (x == std::string::npos || !ParseNumber(text.data(), text.data() + x, w) ||
-      !ParseNumber(text.data() + x + 1, text.data() + text.size(), h) || w < kMinSide ||
-      h < kMinSide || w > kMaxWidth || h > kMaxWidth) {
+  if (x == std::string::npos || !ParseCount(std::string_view(text).substr(0, x), w) ||
+      !ParseCount(std::string_view(text).substr(x + 1), h) || w < kMinSide || h < kMinSide ||
+      w > kMaxWidth || h > kMaxWidth) {
     return false;
   }
   width = static_cast<int>(w);

@@ -7,11 +7,7 @@
 
 namespace {
 
-bool ParseCount(const std::string& text, uint64_t& value) {
-  const char* end = text.data() + text.size();
-  auto [at, status] = std::from_chars(text.data(), end, value);
-  return status == std::errc() && at == end && !text.empty();
-}
+using command_line::ParseCount;
 
 constexpr uint64_t kMaxScale = 16;
 

@@ -63,6 +63,14 @@ export class Machine {
     return { left, top, right, bottom, x, y, width, height };
   }
 
+  // A count as the native program reads one (decimal digits only), within what a double holds
+  // exactly; -1 when the text is not one.
+  count(text) {
+    const bytes = new TextEncoder().encode(text);
+    return withBytes(this.module, '_korvelin_allocate', '_korvelin_release', bytes,
+      (pointer) => this.module._korvelin_count(pointer, bytes.length));
+  }
+
   // files: a Map of file name to bytes, the whole drive. stop: the retrace limit, or null.
   // keys: the retraces at which scheduled keystrokes arrive.
   begin({ files, stop, keys }) {

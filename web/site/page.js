@@ -82,7 +82,6 @@ function refuse(error) {
 
 async function main() {
   hint.welcome();
-  const settings = parseAddress(location.search);
   let written = '';  // standard output and error in the order the show wrote them
   const [machine, linked, files] = await Promise.all([
     Machine.load((stream, bytes) => {
@@ -94,6 +93,8 @@ async function main() {
     linkedPictures(location.hash, (text) => tell('link', text)),
     location.hash.length > 1 ? null : siteFiles(),
   ]);
+  // The address's counts are read as the native program reads them, by the module.
+  const settings = parseAddress(location.search, (text) => machine.count(text));
   // Tests set korvelinAnyRenderer to have the shader drawn on a software renderer too.
   const view = new View(document, machine, message,
     { anyRenderer: window.korvelinAnyRenderer === true });
