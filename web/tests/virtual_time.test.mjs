@@ -108,21 +108,64 @@ test('the canvas has its box\'s device pixels and is drawn again when the box ch
   assert.equal(pictureErrors(second, record), 0);
 });
 
-test('where the page draws with a shader, it draws the picture as the painter does', kLimit, async () => {
-  // This machine's Chromium has only a software renderer, which the page leaves alone unless
-  // told otherwise.
-  const page = await browser.newPage({ viewport: { width: 1000, height: 750 } });
-  await page.addInitScript(() => { window.korvelinAnyRenderer = true; });
-  await page.goto(server.url + '?virtual&stop=1300');
-  await waitForState(page, ['stopped']);
-  const onGpu = await page.evaluate(() => !document.getElementById('view').getContext('2d'));
-  const record = await pageRecord(page);
-  const picture = await canvasPicture(page);
-  const box = await viewBox(page);
-  await page.close();
-  assert.ok(onGpu, 'drawn with WebGL');
-  assertFillsBox(picture, box);
-  assert.equal(pictureErrors(picture, record), 0);
+// The shader states the painter's sampling again in GLSL, so its picture is checked against the
+// module's own painter at the same canvas sizes: whole enlargements, a smooth scale up and down,
+// odd sides, wide and tall boxes, a fractional device pixel ratio.
+const kShaderSizes = [
+  { viewport: { width: 1000, height: 750 }, ratio: 1 },
+  { viewport: { width: 640, height: 480 }, ratio: 1 },
+  { viewport: { width: 333, height: 271 }, ratio: 1 },
+  { viewport: { width: 1280, height: 600 }, ratio: 1 },
+  { viewport: { width: 500, height: 900 }, ratio: 1 },
+  { viewport: { width: 801, height: 601 }, ratio: 1.5 },
+  { viewport: { width: 1920, height: 1080 }, ratio: 2 },
+];
+
+test('where the page draws with a shader, it draws each size as the module\'s painter does', kLimit, async () => {
+  for (const { viewport, ratio } of kShaderSizes) {
+    const name = `${viewport.width}x${viewport.height} at ${ratio}`;
+    // This machine's Chromium has only a software renderer, which the page leaves alone unless
+    // told otherwise.
+    const page = await browser.newPage({ viewport, deviceScaleFactor: ratio });
+    await page.addInitScript(() => { window.korvelinAnyRenderer = true; });
+    await page.goto(server.url + '?virtual&stop=1300');
+    await waitForState(page, ['stopped']);
+    const compared = await page.evaluate(async () => {
+      const view = document.getElementById('view');
+      const onGpu = !view.getContext('2d');
+      const { width, height } = view;
+      const copy = document.createElement('canvas');
+      copy.width = width;
+      copy.height = height;
+      const context = copy.getContext('2d');
+      context.drawImage(view, 0, 0);
+      const drawn = context.getImageData(0, 0, width, height).data;
+      // The same show on a machine of the test's own, painted by the module at the canvas's size.
+      const machine = await window.korvelin.newMachine();
+      const file = async (name) => new Uint8Array(await (await fetch(name)).arrayBuffer());
+      machine.begin({ files: new Map([['KORVELIN.PAL', await file('KORVELIN.PAL')],
+        ['KORVELIN.BIN', await file('KORVELIN.BIN')]]), stop: 1300, keys: [] });
+      machine.runUntil(1e9);
+      if (machine.paint(width, height, true) === undefined) return { onGpu, width, height };
+      const painted = machine.pixels(width, height);
+      let differing = 0, largest = 0;
+      for (let i = 0; i < drawn.length; i += 4) {
+        let worst = 0;
+        for (let c = 0; c < 3; ++c) worst = Math.max(worst, Math.abs(drawn[i + c] - painted[i + c]));
+        differing += worst > 0 ? 1 : 0;
+        largest = Math.max(largest, worst);
+      }
+      return { onGpu, width, height, painted: true, differing, largest };
+    });
+    await page.close();
+    assert.ok(compared.onGpu, `${name}: drawn with WebGL`);
+    assert.ok(compared.painted, `${name}: the module paints ${compared.width}x${compared.height}`);
+    // The same taps and weights: a tap one pixel off differs by a colour step at every edge of
+    // the picture; floats and the painter's integers may round a blend apart by one.
+    console.log(`${name}: ${compared.width}x${compared.height}, ${compared.differing} differ`);
+    assert.ok(compared.largest <= 1, `${name}: ${compared.width}x${compared.height} differs by ` +
+      `up to ${compared.largest}`);
+  }
 });
 
 test('the module paints what changed, nothing when nothing did, and refuses sizes it cannot', kLimit, async () => {
