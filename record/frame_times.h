@@ -1,6 +1,6 @@
-// When each retrace begins, on the clocks recordings keep: milliseconds for WebP, and the
-// 2-centisecond grid of a GIF. Every time is computed from a retrace's number, never summed
-// from earlier delays, so no rounding ever accumulates.
+// When each retrace begins, on the clocks recordings keep: milliseconds for WebP, microseconds
+// for the page's video, and the 2-centisecond grid of a GIF. Every time is computed from a
+// retrace's number, never summed from earlier delays, so no rounding ever accumulates.
 #pragma once
 
 #include <stdint.h>
@@ -11,6 +11,11 @@
 // Consecutive retraces are 14 or 15 ms apart.
 constexpr uint64_t RetraceMilliseconds(uint64_t n) {
   return (n * 2000000 + kRetracesPerKilosecond) / (2 * kRetracesPerKilosecond);
+}
+
+// The same in microseconds, for encoders that take them (the page's video).
+constexpr uint64_t RetraceMicroseconds(uint64_t n) {
+  return (n * 2000000000 + kRetracesPerKilosecond) / (2 * kRetracesPerKilosecond);
 }
 
 // A GIF's frames sit on a grid of 2 centiseconds: browsers play any shorter delay slowly.

@@ -1,7 +1,8 @@
 // The web page's recordings, a module of its own that the page loads only when asked: the show
 // on a second emulated PC in virtual time. For a GIF its retraces are laid on the GIF's grid by
 // the same code as korvelin --record and each frame is handed to the page's GIF encoder; for a
-// video the page takes each retrace's picture, painted at the video's size.
+// video each new picture, painted at the video's size, waits with its start and length for the
+// page to give it to the browser's encoder.
 #include <emscripten.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -9,11 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "command_line/exit_codes.h"
 #include "display/rgba_picture.h"
 #include "frontends/web/page_schedule.h"
 #include "frontends/web/recording_state.h"
 #include "machine/pc.h"
 #include "record/gif_frames.h"
+#include "record/video_pictures.h"
 #include "record/video_recorder.h"
 #include "session/show_session.h"
 #include "show/show.h"
@@ -53,19 +56,38 @@ class ImageSink : public FrameSink, private GifImageWriter {
   GifFrames frames_{*this};
 };
 
+// A video's pictures, made as the show runs; the page takes each one before the run goes on.
+class PictureSink : public FrameSink {
+ public:
+  explicit PictureSink(VideoPictures& pictures) : pictures_(pictures) {}
+  bool Frame(const DisplayedFrame& frame) override { return pictures_.Frame(frame) || Failed(); }
+  bool Finish() override { return pictures_.Finish() || Failed(); }
+
+ private:
+  bool Failed() {
+    error_ = "a picture of the video was not taken";
+    return false;
+  }
+  VideoPictures& pictures_;
+};
+
 struct Recording {
-  Recording(SessionSettings settings, bool gif) : session(pc, std::move(settings), Sinks(gif)) {}
-  static FrameSinks Sinks(bool gif) {
+  Recording(SessionSettings settings, bool gif) : session(pc, std::move(settings), Sinks(gif)) {
+    if (!gif && !pictures.Resize(kVideoWidth, kVideoHeight)) state = RecordingState::kEnded;
+  }
+  FrameSinks Sinks(bool gif) {
     FrameSinks sinks;
-    if (gif) sinks.push_back(std::make_unique<ImageSink>());
+    if (gif) {
+      sinks.push_back(std::make_unique<ImageSink>());
+    } else {
+      sinks.push_back(std::make_unique<PictureSink>(pictures));
+    }
     return sinks;
   }
 
-  Pc pc{RunShow, ""};  // only the files the page gives: the module has no file system
+  Pc pc{RunShow, ""};      // only the files the page gives: the module has no file system
+  VideoPictures pictures;  // a video's, before the session that fills them
   ShowSession session;
-  RgbaPicture picture;  // a video's frame
-  ShownPicture shown;   // what it shows, to tell a new picture from one that looks the same
-  bool changed = false;
   RecordingState state = RecordingState::kRunning;
 };
 
@@ -98,12 +120,15 @@ EMSCRIPTEN_KEEPALIVE void recorder_begin(double stop, const double* keys, int ke
 }
 
 // Runs until retrace `target` has begun or the show ends (the GIF is then complete), or waits
-// for a key that no schedule gives (it never would be). Returns nothing: a call that switches
-// to the show's fiber and back has no return value the page can trust, so the page reads
+// for a key that no schedule gives (it never would be); a video's run stops early at each new
+// picture, which recorder_picture() then gives. Returns nothing: a call that switches to the
+// show's fiber and back has no return value the page can trust, so the page reads
 // recorder_state() after.
 EMSCRIPTEN_KEEPALIVE void recorder_run_until(double target) {
   if (!recording || recording->state != RecordingState::kRunning) return;
-  switch (recording->session.RunUntil(RetraceTarget(target))) {
+  VideoPictures& pictures = recording->pictures;
+  switch (recording->session.RunUntil(RetraceTarget(target),
+                                      [&pictures] { return pictures.Ready() == nullptr; })) {
     case SessionEvent::kFrame:
     case SessionEvent::kKeyWait:
       break;
@@ -121,31 +146,34 @@ EMSCRIPTEN_KEEPALIVE int recorder_state() {
   return static_cast<int>(recording ? recording->state : RecordingState::kEnded);
 }
 
-// The last retrace's picture at width x height, RGBA; null when that size cannot be had.
-// recorder_changed() then says whether it looks different from the one painted before.
-EMSCRIPTEN_KEEPALIVE const uint8_t* recorder_paint(int width, int height) {
-  if (!recording || !recording->picture.Resize(width, height)) return nullptr;
-  const DisplayedFrame& frame = recording->session.Frame();
-  FrameColours colours = DisplayedColours(frame);
-  recording->changed = !recording->shown.LooksLike(frame, colours);
-  recording->shown.Take(frame, colours);
-  recording->picture.Paint(frame);
-  return recording->picture.Pixels();
+// Whether the recording's frames were refused: the GIF encoder failed, or a video's picture was
+// not taken before the next one came.
+EMSCRIPTEN_KEEPALIVE int recorder_output_failed() {
+  return recording && recording->session.ExitCode() == kExitOutputFailed;
 }
 
-EMSCRIPTEN_KEEPALIVE int recorder_changed() {
-  return recording && recording->changed;
+// A video's next picture, RGBA at the video's size, null while none is ready; its start and
+// length in microseconds; recorder_picture_taken() once the encoder has it.
+EMSCRIPTEN_KEEPALIVE const uint8_t* recorder_picture() {
+  const RgbaPicture* ready = recording ? recording->pictures.Ready() : nullptr;
+  return ready ? ready->Pixels() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE double recorder_picture_start() {
+  return recording ? static_cast<double>(recording->pictures.ReadyStartMicroseconds()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE double recorder_picture_length() {
+  return recording ? static_cast<double>(recording->pictures.ReadyMicroseconds()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE void recorder_picture_taken() {
+  if (recording) recording->pictures.Taken();
 }
 
-// The screen's size, the retrace rate and a video's size, as the native program keeps them.
+// The screen's size and a video's size, as the native program keeps them.
 EMSCRIPTEN_KEEPALIVE int recorder_screen_width() {
   return kScreenWidth;
 }
 EMSCRIPTEN_KEEPALIVE int recorder_screen_height() {
   return kScreenHeight;
-}
-EMSCRIPTEN_KEEPALIVE double recorder_retraces_per_kilosecond() {
-  return static_cast<double>(kRetracesPerKilosecond);
 }
 EMSCRIPTEN_KEEPALIVE int recorder_video_width() {
   return kVideoWidth;

@@ -1,7 +1,7 @@
 // The recordings off the page's thread: the recorder module runs the show in virtual time. For a
-// GIF it hands over each frame on the GIF's grid and omggif encodes it; for a video each retrace
-// whose picture changed goes to the browser's WebCodecs encoder at its own start time, through
-// Mediabunny into a WebM file. Progress is posted as the retraces go by; the bytes at the end.
+// GIF it hands over each frame on the GIF's grid and omggif encodes it; for a video each new
+// picture, with the start and length the module gives it, goes to the browser's WebCodecs
+// encoder, through Mediabunny into a WebM file. Progress is posted as the retraces go by; the bytes at the end.
 import { kRecordingStateNames } from './facts.js';
 import createRecorder from './korvelin-record.js';
 import { addFiles, withBytes } from './module_memory.js';
@@ -54,11 +54,6 @@ class GifFile {
   }
 }
 
-// The start of retrace n (from 0, the recording's first) in seconds, to the microsecond.
-function retraceSeconds(n, retracesPerKilosecond) {
-  return Math.round((n * 1e9) / retracesPerKilosecond) / 1e6;
-}
-
 async function loadShow(module, { files, keys, stop }, gif) {
   const keyBytes = new Uint8Array(new Float64Array(keys).buffer);
   withBytes(module, '_recorder_allocate', '_recorder_release', keyBytes,
@@ -66,22 +61,22 @@ async function loadShow(module, { files, keys, stop }, gif) {
   addFiles(module, '_recorder_allocate', '_recorder_release', '_recorder_add_file', files);
 }
 
-// Runs the show to its end, a few retraces at a time, or one at a time with eachRetrace()
-// called after each; the progress is posted as it goes.
-async function runShow(module, { eachRetrace = null }) {
-  const stride = eachRetrace ? 1 : kSliceRetraces;
-  for (let since = 0; ;) {
-    module._recorder_run_until(module._recorder_retraces() + stride);
+// Runs the show to its end, kSliceRetraces at a time, with afterEach() awaited after each run (a
+// video's stops early at each new picture, for afterEach to give it to the encoder); the
+// progress is posted as it goes.
+async function runShow(module, afterEach = async () => {}) {
+  for (let reported = 0; ;) {
+    module._recorder_run_until(module._recorder_retraces() + kSliceRetraces);
     const state = kStates[module._recorder_state()];
     if (state === 'waiting') {
       throw new Error('The show waits for a key that keys= does not give: the recording would ' +
         'never end.');
     }
-    if (eachRetrace && state === 'running') await eachRetrace();
-    since += stride;
-    if (since >= kSliceRetraces || state === 'ended') {
-      self.postMessage({ retraces: module._recorder_retraces() });
-      since = 0;
+    await afterEach();
+    const retraces = module._recorder_retraces();
+    if (retraces - reported >= kSliceRetraces || state === 'ended') {
+      self.postMessage({ retraces });
+      reported = retraces;
     }
     if (state === 'ended') return;
   }
@@ -112,22 +107,20 @@ async function recordGif(request) {
     },
   });
   await loadShow(module, request, true);
-  await runShow(module, {});
-  if (failure !== null || gif === null) {
+  await runShow(module);
+  if (failure !== null || gif === null || module._recorder_output_failed()) {
     throw new Error(`The GIF could not be made: ${failure?.message ?? 'no frame'}.`);
   }
   return gif.bytes();
 }
 
-// A WebM video at the size of the native program's: each picture from the start of the retrace
-// that first showed it until the next one's; the last until the show's end.
+// A WebM video at the size of the native program's: each picture, with its start and length
+// as the recorder module times it, given to the browser's VP9 encoder.
 async function recordWebm(request) {
   const media = await import('./mediabunny.mjs');
   const module = await createRecorder({});
-  // The size of korvelin --record's videos.
   const width = module._recorder_video_width();
   const height = module._recorder_video_height();
-  const rate = module._recorder_retraces_per_kilosecond();
   if (!(await media.canEncodeVideo('vp9', { width, height }))) {
     throw new Error('This browser cannot encode a video (WebCodecs with VP9).');
   }
@@ -136,28 +129,24 @@ async function recordWebm(request) {
   const source = new media.VideoSampleSource({ codec: 'vp9', quality: media.QUALITY_HIGH });
   output.addVideoTrack(source);
   await output.start();
-  let held = null;  // { pixels, retrace }: the picture not yet given, from the retrace it began
-  let shown = 0;  // retraces painted
-  const give = async (until) => {
-    const start = retraceSeconds(held.retrace, rate);
-    const sample = new media.VideoSample(held.pixels, { format: 'RGBA', codedWidth: width,
-      codedHeight: height, timestamp: start, duration: retraceSeconds(until, rate) - start });
+  let pictures = 0;
+  const give = async () => {
+    const at = module._recorder_picture();
+    if (at === 0) return;
+    const sample = new media.VideoSample(module.HEAPU8.slice(at, at + 4 * width * height), {
+      format: 'RGBA', codedWidth: width, codedHeight: height,
+      timestamp: module._recorder_picture_start() / 1e6,
+      duration: module._recorder_picture_length() / 1e6 });
+    module._recorder_picture_taken();
+    ++pictures;
     await source.add(sample);
     sample.close();
   };
   await loadShow(module, request, false);
-  await runShow(module, {
-    eachRetrace: async () => {
-      const at = module._recorder_paint(width, height);
-      if (at === 0) throw new Error('There is no memory for the video\'s picture.');
-      const retrace = shown++;
-      if (held !== null && !module._recorder_changed()) return;
-      if (held !== null) await give(retrace);
-      held = { pixels: module.HEAPU8.slice(at, at + 4 * width * height), retrace };
-    },
-  });
-  if (held === null) throw new Error('The show ended before its first retrace: no video.');
-  await give(shown);
+  await runShow(module, give);
+  if (pictures === 0 || module._recorder_output_failed()) {
+    throw new Error('The video could not be made: there was no memory for its pictures.');
+  }
   await output.finalize();
   return new Uint8Array(output.target.buffer);
 }
