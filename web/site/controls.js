@@ -4,6 +4,8 @@
 // picture, which leaves the picture with the bar (a few seconds after it has something new to
 // say) and comes back with it; and the focus, which a control used with the pointer gives back
 // to the show. The bar's height is kept in --bar-height, where the picture leaves it room.
+import { kPairNames } from './facts.js';
+
 const kBarIdleMs = 3000;
 const kPhotoNewsMs = 6000;
 
@@ -62,9 +64,13 @@ export class Controls {
   }
 
   offer(converted) {
-    const files = [['download-pal', converted?.pal], ['download-bin', converted?.bin]];
-    for (const [id, bytes] of files) {
+    const [palName, binName] = kPairNames;
+    const files = [['download-pal', palName, converted?.pal],
+      ['download-bin', binName, converted?.bin]];
+    for (const [id, name, bytes] of files) {
       const link = this.element(id);
+      link.download = name;
+      link.textContent = name;
       if (link.href) URL.revokeObjectURL(link.href);
       link.hidden = !bytes;
       if (bytes) link.href = URL.createObjectURL(new Blob([bytes]));

@@ -50,7 +50,7 @@ export function pickFiles(chosen) {
         : 'given twice';
     }
     if (!isPhoto(file)) return 'neither a photo nor one of the show\'s files';
-    return 'KORVELIN.PAL and KORVELIN.BIN were given, and are shown as they are';
+    return `${kPairNames.join(' and ')} were given, and are shown as they are`;
   };
   const unused = chosen.filter((file) => !photos.includes(file) && !pair.includes(file));
   const leftOut = unused.length === 0 ? ''
@@ -99,7 +99,7 @@ export async function chosenFiles(fileList, fit, machine, converting = () => {},
     return { files, converted: null, leftOut, rest: [], skipped: '' };
   }
   if (photos.length === 0) {
-    throw new Error('Choose a photo (PNG, JPEG, GIF, WebP), or KORVELIN.PAL and KORVELIN.BIN.');
+    throw new Error(`Choose a photo (PNG, JPEG, GIF, WebP), or ${kPairNames.join(' and ')}.`);
   }
   const failures = [];
   for (const [at, photo] of photos.entries()) {
