@@ -5,11 +5,14 @@ import { spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { statSync } from 'node:fs';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import {
-  launchBrowser, makeFolder, nativeProgram, serveSite, siteFile, waitForState,
+  launchBrowser, makeFolder, nativeProgram, pageSources, serveSite, siteFile, waitForState,
 } from '../../web/tests/support.mjs';
 
-const kDefaultKey = 1264;
+// The page's own recording: a key as the first turn ends, as the build's facts say.
+const { kDefaultRecordingKey: kDefaultKey } =
+  await import(pathToFileURL(`${pageSources}/facts.js`).href);
 
 async function linkLength(browser, url, pair) {
   const page = await browser.newPage();
@@ -65,7 +68,7 @@ try {
     `characters; noise ${await linkLength(browser, server.url, noise)} characters`);
   const page = await pageGif(browser, server.url);
   const native = nativeGif();
-  console.log(`GIF of the show (key at ${kDefaultKey}, 1596 retraces): the page ` +
+  console.log(`GIF of the show (key at ${kDefaultKey}): the page ` +
     `${(page.ms / 1000).toFixed(1)} s, ${(page.bytes / 1e6).toFixed(2)} MB, with ` +
     `${page.playedOn} retraces played meanwhile; korvelin --record ` +
     `${(native.ms / 1000).toFixed(1)} s, ${(native.bytes / 1e6).toFixed(2)} MB`);
