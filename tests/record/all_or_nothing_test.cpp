@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "tests/support/special_files.h"
+#include "tests/support/started_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -61,14 +62,6 @@ struct RunFolder {
       if (Read(name) == old.at(name) || Read(name).empty()) return false;
     }
     return true;
-  }
-  // Any name starting with a dot, in the folder or in out/.
-  std::vector<std::string> Hidden() const {
-    std::vector<std::string> hidden;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
-      if (entry.path().filename().string()[0] == '.') hidden.push_back(entry.path().string());
-    }
-    return hidden;
   }
 };
 
@@ -144,41 +137,7 @@ pid_t Start(const std::string& folder, const std::vector<std::string>& argv, Out
 // The program's exit code; a program that has not ended within the limit is killed and counts
 // as -1, so that a run that hangs fails the test rather than holding it up.
 int Finish(pid_t child) {
-  constexpr auto kLongest = std::chrono::seconds(10);
-  Clock::time_point end = Clock::now() + kLongest;
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (Clock::now() > end) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Processes that the programs left behind, running or not: with this test as their subreaper,
-// an orphaned child becomes ours.
-std::vector<pid_t> LeftChildren() {
-  std::vector<pid_t> left;
-  std::string us = std::to_string(getpid());
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream status(entry.path() / "status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.rfind("PPid:", 0) == 0 && line.substr(line.find_first_not_of(" \t", 5)) == us) {
-        left.push_back(std::stoi(entry.path().filename().string()));
-      }
-    }
-  }
-  // Counted, then ended, so that one failing run leaves nothing running for the next.
-  for (pid_t pid : left) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
-  return left;
+  return WaitForProgram(child, std::chrono::seconds(10));
 }
 
 class AllOrNothing : public testing::Test {
@@ -213,8 +172,8 @@ TEST_F(AllOrNothing, AStopSignalAtAnyMomentLeavesTheOldFilesOrAllTheNewOnes) {
         EXPECT_TRUE(folder.AllNew(program.outputs));
         ++ended[1];
       }
-      EXPECT_EQ(folder.Hidden(), std::vector<std::string>{});
-      EXPECT_EQ(LeftChildren(), std::vector<pid_t>{});
+      EXPECT_EQ(HiddenFiles(folder.folder.Path()), std::vector<std::string>{});
+      EXPECT_EQ(KillLeftChildren(), std::vector<pid_t>{});
     }
     // Signals that came during the runs, not only after them.
     EXPECT_GT(ended[0], 0) << program.name;
@@ -280,7 +239,7 @@ TEST_F(AllOrNothing, AnyOneOutputFailingPlacesNone) {
     symlink("full", folder.folder.File("full.gif").c_str());
     EXPECT_EQ(Finish(Start(folder.folder.Path(), c.argv, Out::kNull)), c.exitCode);
     EXPECT_TRUE(folder.AllOld(c.kept));
-    EXPECT_EQ(folder.Hidden(), std::vector<std::string>{});
+    EXPECT_EQ(HiddenFiles(folder.folder.Path()), std::vector<std::string>{});
   }
   if (!skipped.empty()) GTEST_SKIP() << "no device nodes here (needs root), so not: " << skipped;
 }
@@ -313,7 +272,7 @@ TEST_F(AllOrNothing, StandardOutputThatFailsPlacesNothingAndAFileGetsItInOrder) 
     RunFolder folder;
     EXPECT_EQ(Finish(Start(folder.folder.Path(), c.argv, c.out)), c.exitCode);
     EXPECT_TRUE(folder.AllOld({"out.raw"}));
-    EXPECT_EQ(folder.Hidden(), std::vector<std::string>{});
+    EXPECT_EQ(HiddenFiles(folder.folder.Path()), std::vector<std::string>{});
   }
   // A file opened for appending keeps what it had, then the capture, whole: the closing text
   // goes to standard error.
@@ -389,7 +348,7 @@ TEST_F(AllOrNothing, AStalledReaderOrAStoppedChildIsLeftOnASignal) {
     EXPECT_LT(Clock::now() - asked, kGenerous);
     if (reader >= 0) close(reader);
     EXPECT_TRUE(folder.AllOld({"out.raw", "a.png", "out/KORVELIN.BIN", "out/KORVELIN.PAL"}));
-    EXPECT_EQ(folder.Hidden(), std::vector<std::string>{});
-    EXPECT_EQ(LeftChildren(), std::vector<pid_t>{});
+    EXPECT_EQ(HiddenFiles(folder.folder.Path()), std::vector<std::string>{});
+    EXPECT_EQ(KillLeftChildren(), std::vector<pid_t>{});
   }
 }
