@@ -24,14 +24,7 @@ class WindowOnXvfb : public testing::Test {
     if (!VirtualDisplay::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
     std::string error;
     ASSERT_TRUE(display_.Start(error, Depth())) << error;
-    std::vector<uint8_t> palette(768, 0);
-    for (int colour : {0, 1}) {
-      palette[colour * 3] = kRed;
-      palette[colour * 3 + 1] = kGreen;
-      palette[colour * 3 + 2] = kBlue;
-    }
-    folder_.Write("KORVELIN.PAL", palette);
-    folder_.Write("KORVELIN.BIN", std::vector<uint8_t>(64000, 1));
+    WriteOneColourShow(folder_.Path(), kRed, kGreen, kBlue);
   }
 
   virtual int Depth() const { return 24; }

@@ -282,3 +282,15 @@ int Xdotool(const std::string& display, const std::vector<std::string>& args) {
   waitpid(child, &status, 0);
   return WaitStatusToCode(status);
 }
+
+void WriteOneColourShow(const std::string& folder, uint8_t red, uint8_t green, uint8_t blue) {
+  std::vector<uint8_t> palette(768, 0);
+  for (int colour : {0, 1}) {
+    palette[colour * 3] = red;
+    palette[colour * 3 + 1] = green;
+    palette[colour * 3 + 2] = blue;
+  }
+  std::ofstream(folder + "/KORVELIN.PAL", std::ios::binary)
+      .write(reinterpret_cast<const char*>(palette.data()), palette.size());
+  std::ofstream(folder + "/KORVELIN.BIN", std::ios::binary) << std::string(64000, '\1');
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <stdint.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -67,3 +68,6 @@ void ResizeWindow(::Display* x, Window window, int width, int height);
 void RequestClose(::Display* x, Window window);
 // Runs xdotool with the arguments on the display; its exit code.
 int Xdotool(const std::string& display, const std::vector<std::string>& args);
+// The show's two files in folder for a picture all of one colour (colours 0 and 1, so that
+// whatever the show draws has it), given in the DAC's six bits.
+void WriteOneColourShow(const std::string& folder, uint8_t red, uint8_t green, uint8_t blue);
