@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { after, before, test } from 'node:test';
 import {
-  dropCameraPhoto, kLimit, launchBrowser, makeCameraPhoto, makeFolder, nativeRecordAt, openShow,
-  pageRecord, pageResult, runNative, serveSite, siteFile, waitForState,
+  dropCameraPhoto, dropDrawnPhoto, kLimit, launchBrowser, makeCameraPhoto, makeFolder,
+  nativeRecordAt, openShow, pageRecord, pageResult, runNative, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 // A retrace of the camera path, when the whole palette is up.
@@ -72,21 +72,8 @@ test('a missing picture gives the closing text, then the line naming the file', 
 // A photo twice as wide as the screen's 4:3: red on the left, blue on the right, and a green
 // quarter at the far left that the default fit (cover) crops away.
 async function dropPhoto(page) {
-  await page.evaluate(async () => {
-    const canvas = new OffscreenCanvas(800, 300);
-    const context = canvas.getContext('2d');
-    context.fillStyle = '#f00';
-    context.fillRect(0, 0, 400, 300);
-    context.fillStyle = '#00f';
-    context.fillRect(400, 0, 400, 300);
-    context.fillStyle = '#0f0';
-    context.fillRect(0, 0, 200, 300);
-    const blob = await canvas.convertToBlob({ type: 'image/png' });
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([blob], 'photo.png', { type: 'image/png' }));
-    document.getElementById('stage').dispatchEvent(
-      new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  });
+  await dropDrawnPhoto(page, 'photo.png', 800, 300,
+    [['#f00', 0, 0, 400, 300], ['#00f', 400, 0, 400, 300], ['#0f0', 0, 0, 200, 300]]);
 }
 
 async function downloads(page) {

@@ -7,8 +7,8 @@ import { randomBytes } from 'node:crypto';
 import { readdirSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import {
-  kLimit, launchBrowser, nativeRecordAt, pageRecord, serveSite, siteFile, siteFolder,
-  waitForState,
+  dropDrawnPhoto, kLimit, launchBrowser, nativeRecordAt, pageRecord, serveSite, siteFile,
+  siteFolder, waitForState,
 } from './support.mjs';
 
 const kShownAt = 400;
@@ -69,17 +69,7 @@ test('the manifest parses; its icons and the preview are there at their sizes', 
 
 // A small photo dropped on the page, converted; then a GIF of the show made.
 async function convertAndRecord(page) {
-  await page.evaluate(async () => {
-    const canvas = new OffscreenCanvas(64, 48);
-    const context = canvas.getContext('2d');
-    context.fillStyle = '#0a0';
-    context.fillRect(0, 0, 64, 48);
-    const blob = await canvas.convertToBlob({ type: 'image/png' });
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([blob], 'photo.png', { type: 'image/png' }));
-    document.getElementById('stage').dispatchEvent(
-      new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  });
+  await dropDrawnPhoto(page, 'photo.png', 64, 48, [['#0a0', 0, 0, 64, 48]]);
   await page.waitForFunction(() =>
     /is the picture now/.test(document.getElementById('photo-status').value));
   await waitForState(page, ['stopped']);

@@ -129,6 +129,24 @@ export async function dropCameraPhoto(page) {
   });
 }
 
+// Drops on the page a PNG photo named `name`, width x height, drawn as fills: [colour, x, y,
+// w, h] rectangles, each over the ones before.
+export async function dropDrawnPhoto(page, name, width, height, fills) {
+  await page.evaluate(async ({ name, width, height, fills }) => {
+    const canvas = new OffscreenCanvas(width, height);
+    const context = canvas.getContext('2d');
+    for (const [colour, x, y, w, h] of fills) {
+      context.fillStyle = colour;
+      context.fillRect(x, y, w, h);
+    }
+    const blob = await canvas.convertToBlob({ type: 'image/png' });
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([blob], name, { type: 'image/png' }));
+    document.getElementById('stage').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, { name, width, height, fills });
+}
+
 // axe-core's findings on the page as it is now that are serious or critical, each as
 // "rule: the elements it found".
 export async function seriousAccessibilityFindings(page) {

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
-  canvasColours, kLimit, launchBrowser, makeFolder, openShow,
+  canvasColours, dropDrawnPhoto, kLimit, launchBrowser, makeFolder, openShow,
   pageResult, runNative, seriousAccessibilityFindings, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
@@ -207,19 +207,8 @@ test('the photo\'s corner leaves the picture and comes back with the bar; a new 
   const bin = () => page.evaluate(async () => btoa(String.fromCharCode(...new Uint8Array(
     await (await fetch(document.getElementById('download-bin').href)).arrayBuffer()))));
   // A photo twice as wide as high: the whole of it leaves black bars above and below.
-  await page.evaluate(async () => {
-    const canvas = new OffscreenCanvas(800, 400);
-    const context = canvas.getContext('2d');
-    context.fillStyle = '#d84';
-    context.fillRect(0, 0, 800, 400);
-    context.fillStyle = '#48d';
-    context.fillRect(0, 0, 200, 400);
-    const blob = await canvas.convertToBlob({ type: 'image/png' });
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([blob], 'wide.png', { type: 'image/png' }));
-    document.getElementById('stage').dispatchEvent(
-      new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  });
+  await dropDrawnPhoto(page, 'wide.png', 800, 400,
+    [['#d84', 0, 0, 800, 400], ['#48d', 0, 0, 200, 400]]);
   await page.waitForFunction(() => /is the picture now/.test(
     document.getElementById('photo-status').value), null, { timeout: 60000 });
   assert.equal((await corner()).shown, true);
