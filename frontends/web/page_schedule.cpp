@@ -7,10 +7,9 @@
 
 namespace {
 
-// A whole number from 0 to 2^53, which a double holds exactly.
+// A whole number from 0 to kLargestPageCount.
 bool ToCount(double value, uint64_t& count) {
-  constexpr double kLargest = 9007199254740992.0;
-  if (!(value >= 0 && value <= kLargest) ||
+  if (!(value >= 0 && value <= static_cast<double>(kLargestPageCount)) ||
       value != static_cast<double>(static_cast<uint64_t>(value))) {
     return false;
   }

@@ -2,7 +2,12 @@
 // a session's terms for the show's module and the recorder's alike.
 #pragma once
 
+#include <stdint.h>
+
 #include "session/show_session.h"
+
+// The largest count the page can pass: a double holds every whole number up to 2^53 exactly.
+constexpr uint64_t kLargestPageCount = uint64_t{1} << 53;
 
 // keys: the retraces at which scripted keystrokes arrive; stop: the retrace limit. A value that
 // is not a count (negative, fractional, NaN, past 2^53; the page passes -1 for none) is left out.

@@ -14,6 +14,7 @@
 
 #include "command_line/command_line.h"
 #include "frame/capture_record.h"
+#include "frontends/web/page_schedule.h"
 #include "picture/fit.h"
 #include "picture/photo_limits.h"
 #include "picture/screen.h"
@@ -178,10 +179,9 @@ EMSCRIPTEN_KEEPALIVE int korvelin_photo_signature_bytes() {
 // A count of the page's address (keys=, stop=) as the native program reads one, within what a
 // double holds exactly; -1 when it is not one.
 EMSCRIPTEN_KEEPALIVE double korvelin_count(const char* text, int length) {
-  constexpr uint64_t kLargestExact = uint64_t{1} << 53;
   uint64_t count = 0;
   if (length < 0 || !command_line::ParseCount(std::string_view(text, length), count) ||
-      count > kLargestExact) {
+      count > kLargestPageCount) {
     return -1;
   }
   return static_cast<double>(count);
