@@ -17,6 +17,7 @@
 #include "programs/korvelin-convert/options.h"
 #include "programs/korvelin-convert/output_files.h"
 #include "programs/korvelin-convert/preview.h"
+#include "show/data_files.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ Outputs PlanOutputs(const convert::Options& options) {
     return folder == "." ? spelling : folder + "/" + spelling;
   };
   Outputs outputs;
-  outputs.picture.path = inFolder("KORVELIN.BIN");
-  outputs.palette.path = inFolder("KORVELIN.PAL");
+  outputs.picture.path = inFolder(kPictureFile);
+  outputs.palette.path = inFolder(kPaletteFile);
   outputs.preview.path = options.preview;
   return outputs;
 }

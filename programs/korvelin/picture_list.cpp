@@ -18,6 +18,7 @@
 #include "output/stop_signals.h"
 #include "picture/photo_limits.h"
 #include "picture/screen.h"
+#include "show/data_files.h"
 
 namespace {
 
@@ -107,8 +108,8 @@ int MakeShowFiles(const ListedPicture& picture, const Options& options, ShowFile
                   std::string& error) {
   if (!picture.showFolder) return ConvertPhoto(picture.path, options, files, error);
   bool read =
-      ReadShowFile(picture.path, "KORVELIN.PAL", picture::kPaletteBytes, files.palette, error) &&
-      ReadShowFile(picture.path, "KORVELIN.BIN", picture::kScreenBytes, files.picture, error);
+      ReadShowFile(picture.path, kPaletteFile, picture::kPaletteBytes, files.palette, error) &&
+      ReadShowFile(picture.path, kPictureFile, picture::kScreenBytes, files.picture, error);
   return read ? 0 : kExitNoPicture;
 }
 

@@ -3,10 +3,11 @@
 #include "programs/korvelin/run_checks.h"
 
 #include "output/paths.h"
+#include "show/data_files.h"
 
 namespace {
 
-constexpr const char* kDataFiles[] = {"KORVELIN.PAL", "KORVELIN.BIN"};
+constexpr const char* kDataFiles[] = {kPaletteFile, kPictureFile};
 
 // The stretch cycle only checks for a key and never waits for one, so a headless run with no
 // keystroke and no limit would run on for ever.

@@ -9,6 +9,7 @@
 #include "command_line/exit_codes.h"
 #include "output/run_stoppable.h"
 #include "programs/korvelin/picture_list.h"
+#include "show/data_files.h"
 
 // The sample picture's folders relative to the program's own: where an install puts it, then
 // where the build writes it. The build system gives both.
@@ -29,7 +30,7 @@ constexpr char kInterrupted[] = "korvelin: interrupted; no output was kept";
 std::string MissingFiles(const fs::path& folder) {
   std::error_code error;
   std::string missing;
-  for (const char* name : {"KORVELIN.PAL", "KORVELIN.BIN"}) {
+  for (const char* name : {kPaletteFile, kPictureFile}) {
     if (fs::is_regular_file(folder / name, error)) continue;
     missing += (missing.empty() ? "no " : " and no ") + std::string(name);
   }
@@ -89,8 +90,8 @@ int ChooseOne(const Options& options, const std::vector<ListedPicture>& listed, 
 
 bool HasShowFiles(const std::string& folder) {
   std::error_code error;
-  return fs::is_regular_file(fs::path(folder) / "KORVELIN.PAL", error) &&
-         fs::is_regular_file(fs::path(folder) / "KORVELIN.BIN", error);
+  return fs::is_regular_file(fs::path(folder) / kPaletteFile, error) &&
+         fs::is_regular_file(fs::path(folder) / kPictureFile, error);
 }
 
 int ChooseShowFiles(const Options& options, ShowFiles& files, std::unique_ptr<PictureList>& list) {
@@ -130,6 +131,6 @@ int ChooseShowFiles(const Options& options, ShowFiles& files, std::unique_ptr<Pi
 
 void PutOnDrive(const ShowFiles& files, DosDrive& drive) {
   if (files.palette.empty() && files.picture.empty()) return;
-  drive.AddFile("KORVELIN.PAL", files.palette);
-  drive.AddFile("KORVELIN.BIN", files.picture);
+  drive.AddFile(kPaletteFile, files.palette);
+  drive.AddFile(kPictureFile, files.picture);
 }
