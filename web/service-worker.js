@@ -24,7 +24,8 @@ async function earlierCache() {
 }
 
 // Keeps `names` in this build's cache: the last build's copy where the file has not changed,
-// otherwise from the server, revalidated against the browser's own cache.
+// otherwise from the server, revalidated against the browser's own cache. A host may lack the
+// show's two files (the page then says so and takes a visitor's own): they are kept when there.
 async function keep(names) {
   const cache = await caches.open(kCache);
   const earlier = await earlierCache();
@@ -35,6 +36,7 @@ async function keep(names) {
       // The page itself as the browser asked for it, so that its own copy is revalidated.
       const address = name === 'index.html' ? './' : name;
       response = await fetch(new Request(address, { cache: 'no-cache' }));
+      if (!response.ok && kPicture.has(name)) return;
       if (!response.ok) throw new Error(`${name}: ${response.status}`);
     }
     await cache.put(kept(name), response);

@@ -29,15 +29,17 @@ const kTypes = {
 };
 
 // Serves the site folder; only names inside it, nothing else. The paths asked for are kept in
-// `served`; a file put in `replaced` (name to bytes) is served in place of the folder's.
+// `served`; a file put in `replaced` (name to bytes) is served in place of the folder's, and one
+// in `missing` not at all, as a host without it answers.
 export async function serveSite() {
   const served = [];
   const replaced = new Map();
+  const missing = new Set();
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     served.push(path);
     const name = path === '/' ? 'index.html' : path.slice(1);
-    if (name.includes('/') || name.startsWith('.')) {
+    if (name.includes('/') || name.startsWith('.') || missing.has(name)) {
       response.writeHead(404).end();
       return;
     }
@@ -51,7 +53,7 @@ export async function serveSite() {
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   return {
-    url: `http://127.0.0.1:${server.address().port}/`, served, replaced,
+    url: `http://127.0.0.1:${server.address().port}/`, served, replaced, missing,
     close: () => server.close(),
   };
 }

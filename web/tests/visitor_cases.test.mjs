@@ -270,15 +270,22 @@ test('the second click ends the show only right after a click on the picture', k
 });
 
 test('without the picture files on the host, the page says so and registers its service worker', kLimit, async () => {
+  // A host of its own, so that the service worker's requests meet the missing files too.
+  const host = await serveSite();
+  host.missing.add('KORVELIN.PAL').add('KORVELIN.BIN');
   const context = await browser.newContext();
-  const page = await context.newPage();
-  await page.route(/KORVELIN\.(PAL|BIN)$/, (route) => route.fulfill({ status: 404 }));
-  await page.goto(server.url);
-  await page.locator('#notice').waitFor({ state: 'visible' });
-  const notice = await page.locator('#notice').textContent();
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
-    { timeout: 30000 });
-  await context.close();
+  let notice;
+  try {
+    const page = await context.newPage();
+    await page.goto(host.url);
+    await page.locator('#notice').waitFor({ state: 'visible' });
+    notice = await page.locator('#notice').textContent();
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
+      { timeout: 30000 });
+  } finally {
+    await context.close();
+    host.close();
+  }
   assert.match(notice, /KORVELIN\.PAL and KORVELIN\.BIN are missing/);
 });
 
