@@ -2,7 +2,18 @@
 #include "command_line/exit_codes.h"
 #include "frontends/window/run_window.h"
 
+namespace {
+
+constexpr char kNoWindow[] = "this build has no window; run with --headless";
+
+}  // namespace
+
+bool OpenScreensaverWindow(const Settings&, std::string& error) {
+  error = kNoWindow;
+  return false;
+}
+
 int RunWindow(ShowSession& session, const Settings&) {
-  session.EndRun(kExitBadUse, "this build has no window; run with --headless");
+  session.EndRun(kExitBadUse, kNoWindow);
   return session.ExitCode();
 }

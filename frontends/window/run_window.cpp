@@ -1,27 +1,49 @@
-// Starting the window front end: a window of its own, or a screensaver's in another program's.
+// Starting the window front end: a window of its own (SDL), or a screensaver's in another
+// program's (Xlib).
 #include "frontends/window/run_window.h"
+
+#include <memory>
 
 #include "command_line/exit_codes.h"
 #include "frontends/window/retrace_pacer.h"
 #include "frontends/window/sdl_window.h"
 #include "frontends/window/window_loop.h"
-#include "frontends/window/x_window.h"
+#include "frontends/window/x_screensaver.h"
 
-int RunWindow(ShowSession& session, const Settings& settings) {
+namespace {
+
+// One screensaver a process, kept from the program's start to its end.
+std::unique_ptr<XScreensaver> screensaver;
+
+int RunOwnWindow(ShowSession& session, const Settings& settings) {
   std::string error;
-  uint64_t foreign = 0;
-  if (settings.Screensaver() &&
-      !FindXWindow(settings.rootWindow, settings.windowId, foreign, error)) {
-    session.EndRun(kExitBadUse, error);
-    return session.ExitCode();
-  }
   SdlWindow window;
-  if (!window.Open({settings.scale, settings.fullscreen, foreign}, error)) {
+  if (!window.Open({settings.scale, settings.fullscreen}, error)) {
     session.EndRun(kExitBadUse, error);
     return session.ExitCode();
   }
   SteadyClock clock;
   RetracePacer pacer(clock);
-  auto loop = settings.Screensaver() ? RunScreensaverLoop : RunWindowLoop;
-  return loop(session, window, pacer);
+  return RunWindowLoop(session, window, pacer);
+}
+
+}  // namespace
+
+bool OpenScreensaverWindow(const Settings& settings, std::string& error) {
+  if (screensaver == nullptr) {
+    screensaver = XScreensaver::Open(settings.rootWindow, settings.windowId, error);
+  }
+  return screensaver != nullptr;
+}
+
+int RunWindow(ShowSession& session, const Settings& settings) {
+  if (!settings.Screensaver()) return RunOwnWindow(session, settings);
+  std::string error;
+  if (!OpenScreensaverWindow(settings, error)) {
+    session.EndRun(kExitBadUse, error);
+    return session.ExitCode();
+  }
+  SteadyClock clock;
+  RetracePacer pacer(clock);
+  return RunScreensaverLoop(session, *screensaver, pacer);
 }

@@ -2,8 +2,16 @@
 // the retrace grid of the host's clock, and closes it.
 #pragma once
 
+#include <string>
+
 #include "session/settings.h"
 #include "session/show_session.h"
 
-// Runs the session in a window; returns its exit code (2 when there is no display).
+// The screensaver's window (settings.Screensaver()), opened and watched before anything else of
+// the run, so that from then on its loss ends the run as a stop signal does, at any step. False
+// with a message when there is none to draw into.
+bool OpenScreensaverWindow(const Settings& settings, std::string& error);
+
+// Runs the session in a window (the screensaver's, opened first when it is not yet); returns
+// its exit code (2 when there is no display).
 int RunWindow(ShowSession& session, const Settings& settings);

@@ -37,34 +37,19 @@ SdlWindow::~SdlWindow() {
 }
 
 bool SdlWindow::Open(const WindowSettings& settings, std::string& error) {
-  bool foreign = settings.foreignWindow != 0;
-  if (!StartVideo(foreign, error)) return false;
-  if (!foreign) return OpenOwn(settings, error);
-  window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(settings.foreignWindow));
-  if (window_ != nullptr) view_ = OpenView();
-  if (view_ == nullptr) {
-    error = std::string("cannot draw into the window (") + SDL_GetError() + ")";
-    return false;
-  }
-  return true;
+  return StartVideo(error) && OpenOwn(settings, error);
 }
 
-bool SdlWindow::StartVideo(bool foreign, std::string& error) {
+bool SdlWindow::StartVideo(std::string& error) {
   // The program counts SIGINT, SIGTERM, SIGHUP and SIGQUIT itself, and the close button alone is a
   // close request: SDL would otherwise turn each of them into a quit event as well.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  if (foreign) {
-    // A screensaver's window is an X11 one, and the screensaver must not hold off its own daemon.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  }
   // Wayland's library finds its socket through XDG_RUNTIME_DIR unless WAYLAND_DISPLAY is a path;
   // without either it cannot connect, and prints a line of its own when SDL tries it.
   const char* wayland = getenv("WAYLAND_DISPLAY");
-  if (!foreign && getenv("XDG_RUNTIME_DIR") == nullptr &&
-      (wayland == nullptr || wayland[0] != '/')) {
+  if (getenv("XDG_RUNTIME_DIR") == nullptr && (wayland == nullptr || wayland[0] != '/')) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

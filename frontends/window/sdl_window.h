@@ -13,9 +13,6 @@
 struct WindowSettings {
   int scale = 0;  // initial size 320N x 240N; 0 picks the largest up to 4 that fits the desktop
   bool fullscreen = false;
-  // The screensaver: an X11 window of another program's, drawn into at its size, with the
-  // desktop's screensaver left free to start.
-  uint64_t foreignWindow = 0;
 };
 
 class SdlWindow : public WindowSurface {
@@ -33,7 +30,7 @@ class SdlWindow : public WindowSurface {
   std::string DrawingName() const;
 
  private:
-  bool StartVideo(bool foreign, std::string& error);
+  bool StartVideo(std::string& error);
   bool OpenOwn(const WindowSettings& settings, std::string& error);
   int InitialScale(int requested) const;
   // An OpenGL renderer on a graphics card, else the window's own pixels.

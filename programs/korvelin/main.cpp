@@ -163,9 +163,17 @@ int main(int argc, char** argv) {
     fprintf(stderr, "korvelin: %s\n", error.c_str());
     return kExitBadUse;
   }
+  const Settings settings = {options.record, options.scale,    options.fullscreen,
+                             true,           options.windowId, options.root};
+  // The screensaver's window is watched from here on: its loss ends every later step.
+  if (settings.Screensaver() && !OpenScreensaverWindow(settings, error)) {
+    fprintf(stderr, "korvelin: %s\n", error.c_str());
+    return kExitBadUse;
+  }
   // A screensaver started from the daemon's folder, with no pictures chosen, has the sample.
-  bool screensaver = options.root || options.windowId != 0;
-  if (screensaver && options.pictures.empty() && !HasShowFiles(".")) options.sample = true;
+  if (settings.Screensaver() && options.pictures.empty() && !HasShowFiles(".")) {
+    options.sample = true;
+  }
   ShowFiles files;
   std::unique_ptr<PictureList> pictures;
   if (int failed = ChooseShowFiles(options, files, pictures)) return failed;
@@ -190,8 +198,6 @@ int main(int argc, char** argv) {
     }
   });
   ShowSession session(pc, {options.keyAt, options.maxRetraces}, std::move(sinks));
-  const Settings settings = {options.record, options.scale,    options.fullscreen,
-                             true,           options.windowId, options.root};
   auto run = options.headless ? RunHeadless : RunWindow;
   int code = Reported(session, run(session, settings));
   code = WithShowText(code, heldText, outputOnStandardOutput);
