@@ -2,6 +2,7 @@
 // made (--window-id, $XSCREENSAVER_WINDOW) or into the root window (--root), at the window's
 // size; keys sent there change nothing, and a stop signal ends it at once, with exit code 0,
 // no fade-out and no closing text, and nothing of it left running.
+#include <X11/Xatom.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "display/view_layout.h"
 #include "machine/dac.h"
 #include "tests/support/temp_folder.h"
 #include "tests/window/x_session.h"
@@ -91,7 +93,8 @@ class Screensaver : public testing::TestWithParam<Way> {
   // Screenshots until the picture shows in its place, however long a loaded machine takes.
   RgbImage ShotShowing(Window window, Area picture) {
     RgbImage shot;
-    while (show_->Running()) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHangSeconds);
+    while (show_->Running() && std::chrono::steady_clock::now() < deadline) {
       shot = Screenshot(display_.X(), window);
       if (WrongPixels(shot, picture) == 0) break;
       usleep(50000);
@@ -165,6 +168,94 @@ TEST(ScreensaverWindow, WithoutPicturesShowsTheSample) {
   EXPECT_TRUE(shown) << show.Err();
   kill(show.Pid(), SIGTERM);
   EXPECT_EQ(show.WaitForExit(), 0) << show.Err();
+}
+
+// The show in a window of the test's own, as the daemon makes it: full screen by its state.
+class DaemonWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!VirtualDisplay::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    std::string error;
+    ASSERT_TRUE(display_.Start(error)) << error;
+    WriteOneColourShow(folder_.Path(), kRed, kGreen, kBlue);
+    ::Display* x = display_.X();
+    window_ = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 800, 600, 0, 0, 0);
+    Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+    Atom fullscreen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(x, window_, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&fullscreen), 1);
+    XMapRaised(x, window_);
+    XSync(x, False);
+  }
+
+  void StartShow(std::vector<std::string> args = {}) {
+    char id[24];
+    snprintf(id, sizeof id, "0x%lx", window_);
+    show_.emplace(folder_.Path(), display_.Name(), args,
+                  std::vector<std::string>{std::string("XSCREENSAVER_WINDOW=") + id});
+  }
+
+  // Screenshots until the picture shows at the 4:3 place that a window of this size gives it.
+  bool Shows(int width, int height) {
+    ViewLayout place = FitPicture(width, height);
+    Area picture = {place.x, place.y, place.width, place.height};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHangSeconds);
+    while (show_->Running() && std::chrono::steady_clock::now() < deadline) {
+      RgbImage shot = Screenshot(display_.X(), window_);
+      if (shot.width == width && shot.height == height && WrongPixels(shot, picture) == 0) {
+        return true;
+      }
+      usleep(20000);
+    }
+    return false;
+  }
+
+  VirtualDisplay display_;
+  TempFolder folder_;
+  Window window_ = 0;
+  std::optional<RunningKorvelin> show_;
+};
+
+TEST_F(DaemonWindow, FollowsItsWindowsSizeAt4To3) {
+  StartShow();
+  ASSERT_TRUE(Shows(800, 600)) << show_->Err();
+  for (auto [width, height] : {std::pair{1200, 900}, {1000, 400}, {300, 700}}) {
+    XResizeWindow(display_.X(), window_, width, height);
+    XSync(display_.X(), False);
+    EXPECT_TRUE(Shows(width, height)) << width << "x" << height << ": " << show_->Err();
+  }
+  kill(show_->Pid(), SIGTERM);
+  EXPECT_EQ(show_->WaitForExit(), 0) << show_->Err();
+}
+
+// The daemon destroys its window as it sends SIGTERM, or before: the window's loss alone ends
+// the show with exit code 0 and not a word, however far it got.
+TEST_F(DaemonWindow, ItsDestructionEndsTheShowWithExitCodeZero) {
+  StartShow();
+  ASSERT_TRUE(Shows(800, 600)) << show_->Err();
+  XDestroyWindow(display_.X(), window_);
+  XSync(display_.X(), False);
+  EXPECT_EQ(show_->WaitForExit(), 0) << show_->Err();
+  EXPECT_EQ(show_->Err(), "");
+  EXPECT_EQ(show_->Out(), "");
+}
+
+TEST(ScreensaverWindow, AnInputOnlyWindowIsBadUse) {
+  if (!VirtualDisplay::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+  VirtualDisplay display;
+  std::string error;
+  ASSERT_TRUE(display.Start(error)) << error;
+  ::Display* x = display.X();
+  XSetWindowAttributes none{};
+  Window window = XCreateWindow(x, DefaultRootWindow(x), 0, 0, 100, 100, 0, 0, InputOnly,
+                                CopyFromParent, 0, &none);
+  XSync(x, False);
+  TempFolder folder;
+  char id[24];
+  snprintf(id, sizeof id, "0x%lx", window);
+  RunningKorvelin show(folder.Path(), display.Name(), {"--window-id", id, "--sample"});
+  EXPECT_EQ(show.WaitForExit(), 2);
+  EXPECT_NE(show.Err().find("input-only"), std::string::npos) << show.Err();
 }
 
 TEST(ScreensaverWindow, OneThatIsNotThereIsBadUse) {

@@ -184,13 +184,10 @@ std::optional<int> RunningKorvelin::WaitForExit(double seconds) {
 }
 
 int RunningKorvelin::WaitForExit() {
-  if (!exitCode_) {
-    int status = 0;
-    while (waitpid(pid_, &status, 0) != pid_) {
-    }
-    exitCode_ = WaitStatusToCode(status);
-  }
-  return *exitCode_;
+  if (std::optional<int> code = WaitForExit(kHangSeconds)) return *code;
+  kill(pid_, SIGKILL);  // hung: ended so that the test goes on and fails
+  WaitForExit(kHangSeconds);
+  return kHung;
 }
 
 std::string RunningKorvelin::Out() const {
@@ -201,7 +198,8 @@ std::string RunningKorvelin::Err() const {
 }
 
 Window WaitForWindow(::Display* x, const char* name, RunningKorvelin& show) {
-  while (show.Running()) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHangSeconds);
+  while (show.Running() && std::chrono::steady_clock::now() < deadline) {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     Window found = 0;

@@ -36,9 +36,11 @@ struct RgbImage {
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// A wait that lasts this long is a hang, not a loaded machine.
+constexpr double kHangSeconds = 60;
+
 // The program, started in folder on display, with its output in files in that folder;
-// environment holds NAME=VALUE settings of its own. Waits have no time limit of their own: a
-// loaded machine makes them slower, and ctest's timeout ends one that never comes.
+// environment holds NAME=VALUE settings of its own.
 class RunningKorvelin {
  public:
   RunningKorvelin(const std::string& folder, const std::string& display,
@@ -48,7 +50,9 @@ class RunningKorvelin {
   pid_t Pid() const { return pid_; }
   // Waits up to the time given; the exit code, or none when it is still running.
   std::optional<int> WaitForExit(double seconds);
+  // Waits up to kHangSeconds; the exit code, or kHung once it had to be killed.
   int WaitForExit();
+  static constexpr int kHung = -1;
   bool Running() { return !WaitForExit(0).has_value(); }
   std::string Out() const;
   std::string Err() const;
@@ -59,7 +63,8 @@ class RunningKorvelin {
   std::optional<int> exitCode_;
 };
 
-// The mapped top-level window of that name, once there is one; 0 when the program ends first.
+// The mapped top-level window of that name, once there is one; 0 when the program ends first
+// or none comes within kHangSeconds.
 Window WaitForWindow(::Display* x, const char* name, RunningKorvelin& show);
 RgbImage Screenshot(::Display* x, Window window);
 // Moves it to the top-left corner too, so that all of it is on the screen.
