@@ -25,6 +25,10 @@ constexpr int kExitStopped = 3;
 // written. korvelin-shot: the capture could not be read, or a picture could not be written.
 constexpr int kExitOutputFailed = 4;
 
+// korvelin: the window's X display closed the connection (the server ended, or the window's
+// client was killed) before the show's end; no output was placed.
+constexpr int kExitWindowLost = 5;
+
 // Every program: SIGINT, SIGTERM, SIGHUP or SIGQUIT ended the run before its outputs were
 // placed; no file was replaced.
 constexpr int kExitInterrupted = 130;

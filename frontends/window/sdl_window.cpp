@@ -2,11 +2,15 @@
 // 60 Hz display shows the show at its own 70 Hz rate with an occasional frame unseen.
 #include "frontends/window/sdl_window.h"
 
+#include <X11/Xlib.h>
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 
+#include "command_line/exit_codes.h"
 #include "frontends/window/draw_path.h"
 #include "frontends/window/key_input.h"
 #include "frontends/window/renderer_view.h"
@@ -26,6 +30,17 @@ const char* GlRendererString() {
   auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
   return reinterpret_cast<const char*>(name);
+}
+
+// Xlib ends the program when the display's connection is lost, after this returns: said in a
+// line of the program's own, with an exit code of its own, instead of Xlib's.
+int WindowLost(Display*) {
+  const char* name = program_invocation_short_name;
+  constexpr char kText[] = ": the window is gone: its X display closed the connection\n";
+  if (write(STDERR_FILENO, name, strlen(name)) < 0 || write(STDERR_FILENO, kText, strlen(kText))) {
+    // Nothing more to say it with.
+  }
+  _exit(kExitWindowLost);
 }
 
 }  // namespace
@@ -58,6 +73,8 @@ bool SdlWindow::StartVideo(std::string& error) {
     return false;
   }
   videoStarted_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && strcmp(driver, "x11") == 0) XSetIOErrorHandler(WindowLost);
   return true;
 }
 

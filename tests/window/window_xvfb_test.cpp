@@ -206,6 +206,17 @@ TEST_F(WindowOnXvfb, ClosingTwiceEndsAtOnceWithoutTheClosingText) {
   EXPECT_NE(show_->Err().find("closed a second time"), std::string::npos);
 }
 
+// The X server ends under the window (the session is over, or the window's client was killed):
+// one line of the program's own and an exit code of its own, not Xlib's message and 1, which
+// means a picture that could not be read.
+TEST_F(WindowOnXvfb, ALostDisplayIsExitCode5InALineOfItsOwn) {
+  ASSERT_NE(StartShow(), 0u);
+  display_.Stop();
+  EXPECT_EQ(show_->WaitForExit(), 5);
+  EXPECT_EQ(show_->Err(), "korvelin: the window is gone: its X display closed the connection\n");
+  EXPECT_EQ(show_->Out(), "");
+}
+
 TEST(WindowWithoutDisplay, SaysToUseHeadlessAndExits2) {
   // As on a machine with no desktop session at all: no line but the program's own.
   unsetenv("XDG_RUNTIME_DIR");

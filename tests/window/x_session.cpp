@@ -87,11 +87,17 @@ bool VirtualDisplay::XvfbInstalled() {
 }
 
 VirtualDisplay::~VirtualDisplay() {
+  Stop();
+}
+
+void VirtualDisplay::Stop() {
   if (x_ != nullptr) XCloseDisplay(x_);
+  x_ = nullptr;
   if (server_ > 0) {
     kill(server_, SIGTERM);
     waitpid(server_, nullptr, 0);
   }
+  server_ = -1;
 }
 
 bool VirtualDisplay::Start(std::string& error, int depth) {

@@ -21,6 +21,8 @@ class VirtualDisplay {
   // Starts Xvfb on a display number it picks itself, with the colour depth given (24 or 16
   // bits a pixel); false with a message when it fails.
   bool Start(std::string& error, int depth = 24);
+  // Ends the server, as a desktop session ends, after closing the test's own connection.
+  void Stop();
   const std::string& Name() const { return name_; }
   ::Display* X() const { return x_; }
 

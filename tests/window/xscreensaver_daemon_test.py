@@ -167,7 +167,7 @@ def main():
         wait_for(lambda: picture_shown(host, colours), START_DEADLINE,
                  "the sample picture in the daemon's window")
 
-        slowest = 0.0
+        times = []
         for cycle in range(cycles + 1):
             if cycle > 0:
                 host.command("-activate")
@@ -177,12 +177,13 @@ def main():
             host.command("-deactivate")
             wait_for(lambda: not host.shows(), GONE_DEADLINE,
                      f"cycle {cycle}: korvelin gone after the deactivation")
-            slowest = max(slowest, time.monotonic() - deactivated)
+            times.append(time.monotonic() - deactivated)
             time.sleep(rng.uniform(0.05, 1.0))
         wait_for(lambda: host.x_clients() == idle_clients, GONE_DEADLINE,
                  f"the X clients back to the {idle_clients} sockets of the idle daemon")
-        print(f"{cycles + 1} deactivations; the slowest ended korvelin in {slowest:.3f} s "
-              "(the daemon's request included)")
+        times.sort()
+        print(f"{len(times)} deactivations, from the request to the daemon to korvelin gone: "
+              f"median {times[len(times) // 2]:.3f} s, largest {times[-1]:.3f} s")
         return 0
     except AssertionError as failure:
         print(f"FAILED: {failure}")
