@@ -199,6 +199,7 @@ PixelColours XScreensaver::MapColours(const DisplayedFrame& frame) const {
 }
 
 void XScreensaver::Present(const DisplayedFrame& frame) {
+  if (watch_.Gone()) return;  // the run ends at the next Poll
   WindowSize size = watch_.Size();
   if (image_ == nullptr || size != size_) {
     size_ = size;
