@@ -1,141 +1,35 @@
-// Writing the animated GIF's frames with giflib: the screen and the loop before the first, a
-// delay before each.
+// The GIF recorder: the encoder's bytes go into the output file, which the run places.
 #include "record/gif_recorder.h"
 
-#include <gif_lib.h>
-#include <string.h>
-
-#include "record/frame_times.h"
-
-namespace {
-
-constexpr int kGifColours = 256;
-constexpr int kGifColourBits = 8;
-
-void FillMap(ColorMapObject* map, const FrameColours& colours) {
-  for (int i = 0; i < kGifColours; ++i) {
-    map->Colors[i] = {colours[i].red, colours[i].green, colours[i].blue};
-  }
-}
-
-// The loop extension that browsers and viewers read as "play forever".
-bool PutLoopForever(GifFileType* gif) {
-  static const uint8_t kLoopForever[] = {1, 0, 0};
-  return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-         EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK &&
-         EGifPutExtensionBlock(gif, sizeof kLoopForever, kLoopForever) == GIF_OK &&
-         EGifPutExtensionTrailer(gif) == GIF_OK;
-}
-
-bool PutDelay(GifFileType* gif, uint64_t centiseconds) {
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.UserInputFlag = false;
-  control.DelayTime = static_cast<int>(centiseconds);
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
-  GifByteType extension[4];
-  size_t size = EGifGCBToExtension(&control, extension);
-  return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(size), extension) == GIF_OK;
-}
-
-}  // namespace
-
-void GifRecorder::MapDeleter::operator()(ColorMapObject* map) const {
-  GifFreeMapObject(map);
-}
-
-GifRecorder::GifRecorder()
-    : global_(GifMakeMapObject(kGifColours, nullptr)),
-      local_(GifMakeMapObject(kGifColours, nullptr)) {}
-
-GifRecorder::~GifRecorder() {
-  // An unfinished recording: free giflib's state; the file itself goes with file_.
-  if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
-}
-
 bool GifRecorder::Open(const std::string& path) {
-  if (global_ == nullptr || local_ == nullptr) {
-    error_ = "cannot record " + path + ": out of memory";
-    return false;
-  }
-  path_ = path;
-  if (!file_.Open(path, error_)) return false;
-  int code = 0;
-  gif_ = EGifOpen(this, WriteBytes, &code);
-  if (gif_ == nullptr) return GifFailed(code);
-  EGifSetGifVersion(gif_, true);
-  return true;
+  GifDestination& destination = *this;
+  encoder_ = std::make_unique<GifEncoder>(destination, path);
+  if (!encoder_->Open()) return Failed();
+  return file_.Open(path, error_);
 }
 
-int GifRecorder::WriteBytes(GifFileType* gif, const uint8_t* data, int size) {
-  auto* recorder = static_cast<GifRecorder*>(gif->UserData);
-  return recorder->file_.Write(data, static_cast<size_t>(size), recorder->error_) ? size : 0;
+bool GifRecorder::Write(const uint8_t* data, size_t size, std::string& error) {
+  return file_.Write(data, size, error);
 }
 
-bool GifRecorder::GifFailed(int code) {
-  // A failed write has already said why; anything else is giflib's own complaint.
-  if (error_.empty()) {
-    const char* why = GifErrorString(code);
-    error_ = "cannot write " + path_ + ": " + (why != nullptr ? why : "giflib failed");
-  }
+bool GifRecorder::Failed() {
+  error_ = encoder_->Error();
   return false;
 }
 
 bool GifRecorder::Frame(const DisplayedFrame& frame) {
-  return frames_.Frame(frame) || GifFailed(gif_->Error);
-}
-
-// The logical screen, with the first frame's colours as the global map.
-bool GifRecorder::WriteStart(const FrameColours& colours) {
-  FillMap(global_.get(), colours);
-  return EGifPutScreenDesc(gif_, kScreenWidth, kScreenHeight, kGifColourBits, 0, global_.get()) ==
-             GIF_OK &&
-         PutLoopForever(gif_);
-}
-
-bool GifRecorder::WriteImage(const GifImage& image) {
-  if (image.first && !WriteStart(image.picture.colours)) return false;
-  return PutDelay(gif_, image.centiseconds) && WritePixels(image);
-}
-
-// The picture's pixels in the image's rectangle, with a local colour map only where its colours
-// are not the global map's.
-bool GifRecorder::WritePixels(const GifImage& image) {
-  const ColorMapObject* map = nullptr;
-  if (image.localColours) {
-    FillMap(local_.get(), image.picture.colours);
-    map = local_.get();
-  }
-  // giflib 5.2 keeps a copy of the last local map and drops it without freeing it when the next
-  // image has none: free it here first.
-  if (map == nullptr && gif_->Image.ColorMap != nullptr) {
-    GifFreeMapObject(gif_->Image.ColorMap);
-    gif_->Image.ColorMap = nullptr;
-  }
-  const ScreenRect& rect = image.rect;
-  if (EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, map) != GIF_OK) {
+  if (encoder_ == nullptr) {
+    error_ = "cannot record a GIF that was never opened";
     return false;
   }
-  for (int y = rect.top; y < rect.top + rect.height; ++y) {
-    const uint8_t* row = image.picture.indices.data() + y * kScreenWidth + rect.left;
-    if (EGifPutLine(gif_, const_cast<uint8_t*>(row), rect.width) != GIF_OK) return false;
-  }
-  return true;
+  return encoder_->Frame(frame) || Failed();
 }
 
 bool GifRecorder::Finish() {
-  if (gif_ == nullptr) {
+  if (encoder_ == nullptr) {
     error_ = "cannot finish a GIF recording that was never opened";
     return false;
   }
-  bool ok = frames_.Finish();
-  int code = ok ? 0 : gif_->Error;
-  int closeCode = 0;
-  if (EGifCloseFile(gif_, &closeCode) != GIF_OK) {
-    if (ok) code = closeCode;
-    ok = false;
-  }
-  gif_ = nullptr;
-  if (!ok) return GifFailed(code);
+  if (!encoder_->Finish()) return Failed();
   return file_.Close(error_);
 }

@@ -1,13 +1,14 @@
 // The web page's recordings, a module of its own that the page loads only when asked: the show
-// on a second emulated PC in virtual time. For a GIF its retraces are laid on the GIF's grid by
-// the same code as korvelin --record and each frame is handed to the page's GIF encoder; for a
-// video each new picture, painted at the video's size, waits with its start and length for the
-// page to give it to the browser's encoder.
+// on a second emulated PC in virtual time. A GIF is encoded by the same C++ and giflib as
+// korvelin --record, into memory that the page empties as the run goes on; for a video each new
+// picture, painted at the video's size, waits with its start and length for the page to give it
+// to the browser's encoder.
 #include <emscripten.h>
 #include <stdint.h>
 #include <stdlib.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "command_line/exit_codes.h"
@@ -15,45 +16,36 @@
 #include "frontends/web/page_schedule.h"
 #include "frontends/web/recording_state.h"
 #include "machine/pc.h"
-#include "record/gif_frames.h"
+#include "record/gif_encoder.h"
 #include "record/video_pictures.h"
 #include "record/video_recorder.h"
 #include "session/show_session.h"
 #include "show/show.h"
 
-// One frame for the encoder: the rectangle, the whole screen's indices (rows of 320), the 256
-// colours as red, green, blue bytes, the delay, and whether those colours are a local map.
-// False when the encoder failed.
-EM_JS(bool, HandImage,
-      (int left, int top, int width, int height, const uint8_t* indices, const uint8_t* colours,
-       double centiseconds, bool first, bool local),
-      {
-        return Module["onImage"](left, top, width, height, indices, colours, centiseconds, first,
-                                 local);
-      });
-
 namespace {
 
-static_assert(sizeof(FrameColours) == 3 * kDacColours, "colours are packed red, green, blue");
-
-class ImageSink : public FrameSink, private GifImageWriter {
+// The GIF's bytes, appended as the encoder writes them until the page takes them.
+class GifSink : public FrameSink, private GifDestination {
  public:
-  bool Frame(const DisplayedFrame& frame) override { return frames_.Frame(frame) || Failed(); }
-  bool Finish() override { return frames_.Finish() || Failed(); }
+  explicit GifSink(std::vector<uint8_t>& bytes) : bytes_(bytes) {
+    // A GIF that cannot open says why at the first frame.
+    encoder_.Open();
+  }
+  bool Frame(const DisplayedFrame& frame) override { return encoder_.Frame(frame) || Failed(); }
+  bool Finish() override { return encoder_.Finish() || Failed(); }
 
  private:
-  bool WriteImage(const GifImage& image) override {
-    const ScreenRect& rect = image.rect;
-    return HandImage(rect.left, rect.top, rect.width, rect.height, image.picture.indices.data(),
-                     &image.picture.colours[0].red, static_cast<double>(image.centiseconds),
-                     image.first, image.localColours);
+  bool Write(const uint8_t* data, size_t size, std::string&) override {
+    bytes_.insert(bytes_.end(), data, data + size);
+    return true;
   }
   bool Failed() {
-    error_ = "the GIF encoder failed";
+    error_ = encoder_.Error();
     return false;
   }
 
-  GifFrames frames_{*this};
+  std::vector<uint8_t>& bytes_;
+  GifEncoder encoder_{*this, "the GIF"};
 };
 
 // A video's pictures, made as the show runs; the page takes each one before the run goes on.
@@ -78,15 +70,16 @@ struct Recording {
   FrameSinks Sinks(bool gif) {
     FrameSinks sinks;
     if (gif) {
-      sinks.push_back(std::make_unique<ImageSink>());
+      sinks.push_back(std::make_unique<GifSink>(gifBytes));
     } else {
       sinks.push_back(std::make_unique<PictureSink>(pictures));
     }
     return sinks;
   }
 
-  Pc pc{RunShow, ""};      // only the files the page gives: the module has no file system
-  VideoPictures pictures;  // a video's, before the session that fills them
+  Pc pc{RunShow, ""};             // only the files the page gives: the module has no file system
+  VideoPictures pictures;         // a video's, before the session that fills them
+  std::vector<uint8_t> gifBytes;  // the GIF's, not yet taken by the page
   ShowSession session;
   RecordingState state = RecordingState::kRunning;
 };
@@ -112,7 +105,8 @@ EMSCRIPTEN_KEEPALIVE void recorder_add_file(const char* name, const uint8_t* byt
 
 // A new recording of the show, with no files until recorder_add_file gives them, with the retrace
 // limit (none when it is not a count: the page passes -1) and the retraces of the scripted
-// keystrokes; a GIF's frames go to the page as they are made, a video's are painted when asked for.
+// keystrokes; a GIF's bytes wait for the page to take them, a video's pictures are painted when
+// asked for.
 EMSCRIPTEN_KEEPALIVE void recorder_begin(double stop, const double* keys, int keyCount, int gif) {
   SessionSettings settings = SettingsFromPage(stop, keys, keyCount);
   recording.reset();
@@ -147,9 +141,25 @@ EMSCRIPTEN_KEEPALIVE int recorder_state() {
 }
 
 // Whether the recording's frames were refused: the GIF encoder failed, or a video's picture was
-// not taken before the next one came.
+// not taken before the next one came; and why (NUL-terminated, empty when nothing failed).
 EMSCRIPTEN_KEEPALIVE int recorder_output_failed() {
   return recording && recording->session.ExitCode() == kExitOutputFailed;
+}
+EMSCRIPTEN_KEEPALIVE const char* recorder_failure() {
+  if (!recording || recording->session.Messages().empty()) return "";
+  return recording->session.Messages().front().c_str();
+}
+
+// The GIF's bytes encoded since the page last took them, and their count; recorder_gif_taken()
+// once the page has copied them, which frees their room for the bytes still to come.
+EMSCRIPTEN_KEEPALIVE const uint8_t* recorder_gif_bytes() {
+  return recording ? recording->gifBytes.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int recorder_gif_size() {
+  return recording ? static_cast<int>(recording->gifBytes.size()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE void recorder_gif_taken() {
+  if (recording) recording->gifBytes.clear();
 }
 
 // A video's next picture, RGBA at the video's size, null while none is ready; its start and
@@ -168,13 +178,7 @@ EMSCRIPTEN_KEEPALIVE void recorder_picture_taken() {
   if (recording) recording->pictures.Taken();
 }
 
-// The screen's size and a video's size, as the native program keeps them.
-EMSCRIPTEN_KEEPALIVE int recorder_screen_width() {
-  return kScreenWidth;
-}
-EMSCRIPTEN_KEEPALIVE int recorder_screen_height() {
-  return kScreenHeight;
-}
+// A video's size, as the native program keeps it.
 EMSCRIPTEN_KEEPALIVE int recorder_video_width() {
   return kVideoWidth;
 }

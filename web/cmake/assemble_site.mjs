@@ -35,8 +35,6 @@ await esbuild.build({
   legalComments: 'eof',
   plugins: [apart],
   logLevel: 'warning',
-  // omggif's script sets exports inside a try, for CommonJS; as an ES module it exports itself.
-  logOverride: { 'commonjs-variable-in-esm': 'silent' },
 });
 
 const facts = await import(pathToFileURL(join(sources, 'facts.js')).href);

@@ -1,58 +1,15 @@
-// The recordings off the page's thread: the recorder module runs the show in virtual time. For a
-// GIF it hands over each frame on the GIF's grid and omggif encodes it; for a video each new
-// picture, with the start and length the module gives it, goes to the browser's WebCodecs
-// encoder, through Mediabunny into a WebM file. Progress is posted as the retraces go by; the bytes at the end.
+// The recordings off the page's thread: the recorder module runs the show in virtual time. A GIF
+// the module encodes itself, as korvelin --record does, and its bytes are taken after each run;
+// for a video each new picture, with the start and length the module gives it, goes to the
+// browser's WebCodecs encoder, through Mediabunny into a WebM file. Progress is posted as the
+// retraces go by; the bytes at the end.
 import { kRecordingStateNames } from './facts.js';
 import createRecorder from './korvelin-record.js';
 import { addFiles, withBytes } from './module_memory.js';
-import { GifWriter } from './omggif.mjs';
 
 // Retraces run between two progress reports: about five seconds of the show.
 const kSliceRetraces = 350;
 const kStates = kRecordingStateNames;
-
-// The 256 colours at `at` as omggif takes them: 0xRRGGBB each.
-function paletteAt(heap, at) {
-  const palette = new Array(256);
-  for (let i = 0; i < 256; ++i) {
-    palette[i] = (heap[at + 3 * i] << 16) | (heap[at + 3 * i + 1] << 8) | heap[at + 3 * i + 2];
-  }
-  return palette;
-}
-
-// A GIF written frame by frame: omggif writes into a buffer that cannot grow, so each frame is
-// written into one of the largest size a frame can take, after the GIF's header, and only the
-// frame's own bytes are kept.
-class GifFile {
-  constructor(palette, width, height) {
-    this.size = [width, height];
-    this.options = { palette, loop: 0 };
-    // The most a frame can take: the header, a local colour map and at most 12 bits a pixel of
-    // compressed data in blocks of 255 bytes, with room to spare.
-    this.scratch = new Uint8Array(4096 + 2 * width * height);
-    const header = new GifWriter(this.scratch, width, height, this.options);
-    this.headerBytes = header.end() - 1;  // without the trailer
-    this.parts = [this.scratch.slice(0, this.headerBytes)];
-  }
-
-  add(left, top, width, height, pixels, options) {
-    const writer = new GifWriter(this.scratch, ...this.size, this.options);
-    writer.addFrame(left, top, width, height, pixels, options);
-    this.parts.push(this.scratch.slice(this.headerBytes, writer.end() - 1));
-  }
-
-  bytes() {
-    this.parts.push(Uint8Array.of(0x3b));
-    const length = this.parts.reduce((sum, part) => sum + part.length, 0);
-    const gif = new Uint8Array(length);
-    let at = 0;
-    for (const part of this.parts) {
-      gif.set(part, at);
-      at += part.length;
-    }
-    return gif;
-  }
-}
 
 async function loadShow(module, { files, keys, stop }, gif) {
   const keyBytes = new Uint8Array(new Float64Array(keys).buffer);
@@ -82,36 +39,40 @@ async function runShow(module, afterEach = async () => {}) {
   }
 }
 
-async function recordGif(request) {
-  let gif = null;
-  let failure = null;
-  const module = await createRecorder({
-    onImage: (left, top, width, height, indices, colours, centiseconds, first, local) => {
-      try {
-        const heap = module.HEAPU8;
-        const palette = paletteAt(heap, colours);
-        const screenWidth = module._recorder_screen_width();
-        if (first) gif = new GifFile(palette, screenWidth, module._recorder_screen_height());
-        const pixels = new Uint8Array(width * height);
-        for (let row = 0; row < height; ++row) {
-          const from = indices + (top + row) * screenWidth + left;
-          pixels.set(heap.subarray(from, from + width), row * width);
-        }
-        gif.add(left, top, width, height, pixels,
-          { palette: local ? palette : null, delay: centiseconds, disposal: 1 });
-        return true;
-      } catch (error) {
-        failure = error;
-        return false;
-      }
-    },
-  });
-  await loadShow(module, request, true);
-  await runShow(module);
-  if (failure !== null || gif === null || module._recorder_output_failed()) {
-    throw new Error(`The GIF could not be made: ${failure?.message ?? 'no frame'}.`);
+// The pieces of bytes as one.
+function joined(parts) {
+  const bytes = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+  let at = 0;
+  for (const part of parts) {
+    bytes.set(part, at);
+    at += part.length;
   }
-  return gif.bytes();
+  return bytes;
+}
+
+// The module's reason for a failed recording, a NUL-terminated text in its memory.
+function failure(module) {
+  const at = module._recorder_failure();
+  return new TextDecoder().decode(module.HEAPU8.subarray(at, module.HEAPU8.indexOf(0, at)));
+}
+
+async function recordGif(request) {
+  const module = await createRecorder({});
+  const parts = [];
+  // The bytes encoded so far, out of the module's memory, which then holds only what is new.
+  const take = async () => {
+    const size = module._recorder_gif_size();
+    if (size === 0) return;
+    const at = module._recorder_gif_bytes();
+    parts.push(module.HEAPU8.slice(at, at + size));
+    module._recorder_gif_taken();
+  };
+  await loadShow(module, request, true);
+  await runShow(module, take);
+  if (module._recorder_output_failed() || parts.length === 0) {
+    throw new Error(`The GIF could not be made: ${failure(module) || 'no bytes'}.`);
+  }
+  return joined(parts);
 }
 
 // A WebM video at the size of the native program's: each picture, with its start and length

@@ -1,6 +1,6 @@
 // The show of the present picture recorded in the page, in a Worker so that the page plays on:
 // in virtual time, with the address's keys= and stop= as the native program's --key-at and
-// --max-retraces. A GIF has the same frames as korvelin --record show.gif; a WebM video, where
+// --max-retraces. A GIF is korvelin --record show.gif byte for byte; a WebM video, where
 // the browser has WebCodecs, each retrace's picture from the retrace's own start.
 
 import { kDefaultRecordingKey, kFirstKeyCheck, kLongestKeyToEnd } from './facts.js';

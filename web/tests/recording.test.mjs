@@ -1,12 +1,11 @@
-// The recordings made in the page: for a few key schedules the GIF decodes to the same pictures
-// for the same times as the native program's --record GIF of the same picture, and the page
-// plays on meanwhile; "Save GIF" saves that file, and a second click cancels it. The WebM video
-// starts each new picture at its retrace's start and shows it as the display's painter does.
+// The recordings made in the page: for a few key schedules the GIF is the native program's
+// --record GIF of the same picture byte for byte (the native tests hold that one against the
+// show's capture), and the page plays on meanwhile; "Save GIF" saves that file, and a second
+// click cancels it. The WebM video starts each new picture at its retrace's start and shows it as
+// the display's painter does.
 import assert from 'node:assert/strict';
-import { createHash } from 'node:crypto';
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
@@ -17,19 +16,14 @@ import {
 const kRecordBytes = 1 + 64000 + 768;
 const shotProgram = join(dirname(nativeProgram), 'programs/korvelin-shot/korvelin-shot');
 
-const { GifReader } = createRequire(import.meta.url)('omggif');
-
-// What a viewer sees, frame by frame: each frame's delay and a digest of the screen once it is
-// drawn over the ones before.
-function viewed(gif) {
-  const reader = new GifReader(gif);
-  const screen = new Uint8Array(reader.width * reader.height * 4);
-  const frames = [];
-  for (let i = 0; i < reader.numFrames(); ++i) {
-    reader.decodeAndBlitFrameRGBA(i, screen);
-    frames.push(`${reader.frameInfo(i).delay} ${createHash('sha1').update(screen).digest('hex')}`);
-  }
-  return { size: [reader.width, reader.height], loop: reader.loopCount(), frames };
+// The page's GIF and the native one alike byte for byte; where not, their sizes and the first
+// byte that differs, rather than a comparison of megabytes.
+function assertSameGif(gif, native) {
+  if (Buffer.compare(gif, native) === 0) return;
+  let at = 0;
+  while (at < gif.length && at < native.length && gif[at] === native[at]) ++at;
+  assert.fail(`the page's GIF has ${gif.length} bytes and the native one ${native.length}; ` +
+    `they differ from byte ${at}`);
 }
 
 function nativeGif(folder, keys, stop) {
@@ -56,7 +50,10 @@ after(async () => {
 }, kLimit);
 
 // `native`: the schedule the native program runs for the same GIF (the page's own without keys=).
+// The short show: a key in the fade-in, seen as it ends, so the fade-in and the fade-out alone
+// (505 retraces), with new colours in nearly every frame.
 const kSchedules = [
+  { name: 'a short show: a key in the fade-in', query: '?keys=30', native: [[30], null] },
   { name: 'the page\'s own: opening, one turn, fade-out', query: '', native: [[1264], null] },
   { name: 'a key in the opening sequence', query: '?keys=600', native: [[600], null] },
   { name: 'a key before start-up and another', query: '?keys=0,700', native: [[0, 700], null] },
@@ -64,14 +61,14 @@ const kSchedules = [
 ];
 
 for (const schedule of kSchedules) {
-  test(`the page's GIF is the native GIF, seen: ${schedule.name}`, kLimit, async () => {
+  test(`the page's GIF is the native GIF, byte for byte: ${schedule.name}`, kLimit, async () => {
     const page = await openShow(browser, server.url, schedule.query, ['running', 'stopped']);
     const before = await page.evaluate(() => window.korvelin.retraces);
     const gif = await pageBytes(page, 'await window.korvelin.recording(\'gif\')');
     const playedOn = await page.evaluate(() => window.korvelin.retraces);
     await page.close();
     const native = nativeGif(show.folder, ...schedule.native);
-    assert.deepEqual(viewed(gif), viewed(native));
+    assertSameGif(gif, native);
     if (schedule.query === '') assert.ok(playedOn > before, 'the page played on');
   });
 }
@@ -86,7 +83,7 @@ test('"Save GIF" saves the recording with its progress; a second click cancels',
   const saved = readFileSync(await download.path());
   await page.waitForFunction(() => /GIF saved/.test(window.korvelin.message));
   assert.ok(await page.locator('#record-progress').isHidden());
-  assert.deepEqual(viewed(saved), viewed(nativeGif(show.folder, [], 400)));
+  assertSameGif(saved, nativeGif(show.folder, [], 400));
 
   await page.click('#save-gif');
   await page.click('#save-gif');
