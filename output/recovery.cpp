@@ -70,13 +70,18 @@ bool OthersLeft(const std::string& random, const Journal& journal) {
   return false;
 }
 
-// The done run's own journal in another folder, once the last of the others has gone.
+// The done run's own journal in another folder, finished and removed once the last of the
+// others has gone.
 void RemoveOwnIfLast(const std::string& path) {
   int fd = TakeDead(AT_FDCWD, path);
+  int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   Journal own;
-  if (fd >= 0 && ReadJournal(fd, own) && !OthersLeft(RandomOfName(NameOf(path)), own)) {
-    unlink(path.c_str());
+  if (fd >= 0 && folder >= 0 && ReadJournal(fd, own) &&
+      !OthersLeft(RandomOfName(NameOf(path)), own)) {
+    Finish(folder, own);
+    unlinkat(folder, NameOf(path).c_str(), 0);
   }
+  if (folder >= 0) close(folder);
   if (fd >= 0) close(fd);
 }
 
