@@ -17,16 +17,13 @@
 #include "output/output_file.h"
 #include "output/paths.h"
 #include "output/recovery.h"
+#include "output/step_hook.h"
 
 namespace output {
 
 namespace {
 
 PlacingStep stepHook = nullptr;
-
-void Step(const char* what) {
-  if (stepHook != nullptr) stepHook(what);
-}
 
 // A folder that has appeared where an output goes is never replaced.
 bool NoFolderInTheWay(const std::vector<OutputFile*>& files, std::string& error) {
@@ -110,13 +107,13 @@ class Placing {
     if (!Plan(error) || !WriteJournals(error) || !KeepOldFiles(error)) return Undo();
     for (OutputFile* file : files) {
       if (!file->Place(replace_, error)) return Undo();
-      if (!file->Direct()) Step("a new file renamed into place");
+      if (!file->Direct()) TakeStep("a new file renamed into place");
     }
     if (!Commit(error)) return Undo();
-    Step("the run's journal done");
+    TakeStep("the run's journal done");
     for (InFolder& part : parts_) {
       Finish(part.folder->fd, part.journal);
-      Step("the old files removed from a folder");
+      TakeStep("the old files removed from a folder");
     }
     RemoveJournals(true);
     return true;
@@ -153,7 +150,7 @@ class Placing {
         error = "cannot write into " + part.folder->path + ": " + strerror(errno);
         return false;
       }
-      Step("a journal written");
+      TakeStep("a journal written");
     }
     return true;
   }
@@ -167,7 +164,7 @@ class Placing {
               "cannot replace " + part.folder->path + "/" + entry.target + ": " + strerror(errno);
           return false;
         }
-        Step("an old file kept");
+        TakeStep("an old file kept");
       }
       // The journal and the kept files reach the disk before any rename.
       fsync(part.folder->fd);
@@ -195,7 +192,7 @@ class Placing {
       unlinkat(part.folder->fd, part.name.c_str(), 0);
       close(part.fd);
       part.fd = -1;
-      if (steps) Step("a journal removed");
+      if (steps) TakeStep("a journal removed");
     }
   }
 
@@ -211,6 +208,10 @@ class Placing {
 };
 
 }  // namespace
+
+void TakeStep(const char* step) {
+  if (stepHook != nullptr) stepHook(step);
+}
 
 void SetPlacingStepHook(PlacingStep hook) {
   stepHook = hook;

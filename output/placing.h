@@ -22,8 +22,9 @@ namespace output {
 // journal) and nothing else. Runs into one folder take turns (a flock on the folder).
 bool PlaceTogether(const std::vector<OutputFile*>& files, bool replace, std::string& error);
 
-// For tests: called after each step of placing several files that leaves something on disk,
-// with the step's name, so that a test can end the process there. None by default.
+// For tests: called after each step of placing several files, and of the clean-up after a
+// killed run, that leaves something on disk, with the step's name, so that a test can end the
+// process there. None by default.
 using PlacingStep = void (*)(const char* step);
 void SetPlacingStepHook(PlacingStep hook);
 

@@ -14,6 +14,7 @@
 
 #include "output/hidden_names.h"
 #include "output/paths.h"
+#include "output/step_hook.h"
 
 namespace output {
 
@@ -80,6 +81,7 @@ void RemoveOwnIfLast(const std::string& path) {
       !OthersLeft(RandomOfName(NameOf(path)), own)) {
     Finish(folder, own);
     unlinkat(folder, NameOf(path).c_str(), 0);
+    TakeStep("clean-up: a done run's own journal removed");
   }
   if (folder >= 0) close(folder);
   if (fd >= 0) close(fd);
@@ -94,11 +96,16 @@ void RecoverJournal(int folder, const std::string& name) {
   bool done = whole && RunIsDone(name, journal);
   if (done) {
     Finish(folder, journal);
+    TakeStep("clean-up: a dead run finished");
   } else if (whole) {
     RollBack(folder, journal);
+    TakeStep("clean-up: a dead run rolled back");
   }
   bool own = KindOfName(name) == HiddenKind::kDone;
-  if (!own || !OthersLeft(RandomOfName(name), journal)) unlinkat(folder, name.c_str(), 0);
+  if (!own || !OthersLeft(RandomOfName(name), journal)) {
+    unlinkat(folder, name.c_str(), 0);
+    TakeStep("clean-up: a journal removed");
+  }
   close(fd);
   if (done && !own) RemoveOwnIfLast(JournalName(journal.primaryFolder, RandomOfName(name), true));
 }
@@ -149,11 +156,13 @@ void RecoverFolder(int folder) {
                 fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                 (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode));
     if (kept) unlinkat(folder, name.c_str(), 0);
+    if (kept) TakeStep("clean-up: a kept file removed");
     if (kind != HiddenKind::kPart) continue;
     int fd = TakeDead(folder, name);
     if (fd < 0) continue;
     unlinkat(folder, name.c_str(), 0);
     close(fd);
+    TakeStep("clean-up: a temporary file removed");
   }
 }
 

@@ -246,3 +246,33 @@ TEST(Placing, AJournalThatNamesFilesOutsideItsFolderChangesNothing) {
   output::Journal read;
   EXPECT_TRUE(output::DecodeJournal(whole, read));
 }
+
+// The clean-up itself killed after each of its steps, after a run killed after each of its own:
+// the run after that still leaves the old set or the new one, and nothing hidden.
+TEST(Placing, ACleanUpKilledAtAnyStepIsFinishedByTheRunAfter) {
+  const std::vector<std::string> names = {"out/KORVELIN.BIN", "out/KORVELIN.PAL", "preview.png"};
+  bool placed = false;
+  for (int placing = 1; !placed; ++placing) {
+    bool cleaned = false;
+    for (int cleanUp = 1; !cleaned; ++cleanUp) {
+      SCOPED_TRACE("placing killed after step " + std::to_string(placing) +
+                   ", its clean-up after step " + std::to_string(cleanUp));
+      ASSERT_LT(placing + cleanUp, 40) << "a run of three files takes fewer steps";
+      TempFolder folder;
+      std::filesystem::create_directory(folder.File("out"));
+      for (const std::string& name : names) std::ofstream(folder.File(name)) << OldText(name);
+      Killed run = PlaceAndKill(folder, names, true, placing);
+      placed = !run.killed;
+      bool done = std::find(run.steps.begin(), run.steps.end(), "the run's journal done") !=
+                  run.steps.end();
+      // The next run into both folders, killed in its clean-up; then the one after.
+      cleaned = !PlaceAndKill(folder, {"out/next", "next"}, true, cleanUp).killed;
+      std::string error;
+      EXPECT_TRUE(PlaceNew(folder, {"out/next"}, true, error) &&
+                  PlaceNew(folder, {"next"}, true, error))
+          << error;
+      EXPECT_EQ(StateOf(folder, names, names), done ? State::kNew : State::kOld);
+      EXPECT_EQ(HiddenFiles(folder.Path()), std::vector<std::string>{});
+    }
+  }
+}
