@@ -1,6 +1,7 @@
 // The temporary file is created with O_CREAT|O_EXCL|O_NOFOLLOW under a random name, so a link
 // or file planted beside the target is never written through; it stays in the target's folder
-// so that the rename never crosses file systems.
+// so that the rename never crosses file systems. Its writer holds a flock on it until it is
+// placed or removed, which tells a later run's clean-up that the file has a living owner.
 #include "output/output_file.h"
 
 #include <errno.h>
@@ -9,13 +10,14 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/random.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "output/direct_writing.h"
+#include "output/hidden_names.h"
 #include "output/paths.h"
 #include "output/placing.h"
 #include "output/stop_signals.h"
@@ -28,31 +30,9 @@ constexpr size_t kHeldBytes = 256 * 1024;
 // Less for a reader that takes the output as it comes: the size of a pipe's buffer.
 constexpr size_t kHeldDirectBytes = 64 * 1024;
 constexpr int kNameAttempts = 100;
-constexpr char kNameLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-constexpr size_t kRandomLetters = 8;
-constexpr char kTemporaryEnd[] = ".part";
 
 std::string Complaint(const std::string& path, const std::string& why) {
   return "cannot write " + path + ": " + why;
-}
-
-std::string RandomLetters() {
-  uint8_t bytes[kRandomLetters];
-  if (getrandom(bytes, sizeof bytes, 0) != sizeof bytes) {
-    // Only the name's uniqueness rests on this, not its safety: O_EXCL refuses a taken name.
-    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = uint8_t(rand());
-  }
-  std::string letters;
-  for (uint8_t byte : bytes) letters += kNameLetters[byte % (sizeof kNameLetters - 1)];
-  return letters;
-}
-
-// ".NAME.RANDOM.part" beside target, NAME shortened so that the whole stays within NAME_MAX.
-std::string TemporaryName(const std::string& target) {
-  std::string name = output::NameOf(target);
-  size_t room = NAME_MAX - (2 + kRandomLetters + strlen(kTemporaryEnd));
-  if (name.size() > room) name.resize(room);
-  return output::FolderOf(target) + "/." + name + "." + RandomLetters() + kTemporaryEnd;
 }
 
 // A FIFO opened for writing blocks until a reader comes: opened without blocking instead, and
@@ -82,6 +62,7 @@ bool WrittenDirectly(mode_t mode) {
 OutputFile::~OutputFile() {
   if (fd_ >= 0) close(fd_);
   if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (partLock_ >= 0) close(partLock_);
 }
 
 bool OutputFile::Fail(std::string& error) {
@@ -149,15 +130,49 @@ bool OutputFile::OpenDirect(const std::string& path, bool standardOutput, std::s
   return true;
 }
 
+// Another run's clean-up may find the new file before its lock is taken and remove it as a dead
+// run's: then the lock is refused, or the name no longer leads to the file, and the caller tries
+// another name (kLost).
+OutputFile::Locking OutputFile::LockTemporary() {
+  partLock_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (partLock_ < 0) return Locking::kFailed;
+  if (flock(partLock_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return Locking::kLost;
+    // A file system without locks has no clean-up either.
+    return errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL ? Locking::kLocked
+                                                                     : Locking::kFailed;
+  }
+  struct stat opened, named;
+  if (fstat(fd_, &opened) != 0) return Locking::kFailed;
+  bool same = lstat(temporary_.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+              opened.st_ino == named.st_ino;
+  return same ? Locking::kLocked : Locking::kLost;
+}
+
+void OutputFile::CloseTemporary() {
+  if (partLock_ >= 0) close(partLock_);
+  partLock_ = -1;
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
 bool OutputFile::OpenTemporary(std::string& error) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    temporary_ = TemporaryName(target_);
+    temporary_ = output::HiddenName(output::FolderOf(target_), output::NameOf(target_),
+                                    output::HiddenKind::kPart);
     fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
+    if (fd_ < 0 && errno != EEXIST) break;
+    if (fd_ < 0) continue;
+    Locking locking = LockTemporary();
+    if (locking == Locking::kLocked) {
       KeepModeOfTarget();
       return true;
     }
-    if (errno != EEXIST) break;
+    int why = errno;
+    if (locking == Locking::kFailed) unlink(temporary_.c_str());
+    CloseTemporary();
+    errno = why;
+    if (locking == Locking::kFailed) break;
   }
   temporary_.clear();
   return Fail(error);
@@ -245,6 +260,8 @@ bool OutputFile::Place(bool replace, std::string& error) {
     return false;
   }
   temporary_.clear();
+  if (partLock_ >= 0) close(partLock_);
+  partLock_ = -1;
   // The new name itself reaches the disk with its folder.
   int folder = open(output::FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {

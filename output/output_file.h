@@ -51,6 +51,9 @@ class OutputFile {
  private:
   bool OpenDirect(const std::string& path, bool standardOutput, std::string& error);
   bool OpenTemporary(std::string& error);
+  enum class Locking { kLocked, kLost, kFailed };
+  Locking LockTemporary();
+  void CloseTemporary();
   void KeepModeOfTarget();
   bool Flush(std::string& error);
   bool Fail(std::string& error);
@@ -59,6 +62,7 @@ class OutputFile {
   std::string target_;
   std::string temporary_;  // empty once placed, or for a direct output
   int fd_ = -1;
+  int partLock_ = -1;  // the flock held on the temporary file until it is placed or removed
   bool direct_ = false;
   bool standardOutput_ = false;
   output::Writing writing_ = output::Writing::kPlain;

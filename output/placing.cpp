@@ -1,69 +1,31 @@
-// Old files go aside before the new ones are renamed in, and come back if any new one cannot be.
-// Runs that place files in the same folder take turns: each holds a lock on the folder itself
-// (flock, which no other file needs and which ends with the run however it ends) while it
-// places, so that two runs never mix their files or take each other's old ones.
+// Each new file is renamed over the old one, so that its name always leads to one or the other.
+// With more than one file the old ones are kept first (a hard link, or a copy where the file
+// system has none) and a journal in each folder says what the run places, so that the run can
+// be undone part way, by itself on a failure or by a later run after a kill. The run is done the
+// moment its first folder's journal takes its done name.
 #include "output/placing.h"
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdio.h>
 #include <string.h>
-#include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-
+#include "output/folder_locks.h"
+#include "output/hidden_names.h"
+#include "output/journal.h"
 #include "output/output_file.h"
 #include "output/paths.h"
-#include "output/stop_signals.h"
+#include "output/recovery.h"
+#include "output/step_hook.h"
 
 namespace output {
 
 namespace {
 
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without RENAME_NOREPLACE: check just before renaming instead.
-  struct stat existing;
-  if (lstat(to.c_str(), &existing) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  return rename(from.c_str(), to.c_str()) == 0;
-}
+PlacingStep stepHook = nullptr;
 
-// An old file renamed to a hidden name beside it.
-struct Aside {
-  std::string target;
-  std::string hidden;
-};
-
-bool MoveAside(const std::string& target, Aside& aside, std::string& error) {
-  constexpr int kAttempts = 100;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    uint32_t random = 0;
-    if (getrandom(&random, sizeof random, 0) != sizeof random) random = uint32_t(attempt);
-    std::string hidden = FolderOf(target) + "/." + NameOf(target).substr(0, 200) + "." +
-                         std::to_string(random) + ".old";
-    if (RenameNoReplace(target, hidden)) {
-      aside = {target, hidden};
-      return true;
-    }
-    if (errno != EEXIST) break;
-  }
-  error = "cannot replace " + target + ": " + strerror(errno);
-  return false;
-}
-
-bool Exists(const std::string& path) {
-  struct stat existing;
-  return lstat(path.c_str(), &existing) == 0;
-}
-
-// A folder that has appeared where an output goes is never moved or replaced.
+// A folder that has appeared where an output goes is never replaced.
 bool NoFolderInTheWay(const std::vector<OutputFile*>& files, std::string& error) {
   for (OutputFile* file : files) {
     struct stat existing;
@@ -76,119 +38,199 @@ bool NoFolderInTheWay(const std::vector<OutputFile*>& files, std::string& error)
   return true;
 }
 
-// Undoes a placing that failed part way: the new files placed go, the old ones come back.
-void PutBack(const std::vector<OutputFile*>& placed, const std::vector<Aside>& asides) {
-  for (OutputFile* file : placed) unlink(file->Target().c_str());
-  for (const Aside& aside : asides) rename(aside.hidden.c_str(), aside.target.c_str());
+bool CopyContents(int from, int to) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got == 0;
+    for (ssize_t at = 0; at < got;) {
+      ssize_t wrote = write(to, buffer + at, size_t(got - at));
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) return false;
+      at += wrote;
+    }
+  }
 }
 
-// A lock on every folder the files go into, taken in one order (by device and inode) so that two
-// runs never wait for each other; released when it goes.
-class FolderLocks {
+// A copy of an old file as it is, for a file system without hard links (FAT) or a file this
+// user may not link to.
+bool CopyOldFile(int folder, const std::string& target, const std::string& kept) {
+  int from = openat(folder, target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info;
+  if (from < 0 || fstat(from, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (from >= 0) close(from);
+    return false;
+  }
+  int to = openat(folder, kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  info.st_mode & 0777);
+  bool ok = to >= 0 && CopyContents(from, to) && fsync(to) == 0;
+  if (to >= 0 && fchown(to, info.st_uid, info.st_gid) != 0) {
+    // Not ours to give away: the copy stays ours, as a new file would be.
+  }
+  int why = errno;
+  close(from);
+  if (to >= 0 && close(to) != 0) ok = false;
+  if (!ok && to >= 0) unlinkat(folder, kept.c_str(), 0);
+  errno = why;
+  return ok;
+}
+
+bool KeepOldFile(int folder, const std::string& target, const std::string& kept) {
+  if (linkat(folder, target.c_str(), folder, kept.c_str(), 0) == 0) return true;
+  return (errno == EPERM || errno == EMLINK || errno == EXDEV || errno == EOPNOTSUPP) &&
+         CopyOldFile(folder, target, kept);
+}
+
+// One folder's part of a placing run.
+struct InFolder {
+  PlacingFolder* folder;
+  Journal journal;
+  std::string name;  // of its journal in the folder
+  int fd = -1;       // the journal, locked while the run lives
+};
+
+class Placing {
  public:
-  FolderLocks() = default;
-  FolderLocks(const FolderLocks&) = delete;
-  FolderLocks& operator=(const FolderLocks&) = delete;
-  ~FolderLocks() {
-    for (const Held& held : held_) close(held.fd);
+  Placing(std::vector<PlacingFolder>& folders, bool replace) : replace_(replace) {
+    for (PlacingFolder& folder : folders) parts_.push_back({&folder, {}, "", -1});
+  }
+  Placing(const Placing&) = delete;
+  Placing& operator=(const Placing&) = delete;
+  ~Placing() {
+    for (const InFolder& part : parts_) {
+      if (part.fd >= 0) close(part.fd);
+    }
   }
 
-  // Waits while another run holds one, saying so once on standard error, until a stop signal
-  // arrives; false with the reason then.
-  bool Take(const std::vector<OutputFile*>& files, std::string& error) {
+  bool Run(const std::vector<OutputFile*>& files, std::string& error) {
+    if (!Plan(error) || !WriteJournals(error) || !KeepOldFiles(error)) return Undo();
     for (OutputFile* file : files) {
-      if (!file->Direct() && !Open(FolderOf(file->Target()), error)) return false;
+      if (!file->Place(replace_, error)) return Undo();
+      if (!file->Direct()) TakeStep("a new file renamed into place");
     }
-    std::sort(held_.begin(), held_.end(), [](const Held& a, const Held& b) {
-      return a.device != b.device ? a.device < b.device : a.inode < b.inode;
-    });
-    for (const Held& held : held_) {
-      if (!Lock(held, error)) return false;
+    if (!Commit(error)) return Undo();
+    TakeStep("the run's journal done");
+    for (InFolder& part : parts_) {
+      Finish(part.folder->fd, part.journal);
+      TakeStep("the old files removed from a folder");
     }
+    RemoveJournals(true);
     return true;
   }
 
  private:
-  struct Held {
-    int fd;
-    dev_t device;
-    ino_t inode;
-    std::string folder;
-  };
+  bool Plan(std::string& error) {
+    random_ = RandomLetters();
+    for (InFolder& part : parts_) {
+      part.name = NameOf(JournalName(".", random_, false));
+      if (&part != &parts_.front()) {
+        part.journal.primaryFolder = parts_.front().folder->absolute;
+        parts_.front().journal.otherFolders.push_back(part.folder->absolute);
+      }
+      for (OutputFile* file : part.folder->files) {
+        struct stat written, old;
+        if (lstat(file->TemporaryPath().c_str(), &written) != 0) {
+          error = "cannot write " + file->Target() + ": " + strerror(errno);
+          return false;
+        }
+        std::string target = NameOf(file->Target());
+        bool keep = replace_ && lstat(file->Target().c_str(), &old) == 0;
+        std::string kept = keep ? NameOf(HiddenName(".", target, HiddenKind::kKept)) : "";
+        part.journal.entries.push_back({target, uint64_t(written.st_ino), kept});
+      }
+    }
+    return true;
+  }
 
-  bool Open(const std::string& folder, std::string& error) {
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat info;
-    if (fd < 0 || fstat(fd, &info) != 0) {
-      error = "cannot lock the folder " + folder + ": " + strerror(errno);
-      if (fd >= 0) close(fd);
+  bool WriteJournals(std::string& error) {
+    for (InFolder& part : parts_) {
+      part.fd = WriteJournal(part.folder->fd, part.name, part.journal);
+      if (part.fd < 0) {
+        error = "cannot write into " + part.folder->path + ": " + strerror(errno);
+        return false;
+      }
+      TakeStep("a journal written");
+    }
+    return true;
+  }
+
+  bool KeepOldFiles(std::string& error) {
+    for (InFolder& part : parts_) {
+      for (const JournalEntry& entry : part.journal.entries) {
+        if (entry.kept.empty()) continue;
+        if (!KeepOldFile(part.folder->fd, entry.target, entry.kept)) {
+          error =
+              "cannot replace " + part.folder->path + "/" + entry.target + ": " + strerror(errno);
+          return false;
+        }
+        TakeStep("an old file kept");
+      }
+      // The journal and the kept files reach the disk before any rename.
+      fsync(part.folder->fd);
+    }
+    return true;
+  }
+
+  bool Commit(std::string& error) {
+    InFolder& own = parts_.front();
+    std::string done = NameOf(JournalName(".", random_, true));
+    if (renameat(own.folder->fd, own.name.c_str(), own.folder->fd, done.c_str()) != 0) {
+      error = "cannot finish placing files in " + own.folder->path + ": " + strerror(errno);
       return false;
     }
-    for (const Held& held : held_) {
-      if (held.device == info.st_dev && held.inode == info.st_ino) {
-        close(fd);
-        return true;
-      }
-    }
-    held_.push_back({fd, info.st_dev, info.st_ino, folder});
+    own.name = done;
+    fsync(own.folder->fd);
     return true;
   }
 
-  static bool Lock(const Held& held, std::string& error) {
-    constexpr int kRetryMs = 10;
-    bool said = false;
-    while (flock(held.fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EINTR) continue;
-      if (errno != EWOULDBLOCK) {
-        // A file system without locks: placed as before, unguarded.
-        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return true;
-        error = "cannot lock the folder " + held.folder + ": " + strerror(errno);
-        return false;
-      }
-      if (!said) {
-        fprintf(stderr, "%s: another run is placing files in %s; waiting for it\n",
-                program_invocation_short_name, held.folder.c_str());
-        said = true;
-      }
-      bool timedOut = false;
-      if (!stop::Wait(-1, 0, kRetryMs, &timedOut)) {
-        error = "interrupted while another run was placing files in " + held.folder;
-        return false;
-      }
+  // The run's own journal last, so that the others can still tell which way to go.
+  void RemoveJournals(bool steps) {
+    for (size_t i = parts_.size(); i-- > 0;) {
+      InFolder& part = parts_[i];
+      if (part.fd < 0) continue;
+      unlinkat(part.folder->fd, part.name.c_str(), 0);
+      close(part.fd);
+      part.fd = -1;
+      if (steps) TakeStep("a journal removed");
     }
-    return true;
   }
 
-  std::vector<Held> held_;
+  bool Undo() {
+    for (InFolder& part : parts_) RollBack(part.folder->fd, part.journal);
+    RemoveJournals(false);
+    return false;
+  }
+
+  bool replace_;
+  std::string random_;
+  std::vector<InFolder> parts_;
 };
 
 }  // namespace
 
+void TakeStep(const char* step) {
+  if (stepHook != nullptr) stepHook(step);
+}
+
+void SetPlacingStepHook(PlacingStep hook) {
+  stepHook = hook;
+}
+
 bool PlaceTogether(const std::vector<OutputFile*>& files, bool replace, std::string& error) {
   FolderLocks locks;
   if (!locks.Take(files, error)) return false;
+  for (PlacingFolder& folder : locks.Folders()) {
+    if (folder.locked) RecoverFolder(folder.fd);
+  }
   if (!NoFolderInTheWay(files, error)) return false;
-  std::vector<Aside> asides;
-  if (replace) {
-    for (OutputFile* file : files) {
-      if (file->Direct() || !Exists(file->Target())) continue;
-      Aside aside;
-      if (!MoveAside(file->Target(), aside, error)) {
-        PutBack({}, asides);
-        return false;
-      }
-      asides.push_back(aside);
-    }
-  }
-  std::vector<OutputFile*> placed;
+  size_t renamed = 0;
+  for (OutputFile* file : files) renamed += !file->Direct();
+  if (renamed > 1) return Placing(locks.Folders(), replace).Run(files, error);
+  // One rename is all or nothing by itself.
   for (OutputFile* file : files) {
-    if (!file->Place(false, error)) {
-      PutBack(placed, asides);
-      return false;
-    }
-    if (!file->Direct()) placed.push_back(file);
+    if (!file->Place(replace, error)) return false;
   }
-  for (const Aside& aside : asides) unlink(aside.hidden.c_str());
   return true;
 }
 

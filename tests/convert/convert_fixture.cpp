@@ -1,4 +1,4 @@
-// Temporary folders, picture files and a child process for the converter's tests.
+// Picture files and a child process for the converter's tests.
 #include "tests/convert/convert_fixture.h"
 
 #include <gif_lib.h>
@@ -11,23 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 #include "stb_image_write.h"
 
 namespace convert_test {
-
-Folder::Folder() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "korvelin-convert-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-Folder::~Folder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 std::vector<std::string> NamesIn(const std::string& folder) {
   std::vector<std::string> names;

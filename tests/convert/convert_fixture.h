@@ -9,6 +9,7 @@
 
 #include "picture/picture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
 
 namespace convert_test {
 
@@ -16,19 +17,7 @@ struct Rgb {
   uint8_t r, g, b;
 };
 
-// A temporary folder, removed with everything in it at the end.
-class Folder {
- public:
-  Folder();
-  ~Folder();
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using Folder = TempFolder;
 
 // The names of a folder's entries, sorted.
 std::vector<std::string> NamesIn(const std::string& folder);

@@ -1,13 +1,18 @@
 // korvelin-convert's outputs end to end: the pair replaced both or neither, the exact name
 // chosen as the show chooses it, devices and FIFOs written directly, and standard output's
 // write errors.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <iterator>
+#include <thread>
 
 #include "tests/convert/convert_fixture.h"
 #include "tests/support/special_files.h"
+#include "tests/support/started_program.h"
 
 namespace convert_test {
 namespace {
@@ -54,6 +59,57 @@ TEST(ConvertOutputs, TheExactNameIsReplacedWhenOtherSpellingsAreThere) {
   for (size_t i = 1; i < std::size(spellings); ++i) {
     EXPECT_EQ(ReadBytes(folder.File(spellings[i])), kOldBin) << spellings[i];
   }
+}
+
+// Reads a file whole: its size, or -1 when the name leads to no file.
+long SizeRead(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char buffer[65536];
+  long size = 0;
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) size += got;
+  close(fd);
+  return size;
+}
+
+// While --force replaces the pair again and again, a reader of both names finds each of them
+// at every moment, and whole.
+TEST(ConvertOutputs, AReaderFindsBothNamesWhileForceReplacesThem) {
+  constexpr int kReplacements = 60;
+  Folder folder;
+  ASSERT_TRUE(WritePng(folder.File("red.png"), Solid(40, 30, {200, 30, 30})));
+  ASSERT_TRUE(WritePng(folder.File("blue.png"), Solid(40, 30, {30, 30, 200})));
+  ASSERT_EQ(RunConvert(folder.Path(), {"red.png"}).exitCode, 0);
+  std::atomic<bool> replacing{true};
+  long reads = 0, missing = 0, cutShort = 0;
+  std::thread reader([&] {
+    while (replacing) {
+      for (const auto& [name, size] : {std::pair{"KORVELIN.BIN", 64000L}, {"KORVELIN.PAL", 768L}}) {
+        long got = SizeRead(folder.File(name));
+        ++reads;
+        missing += got < 0;
+        cutShort += got >= 0 && got != size;
+      }
+    }
+  });
+  int failed = 0;
+  for (int i = 0; i < kReplacements; ++i) {
+    Started convert{folder.Path(),
+                    {KORVELIN_CONVERT_BINARY, "--force", i % 2 ? "red.png" : "blue.png"},
+                    -1,
+                    -1,
+                    "",
+                    {}};
+    failed += WaitForProgram(StartProgram(convert)) != 0;
+  }
+  replacing = false;
+  reader.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(missing, 0) << "of " << reads << " reads";
+  EXPECT_EQ(cutShort, 0) << "of " << reads << " reads";
+  EXPECT_GT(reads, 2 * kReplacements);
+  EXPECT_EQ(NamesIn(folder.Path()),
+            (std::vector<std::string>{"KORVELIN.BIN", "KORVELIN.PAL", "blue.png", "red.png"}));
 }
 
 TEST(ConvertOutputs, APreviewToADeviceOrAFifoIsWrittenDirectly) {

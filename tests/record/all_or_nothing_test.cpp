@@ -180,6 +180,39 @@ TEST_F(AllOrNothing, AStopSignalAtAnyMomentLeavesTheOldFilesOrAllTheNewOnes) {
   }
 }
 
+// SIGKILL, which no program can answer, at random moments of each run: every output keeps a
+// file, and once another run has placed a picture of its own in each folder, the outputs are
+// the old set or the new one with nothing hidden left, its temporary files gone with it.
+TEST_F(AllOrNothing, AKillAtAnyMomentIsUndoneOrFinishedByTheNextRunIntoTheFolder) {
+  constexpr int kRunsEach = 12;
+  std::mt19937 random(23);
+  for (const Program& program : Programs()) {
+    int kept[2] = {0, 0};  // runs that ended with the old set, and with the new one
+    for (int run = 0; run < kRunsEach; ++run) {
+      RunFolder folder;
+      int delayUs = std::uniform_int_distribution<int>(0, program.latestMs * 1000)(random);
+      SCOPED_TRACE(std::string(program.name) + ", killed after " + std::to_string(delayUs) + " us");
+      pid_t child = Start(folder.folder.Path(), program.argv, Out::kNull);
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+      kill(child, SIGKILL);
+      Finish(child);
+      KillLeftChildren();
+      for (const std::string& name : program.outputs) EXPECT_NE(folder.Read(name), "") << name;
+      for (const char* next : {"1=next.png", "1=out/next.png"}) {
+        pid_t shot =
+            Start(folder.folder.Path(), {KORVELIN_SHOT_BINARY, "show.raw", next}, Out::kNull);
+        EXPECT_EQ(Finish(shot), 0) << next;
+      }
+      bool old = folder.AllOld(program.outputs);
+      EXPECT_TRUE(old || folder.AllNew(program.outputs));
+      ++kept[old ? 0 : 1];
+      EXPECT_EQ(HiddenFiles(folder.folder.Path()), std::vector<std::string>{});
+    }
+    // Kills that came during the runs, not only after them.
+    EXPECT_GT(kept[0], 0) << program.name;
+  }
+}
+
 TEST_F(AllOrNothing, AnyOneOutputFailingPlacesNone) {
   struct Case {
     const char* name;

@@ -12,12 +12,14 @@
 TempFolder::TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "korvelin-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  outer_ = pattern;
+  path_ = outer_ + "/folder";
+  std::filesystem::create_directory(path_);
 }
 
 TempFolder::~TempFolder() {
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(outer_, ignored);
 }
 
 void TempFolder::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
