@@ -158,6 +158,11 @@ PROBES = [
         "machine/CMakeLists.txt":
         "add_library(fx_machine_show OBJECT ${PROJECT_SOURCE_DIR}/show/show.cpp)\n"},
      "fx_machine_show (machine/) compiles show/show.cpp"),
+    ("a copy of another folder's source", {
+        "session/CMakeLists.txt":
+        "configure_file(../record/record.cpp ${CMAKE_CURRENT_BINARY_DIR}/copy.cpp COPYONLY)\n"
+        "target_sources(fx_session PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/copy.cpp)\n"},
+     "copy.cpp, outside the source tree"),
     ("file(GLOB)", {"session/CMakeLists.txt":
                     "file(GLOB more ${PROJECT_SOURCE_DIR}/record/*.cpp)\n"
                     "target_sources(fx_session PRIVATE ${more})\n"},
