@@ -49,6 +49,14 @@ PROBES = [
      "machine/machine.cpp"),
     ("an absolute path", {"machine/machine.cpp": '#include "{root}/session/session.h"\n'},
      "machine/machine.cpp"),
+    ("an include the compiler skips, its header read already", {
+        "machine/late.h": "#pragma once\n" + SESSION,
+        "session/session.cpp": '#include "machine/late.h"\n'},
+     "machine/late.h includes session/session.h"),
+    ("a forced include", {
+        "machine/CMakeLists.txt":
+        "target_compile_options(fx_machine PRIVATE -include ${PROJECT_SOURCE_DIR}/session/session.h)\n"},
+     "machine/machine.cpp includes session/session.h"),
     ("a link to a header of another folder", {"machine/link.h": "->session/session.h",
                                               "machine/machine.cpp": '#include "link.h"\n'},
      "machine/machine.cpp includes session/session.h"),
@@ -130,6 +138,22 @@ PROBES = [
         "machine/CMakeLists.txt":
         "target_link_libraries(fx_machine PUBLIC -L${PROJECT_BINARY_DIR}/session -lfx_session)\n"},
      "fx_machine (machine/) links fx_session"),
+    ("a link set as a property", {
+        "machine/CMakeLists.txt":
+        "set_property(TARGET fx_machine APPEND PROPERTY INTERFACE_LINK_LIBRARIES fx_session)\n"},
+     "fx_machine (machine/) links fx_session"),
+    ("a library's file in link options", {
+        "platform/dos/CMakeLists.txt": "target_link_options(fx_platform_dos PRIVATE "
+                                       "-Wl,${PROJECT_BINARY_DIR}/session/libfx_session.a)\n"},
+     "fx_platform_dos (platform/dos/) links fx_session"),
+    ("a file of a higher folder linked by path", {
+        "session/session.ld": "/* a linker script */\n",
+        "platform/dos/CMakeLists.txt": "target_link_options(fx_platform_dos PRIVATE "
+                                       "-Wl,-T,${PROJECT_SOURCE_DIR}/session/session.ld)\n"},
+     "fx_platform_dos (platform/dos/) links session/session.ld"),
+    ("graph options that hide links", {"CMakeGraphVizOptions.cmake":
+                                       "set(GRAPHVIZ_EXTERNAL_LIBS FALSE)\n"},
+     "CMakeGraphVizOptions.cmake would hide links"),
     ("a target outside the layers", {"machine/CMakeLists.txt":
                                      "target_link_libraries(fx_machine PUBLIC fx_test_support)\n"},
      "fx_machine (machine/) links fx_test_support"),
