@@ -2,8 +2,6 @@
 for each folder of the table, each with a header, a source and a library. Configured once; each
 probe is a small edit, and every way a file or a target may reach another folder either passes
 the check or fails it naming what crossed."""
-import importlib.machinery
-import importlib.util
 import os
 import shutil
 import subprocess
@@ -13,16 +11,10 @@ import unittest
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CHECK = os.path.join(ROOT, "scripts", "check-layers")
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+from layers import table as LAYERS  # noqa: E402
 
-
-def load_check():
-    loader = importlib.machinery.SourceFileLoader("check_layers", CHECK)
-    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
-    loader.exec_module(module)
-    return module
-
-
-LAYERS = load_check()
 SESSION = '#include "session/session.h"\n'
 
 # (what is probed, {file: text appended, or (text, "start") to put it first}, what the check's

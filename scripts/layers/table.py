@@ -1,0 +1,116 @@
+"""The layers of the tree, lowest first, and where a path is among them: the table the layer
+check holds every build to, and the check of the tree's own folders and kinds of file."""
+import functools
+import os
+import re
+
+LAYERS = """
+picture command_line output
+show+draw+palette+platform+platform/dos
+codecs frame
+machine
+display
+session
+record
+frontends/headless frontends/window frontends/web
+programs/korvelin programs/korvelin-convert programs/korvelin-shot programs/sample-picture
+"""
+# Outside the layers: they may use anything, and nothing in the layers may use them.
+OUTSIDE = {"tests", "bench", "web", "docs", "scripts", "cmake", "packaging", ".ci"}
+# The one header the show's unit takes from the platform it is compiled for, found by an include
+# folder of its compile command in one of these folders.
+PLATFORM_INTERFACE = "platform_primitives.h"
+PLATFORMS = ("machine", "platform/dos")
+# The kinds of file a folder of the layers may hold.
+SOURCE_KINDS = (".cpp", ".h", ".c")
+FILE_KINDS = SOURCE_KINDS + (".cmake", ".ld", ".sh")
+CMAKE_FILE = "CMakeLists.txt"
+
+
+# Paths are compared as the files they name; the same few thousand are asked for again and again.
+realpath = functools.lru_cache(maxsize=None)(os.path.realpath)
+
+
+def read_layers():
+    layer_of, unit_of = {}, {}
+    for rank, line in enumerate(LAYERS.strip().splitlines(), start=1):
+        for unit_index, unit in enumerate(line.split()):
+            for folder in unit.split("+"):
+                layer_of[folder] = rank
+                unit_of[folder] = (rank, unit_index)
+    return layer_of, unit_of
+
+
+LAYER_OF, UNIT_OF = read_layers()
+LAYER_TOPS = {folder.split("/")[0] for folder in LAYER_OF}
+
+
+def may_use(user, used):
+    """Whether files or targets of layer folder user may use those of layer folder used."""
+    if used not in LAYER_OF:
+        return False
+    return UNIT_OF[user] == UNIT_OF[used] or LAYER_OF[used] < LAYER_OF[user]
+
+
+class Tree:
+    """Where a path is: in which folder of the source tree, or in a build, or elsewhere."""
+
+    def __init__(self, root, builds):
+        self.root = realpath(root)
+        self.builds = [realpath(b) for b in builds]
+        self.builds += [realpath(os.path.join(self.root, name))
+                        for name in os.listdir(self.root) if is_build(os.path.join(self.root, name))]
+
+    def relative(self, path, base="."):
+        """path relative to the root, or None when it is not in the source tree or in a build."""
+        path = realpath(os.path.join(base, path))
+        if any(path == b or path.startswith(b + os.sep) for b in self.builds):
+            return None
+        if path == self.root or not path.startswith(self.root + os.sep):
+            return None
+        return os.path.relpath(path, self.root)
+
+    @staticmethod
+    def folder_of(relative):
+        """The layer folder, "outside" or None (a folder of no layer) of a relative path."""
+        folder = os.path.dirname(relative)
+        if folder in LAYER_OF:
+            return folder
+        if folder == "" or folder.split(os.sep)[0] in OUTSIDE:
+            return "outside"
+        return None
+
+
+def is_build(path):
+    return os.path.isfile(os.path.join(path, "CMakeCache.txt"))
+
+
+def build_root(build):
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        match = re.search(r"^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$", f.read(), re.M)
+    return match.group(1) if match else None
+
+
+# --- the tree: folders and kinds of file ---------------------------------------------------
+
+def check_tree(tree, problems):
+    for name in sorted(os.listdir(tree.root)):
+        path = os.path.join(tree.root, name)
+        if not os.path.isdir(path) or name == ".git" or name in OUTSIDE or is_build(path):
+            continue
+        if name not in LAYER_TOPS:
+            problems.append(f"{name}/ is in no layer of scripts/layers/table.py and not outside them")
+            continue
+        for top, folders, files in os.walk(path):
+            folders.sort()
+            folder = os.path.relpath(top, tree.root)
+            if files and folder not in LAYER_OF:
+                problems.append(f"{folder}/ is in no layer of scripts/layers/table.py")
+                continue
+            for file in sorted(files):
+                if file != CMAKE_FILE and not file.endswith(FILE_KINDS):
+                    problems.append(f"{folder}/{file} is of a kind scripts/layers/table.py does not "
+                                    "know")
+    for folder in sorted(LAYER_OF):
+        if not os.path.isdir(os.path.join(tree.root, folder)):
+            problems.append(f"{folder}/ is listed in scripts/layers/table.py but is not there")
