@@ -129,21 +129,23 @@ def read_includes(compile, root):
     for line in lines.splitlines():
         marker = MARKER.match(line)
         file, flags = marker.groups() if marker else (None, "")
+        begins, returns = " 1" in flags, " 2" in flags
         if pending is not None:
-            if file is not None and not flags.strip() and file == stack[-1]:
+            if marker and not begins and not returns:
                 continue  # the includer's own line, before the included file begins
-            edges.append((includer(), compile.path(file)) if " 1" in flags else skipped())
-        elif " 1" in flags and stack[-1] in COMMAND_LINE:
+            edges.append((includer(), compile.path(file)) if begins else skipped())
+        elif begins and stack[-1] in COMMAND_LINE:
             edges.append((compile.source, compile.path(file)))  # -include FILE
         directive = DIRECTIVE.match(line)
         pending = directive.groups() if directive else None
-        if " 1" in flags:
+        # The stack holds the files as opened: a #line that names another file renames none,
+        # and the compiler's own names count only at the outermost level.
+        if begins:
             stack.append(file)
-        elif " 2" in flags:
+        elif returns:
             stack.pop()
-            stack[-1] = file
-        elif file is not None:
-            stack[-1] = file
+        elif marker and len(stack) == 1:
+            stack[0] = file if file in COMMAND_LINE else compile.source
     if pending is not None:
         edges.append(skipped())
     return edges, None

@@ -49,6 +49,9 @@ PROBES = [
         "machine/CMakeLists.txt":
         "target_compile_options(fx_machine PRIVATE -include ${PROJECT_SOURCE_DIR}/session/session.h)\n"},
      "machine/machine.cpp includes session/session.h"),
+    ("a #line naming a file outside the layers", {
+        "machine/machine.cpp": '#line 1 "tests/elsewhere.cpp"\n' + SESSION},
+     "machine/machine.cpp includes session/session.h"),
     ("a link to a header of another folder", {"machine/link.h": "->session/session.h",
                                               "machine/machine.cpp": '#include "link.h"\n'},
      "machine/machine.cpp includes session/session.h"),
