@@ -152,7 +152,10 @@ def read_includes(compile, root):
 
 
 def check_include(tree, compile, includer, included):
-    """What is wrong with includer's reading included, or None."""
+    """What is wrong with includer's reading included, or None. A file the build made (a
+    precompiled header's, a unity build's) includes on behalf of the compile's own source."""
+    if tree.in_build(includer):
+        includer = compile.source
     user_path = tree.relative(includer)
     if user_path is not None and included is None:
         return f"{user_path} includes a file that cannot be found where the compiler looks"
@@ -182,14 +185,28 @@ def check_include_folders(tree, compile, target, problems):
                         f"with the include folder {relative}/, which {user} may not use")
 
 
+def check_all_listed(tree, build, targets, listed, problems):
+    """Every source the code model says a target compiles is in compile_commands.json: a target
+    can be left out of it (EXPORT_COMPILE_COMMANDS), and its includes with it."""
+    for target in targets.by_id.values():
+        for source in target.get("sources", []):
+            path = realpath(os.path.join(tree.root, source["path"]))
+            if "compileGroupIndex" in source and (target["name"], path) not in listed:
+                problems.append(f"{build}: {target['name']} compiles {source['path']}, which "
+                                "compile_commands.json does not list")
+
+
 def check_compiles(tree, build, targets, jobs, problems):
     """Every include each compile of the build meets, the files it reads and those it skips."""
     with open(os.path.join(build, "compile_commands.json")) as f:
         compiles = [Compile(entry) for entry in json.load(f)]
+    listed = set()
     for compile in compiles:
         target = targets.owning_objects(compile.object_file())
+        listed.add((target["name"] if target else None, compile.source))
         if target is not None and home(target) not in (None, "outside"):
             check_include_folders(tree, compile, target, problems)
+    check_all_listed(tree, build, targets, listed, problems)
     crossings = {}
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         reads = pool.map(read_includes, compiles, [tree.root] * len(compiles))

@@ -61,10 +61,14 @@ class Tree:
         self.builds += [realpath(os.path.join(self.root, name))
                         for name in os.listdir(self.root) if is_build(os.path.join(self.root, name))]
 
+    def in_build(self, path):
+        path = realpath(path)
+        return any(path == b or path.startswith(b + os.sep) for b in self.builds)
+
     def relative(self, path, base="."):
         """path relative to the root, or None when it is not in the source tree or in a build."""
         path = realpath(os.path.join(base, path))
-        if any(path == b or path.startswith(b + os.sep) for b in self.builds):
+        if self.in_build(path):
             return None
         if path == self.root or not path.startswith(self.root + os.sep):
             return None

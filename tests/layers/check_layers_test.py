@@ -52,6 +52,15 @@ PROBES = [
     ("a #line naming a file outside the layers", {
         "machine/machine.cpp": '#line 1 "tests/elsewhere.cpp"\n' + SESSION},
      "machine/machine.cpp includes session/session.h"),
+    ("a precompiled header", {
+        "machine/CMakeLists.txt":
+        "target_precompile_headers(fx_machine PRIVATE ${PROJECT_SOURCE_DIR}/session/session.h)\n"},
+     "machine/machine.cpp includes session/session.h"),
+    ("a target left out of compile_commands.json", {
+        "machine/CMakeLists.txt":
+        "set_target_properties(fx_machine PROPERTIES EXPORT_COMPILE_COMMANDS OFF)\n",
+        "machine/machine.cpp": SESSION},
+     "fx_machine compiles machine/machine.cpp, which compile_commands.json does not list"),
     ("a link to a header of another folder", {"machine/link.h": "->session/session.h",
                                               "machine/machine.cpp": '#include "link.h"\n'},
      "machine/machine.cpp includes session/session.h"),
