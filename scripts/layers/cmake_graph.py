@@ -13,6 +13,8 @@ from layers.table import LAYER_OF, UNIT_OF, OUTSIDE, Tree, build_root, may_use, 
 
 QUERY_CLIENT = "client-korvelin-layers"
 GRAPH_OPTIONS = "CMakeGraphVizOptions.cmake"
+# Files a target links when they are among its sources.
+OBJECT_KINDS = (".o", ".obj", ".a", ".so")
 
 
 def configure(build, scratch):
@@ -52,7 +54,9 @@ def read_link_graph(graph):
     """The direct links of each target in the build's graph: {name: [linked item]}."""
     with open(graph) as f:
         text = f.read()
-    labels = dict(re.findall(r'^\s*"(node\d+)" \[ label = "((?:[^"\\]|\\.)*)"', text, re.M))
+    # A label is the target's name, then on lines of their own the aliases it was linked by.
+    labels = {node: label.split("\\n")[0] for node, label in re.findall(
+        r'^\s*"(node\d+)" \[ label = "((?:[^"\\]|\\.)*)"', text, re.M)}
     links = {}
     for user, used in re.findall(r'^\s*"(node\d+)" -> "(node\d+)"', text, re.M):
         links.setdefault(labels[user], []).append(labels[used])
@@ -125,8 +129,9 @@ def check_target_sources(tree, build, targets, target, where, problems):
         if made_by is not None:
             check_use(target, made_by, "compiles the objects of", where, problems)
             continue
-        if source.get("isGenerated") and "compileGroupIndex" not in source:
-            continue  # a custom command's output or rule, which nothing compiles
+        if (source.get("isGenerated") and "compileGroupIndex" not in source
+                and not source["path"].endswith(OBJECT_KINDS)):
+            continue  # a custom command's output or rule, which nothing compiles or links
         if relative is None:
             problems.append(f"{where}: {target['name']} compiles {path}, outside the source tree")
             continue

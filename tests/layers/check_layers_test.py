@@ -158,6 +158,15 @@ PROBES = [
     ("graph options that hide links", {"CMakeGraphVizOptions.cmake":
                                        "set(GRAPHVIZ_EXTERNAL_LIBS FALSE)\n"},
      "CMakeGraphVizOptions.cmake would hide links"),
+    ("a link through an alias", {
+        "session/CMakeLists.txt": "add_library(fx::session ALIAS fx_session)\n",
+        "machine/CMakeLists.txt":
+        "set_property(TARGET fx_machine APPEND PROPERTY INTERFACE_LINK_LIBRARIES fx::session)\n"},
+     "fx_machine (machine/) links fx_session"),
+    ("a library's file named by $<TARGET_FILE:…>", {
+        "machine/CMakeLists.txt":
+        "target_link_libraries(fx_machine INTERFACE $<TARGET_FILE:fx_session>)\n"},
+     "fx_machine (machine/) links fx_session"),
     ("a target outside the layers", {"machine/CMakeLists.txt":
                                      "target_link_libraries(fx_machine PUBLIC fx_test_support)\n"},
      "fx_machine (machine/) links fx_test_support"),
@@ -191,6 +200,12 @@ PROBES = [
         "configure_file(../record/record.cpp ${CMAKE_CURRENT_BINARY_DIR}/copy.cpp COPYONLY)\n"
         "target_sources(fx_session PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/copy.cpp)\n"},
      "copy.cpp, outside the source tree"),
+    ("an object a custom command compiles", {
+        "machine/CMakeLists.txt":
+        "add_custom_command(OUTPUT session.o COMMAND ${CMAKE_CXX_COMPILER} -c "
+        "${PROJECT_SOURCE_DIR}/session/session.cpp -o session.o)\n"
+        "target_sources(fx_machine PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/session.o)\n"},
+     "fx_machine compiles"),
     ("file(GLOB)", {"session/CMakeLists.txt":
                     "file(GLOB more ${PROJECT_SOURCE_DIR}/record/*.cpp)\n"
                     "target_sources(fx_session PRIVATE ${more})\n"},
