@@ -205,7 +205,7 @@ PROBES = [
         "add_custom_command(OUTPUT session.o COMMAND ${CMAKE_CXX_COMPILER} -c "
         "${PROJECT_SOURCE_DIR}/session/session.cpp -o session.o)\n"
         "target_sources(fx_machine PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/session.o)\n"},
-     "fx_machine compiles"),
+     "session.o, outside the source tree"),
     ("file(GLOB)", {"session/CMakeLists.txt":
                     "file(GLOB more ${PROJECT_SOURCE_DIR}/record/*.cpp)\n"
                     "target_sources(fx_session PRIVATE ${more})\n"},
