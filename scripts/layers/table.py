@@ -3,6 +3,7 @@ check holds every build to, and the check of the tree's own folders and kinds of
 import functools
 import os
 import re
+import subprocess
 
 LAYERS = """
 picture command_line output
@@ -97,24 +98,47 @@ def build_root(build):
 
 # --- the tree: folders and kinds of file ---------------------------------------------------
 
+TABLE = "scripts/layers/table.py"
+
+
 def check_tree(tree, problems):
+    """Every folder at the top is a layer's, outside them or a build; below, see check_folder."""
     for name in sorted(os.listdir(tree.root)):
         path = os.path.join(tree.root, name)
         if not os.path.isdir(path) or name == ".git" or name in OUTSIDE or is_build(path):
             continue
-        if name not in LAYER_TOPS:
-            problems.append(f"{name}/ is in no layer of scripts/layers/table.py and not outside them")
-            continue
-        for top, folders, files in os.walk(path):
-            folders.sort()
-            folder = os.path.relpath(top, tree.root)
-            if files and folder not in LAYER_OF:
-                problems.append(f"{folder}/ is in no layer of scripts/layers/table.py")
-                continue
-            for file in sorted(files):
-                if file != CMAKE_FILE and not file.endswith(FILE_KINDS):
-                    problems.append(f"{folder}/{file} is of a kind scripts/layers/table.py does not "
-                                    "know")
+        if name in LAYER_TOPS:
+            check_folder(tree, path, problems)
+        else:
+            problems.append(f"{name}/ is in no layer of {TABLE} and not outside them")
     for folder in sorted(LAYER_OF):
         if not os.path.isdir(os.path.join(tree.root, folder)):
-            problems.append(f"{folder}/ is listed in scripts/layers/table.py but is not there")
+            problems.append(f"{folder}/ is listed in {TABLE} but is not there")
+    check_tracked_files(tree, problems)
+
+
+def check_folder(tree, path, problems):
+    """Every folder below a layer's top that holds a file is in the table; every file there is
+    of a known kind."""
+    for top, folders, files in os.walk(path):
+        folders.sort()
+        folder = os.path.relpath(top, tree.root)
+        if files and folder not in LAYER_OF:
+            problems.append(f"{folder}/ is in no layer of {TABLE}")
+            continue
+        for file in sorted(files):
+            if file != CMAKE_FILE and not file.endswith(FILE_KINDS):
+                problems.append(f"{folder}/{file} is of a kind {TABLE} does not know")
+
+
+def check_tracked_files(tree, problems):
+    """In a git checkout, no file git tracks is in a folder of no layer: a build folder or a
+    folder starting with a dot, which the walk above passes by, holds only what builds make."""
+    listed = subprocess.run(["git", "-C", tree.root, "ls-files", "-z"], capture_output=True,
+                            text=True)
+    if listed.returncode != 0:
+        return  # not a git checkout
+    for path in sorted(p for p in listed.stdout.split("\0") if os.sep in p):
+        top = path.split(os.sep)[0]
+        if top not in LAYER_TOPS and top not in OUTSIDE:
+            problems.append(f"{path} is tracked in {top}/, which is in no layer of {TABLE}")

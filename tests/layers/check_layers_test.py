@@ -98,6 +98,11 @@ PROBES = [
     ("a top folder of no layer", {".parts/part.h": "int part;\n",
                                   "machine/machine.cpp": '#include ".parts/part.h"\n'},
      ".parts/"),
+    ("a build folder that git tracks", {
+        "build-copy/CMakeCache.txt": "CMAKE_HOME_DIRECTORY:INTERNAL=/elsewhere\n",
+        "build-copy/session.h": "int copied_session;\n",
+        "machine/machine.cpp": '#include "build-copy/session.h"\n'},
+     "build-copy/session.h is tracked in build-copy/"),
     ("a .cc source", {"session/part.cc": "int part;\n",
                       "session/CMakeLists.txt": "target_sources(fx_session PRIVATE part.cc)\n"},
      "session/part.cc"),
@@ -306,8 +311,15 @@ class LayerCheckProbes(unittest.TestCase):
         cls.build = os.path.join(cls.work, "build")
         cls.files = fixture_files()
         write(cls.tree, cls.files)
+        subprocess.run(["git", "init", "-q", cls.tree], check=True, timeout=60)
+        cls.track()
         subprocess.run(["cmake", "-S", cls.tree, "-B", cls.build, "-DCMAKE_BUILD_TYPE=Release"],
                        check=True, capture_output=True, timeout=120)
+
+    @classmethod
+    def track(cls):
+        """Tracks the fixture's files as they are, as a checkout's are."""
+        subprocess.run(["git", "-C", cls.tree, "add", "-A"], check=True, timeout=60)
 
     @classmethod
     def tearDownClass(cls):
@@ -333,6 +345,7 @@ class LayerCheckProbes(unittest.TestCase):
             old = self.files.get(path, "")
             with open(target, "w", encoding="utf-8") as f:
                 f.write(text + old if place == "start" else old + text)
+        self.track()
 
         def undo():
             for target in added:
@@ -342,6 +355,7 @@ class LayerCheckProbes(unittest.TestCase):
                     os.rmdir(folder)
                     folder = os.path.dirname(folder)
             write(self.tree, {p: self.files[p] for p in edits if p in self.files})
+            self.track()
         return undo
 
     def test_the_fixture_as_it_is_passes(self):
