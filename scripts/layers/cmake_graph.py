@@ -34,6 +34,7 @@ def configure(build, scratch):
 
 
 def read_code_model(build):
+    """The build's source folder, and each configuration's name, folders and targets."""
     reply = os.path.join(build, ".cmake", "api", "v1", "reply")
     with open(max(glob.glob(os.path.join(reply, "index-*.json")))) as f:
         index = json.load(f)
@@ -174,7 +175,34 @@ def check_links(tree, build, targets, target, linked, where, problems):
                             f"{Tree.folder_of(relative) or 'no layer'}")
 
 
+def check_added_folders(directories, where, problems):
+    """A layer's CMakeLists.txt adds only folders below its own."""
+    for directory in directories:
+        parent = directory.get("parentIndex")
+        above = directories[parent]["source"] if parent is not None else None
+        if above in LAYER_OF and not directory["source"].startswith(above + "/"):
+            problems.append(f"{where}: {above}/ adds {directory['source']}, which is not "
+                            f"below {above}/")
+
+
+def check_target(tree, build, targets, target, linked, where, problems):
+    """What a target of the layers compiles, depends on and links; targets made outside the
+    layers may use anything."""
+    user = home(target)
+    if user is None:
+        problems.append(f"{where}: {target['name']} is made in {target['paths']['source']}/, "
+                        "which is in no layer")
+    if user in (None, "outside"):
+        return
+    check_target_sources(tree, build, targets, target, where, problems)
+    for dependency in target.get("dependencies", []):
+        check_use(target, targets.by_id[dependency["id"]], "depends on", where, problems)
+    check_links(tree, build, targets, target, linked, where, problems)
+
+
 def check_code_model(tree, build, problems):
+    """Configures build again and checks every target of each of its configurations; the
+    targets of the last, which is the one compile_commands.json is of."""
     with tempfile.TemporaryDirectory(prefix="korvelin-layers-") as scratch:
         links = read_link_graph(configure(build, scratch))
     source_root, configurations = read_code_model(build)
@@ -182,23 +210,9 @@ def check_code_model(tree, build, problems):
         problems.append(f"{build}: a build of {source_root}, not of {tree.root}")
     for name, directories, target_list in configurations:
         where = f"{os.path.basename(build)} ({name or 'no configuration'})"
-        for directory in directories:
-            parent = directory.get("parentIndex")
-            above = directories[parent]["source"] if parent is not None else None
-            if above in LAYER_OF and not directory["source"].startswith(above + "/"):
-                problems.append(f"{where}: {above}/ adds {directory['source']}, which is not "
-                                f"below {above}/")
+        check_added_folders(directories, where, problems)
         targets = Targets(build, target_list)
         for target in target_list:
-            user = home(target)
-            if user is None:
-                problems.append(f"{where}: {target['name']} is made in {target['paths']['source']}"
-                                "/, which is in no layer")
-            if user in (None, "outside"):
-                continue
-            check_target_sources(tree, build, targets, target, where, problems)
-            for dependency in target.get("dependencies", []):
-                check_use(target, targets.by_id[dependency["id"]], "depends on", where, problems)
-            check_links(tree, build, targets, target, links.get(target["name"], []), where,
-                        problems)
+            check_target(tree, build, targets, target, links.get(target["name"], []), where,
+                         problems)
     return targets

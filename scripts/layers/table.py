@@ -59,8 +59,8 @@ class Tree:
     def __init__(self, root, builds):
         self.root = realpath(root)
         self.builds = [realpath(b) for b in builds]
-        self.builds += [realpath(os.path.join(self.root, name))
-                        for name in os.listdir(self.root) if is_build(os.path.join(self.root, name))]
+        self.builds += [realpath(os.path.join(self.root, name)) for name in os.listdir(self.root)
+                        if is_build(os.path.join(self.root, name))]
 
     def in_build(self, path):
         path = realpath(path)

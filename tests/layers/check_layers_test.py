@@ -22,7 +22,8 @@ SESSION = '#include "session/session.h"\n'
 # and FOLDER/CMakeLists.txt making fx_FOLDER (LEAF the folder's last part, "-" and "/" as "_").
 PROBES = [
     # Includes, in every form the compiler takes.
-    ("quoted from the root, downwards", {"machine/machine.cpp": '#include "frame/frame.h"\n'}, None),
+    ("quoted from the root, downwards", {"machine/machine.cpp": '#include "frame/frame.h"\n'},
+     None),
     ("quoted from the root, upwards", {"machine/machine.cpp": SESSION}, "machine/machine.cpp"),
     ("quoted relative, upwards", {"machine/machine.cpp": '#include "../session/session.h"\n'},
      "machine/machine.cpp"),
@@ -47,7 +48,8 @@ PROBES = [
      "machine/late.h includes session/session.h"),
     ("a forced include", {
         "machine/CMakeLists.txt":
-        "target_compile_options(fx_machine PRIVATE -include ${PROJECT_SOURCE_DIR}/session/session.h)\n"},
+        "target_compile_options(fx_machine PRIVATE\n"
+        "  -include ${PROJECT_SOURCE_DIR}/session/session.h)\n"},
      "machine/machine.cpp includes session/session.h"),
     ("a #line naming a file outside the layers", {
         "machine/machine.cpp": '#line 1 "tests/elsewhere.cpp"\n' + SESSION},
@@ -120,7 +122,8 @@ PROBES = [
                         "target_link_libraries(fx_machine PUBLIC fx_session)\n"},
      "fx_machine (machine/) links fx_session"),
     ("a link beside", {"frontends/window/CMakeLists.txt":
-                       "target_link_libraries(fx_frontends_window PRIVATE fx_frontends_headless)\n"},
+                       "target_link_libraries(fx_frontends_window PRIVATE\n"
+                       "  fx_frontends_headless)\n"},
      "fx_frontends_window (frontends/window/) links fx_frontends_headless"),
     ("a link through a variable", {"machine/CMakeLists.txt":
                                    "set(used fx_session)\n"
@@ -175,7 +178,8 @@ PROBES = [
     ("a target outside the layers", {"machine/CMakeLists.txt":
                                      "target_link_libraries(fx_machine PUBLIC fx_test_support)\n"},
      "fx_machine (machine/) links fx_test_support"),
-    ("a dependency upwards", {"machine/CMakeLists.txt": "add_dependencies(fx_machine fx_session)\n"},
+    ("a dependency upwards", {"machine/CMakeLists.txt":
+                              "add_dependencies(fx_machine fx_session)\n"},
      "fx_machine (machine/) depends on fx_session"),
     ("the tests link anything", {"tests/CMakeLists.txt":
                                  "target_link_libraries(fx_tests PRIVATE fx_programs_korvelin)\n"},
@@ -240,7 +244,8 @@ def folder_files(folder):
     """A layer folder's header, source and library; the show's unit is compiled by platforms."""
     name = leaf(folder)
     files = {f"{folder}/{name}.h": f"#pragma once\nint {name}();\n",
-             f"{folder}/{name}.cpp": f'#include "{folder}/{name}.h"\nint {name}() {{ return 0; }}\n'}
+             f"{folder}/{name}.cpp":
+             f'#include "{folder}/{name}.h"\nint {name}() {{ return 0; }}\n'}
     if folder == "show":
         files["show/show.cpp"] += '#include "platform_primitives.h"\n'
         files["show/CMakeLists.txt"] = (
