@@ -142,7 +142,7 @@ def read_includes(compile, root):
         # and the compiler's own names count only at the outermost level.
         if begins:
             stack.append(file)
-        elif returns:
+        elif returns and len(stack) > 1:
             stack.pop()
         elif marker and len(stack) == 1:
             stack[0] = file if file in COMMAND_LINE else compile.source
