@@ -312,6 +312,7 @@ class LayerCheckProbes(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix="korvelin-layers-")
+        cls.addClassCleanup(shutil.rmtree, cls.work)  # also when the set-up fails
         cls.tree = os.path.join(cls.work, "tree")
         cls.build = os.path.join(cls.work, "build")
         cls.files = fixture_files()
@@ -325,10 +326,6 @@ class LayerCheckProbes(unittest.TestCase):
     def track(cls):
         """Tracks the fixture's files as they are, as a checkout's are."""
         subprocess.run(["git", "-C", cls.tree, "add", "-A"], check=True, timeout=60)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.work)
 
     def check(self):
         return subprocess.run([sys.executable, CHECK, "--jobs", "2", self.build],
