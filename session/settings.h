@@ -10,9 +10,6 @@ struct Settings {
   std::string recording;  // the --record output, named by the headless progress line; or empty
   int scale = 0;          // the window's first size, 320N x 240N; 0 lets the window choose
   bool fullscreen = false;
-  // The program keeps the show's text on standard output itself, to write it after an output
-  // that goes there; the front end leaves the machine's console as it is.
-  bool showTextHeld = false;
   // The screensaver: the show drawn into an X11 window of another program's (windowId) or into
   // the root window, with no input of its own; a stop signal ends the run at once.
   uint64_t windowId = 0;
