@@ -29,7 +29,7 @@ void RunWithoutUser(ShowSession& session, ProgressLine& progress) {
 
 }  // namespace
 
-int RunHeadless(ShowSession& session, const Settings& settings) {
+int RunHeadless(ShowSession& session, const FrontEndSettings& settings) {
   // A recording can take minutes; a terminal shows how far it has got.
   const std::string& recording = settings.recording;
   ProgressLine progress(recording,

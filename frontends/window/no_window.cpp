@@ -2,7 +2,7 @@
 #include "command_line/exit_codes.h"
 #include "frontends/window/run_window.h"
 
-int RunWindow(ShowSession& session, const Settings&) {
+int RunWindow(ShowSession& session, const FrontEndSettings&) {
   session.EndRun(kExitBadUse, "this build has no window; run with --headless");
   return session.ExitCode();
 }

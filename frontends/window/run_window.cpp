@@ -7,7 +7,7 @@
 #include "frontends/window/window_loop.h"
 #include "frontends/window/x_window.h"
 
-int RunWindow(ShowSession& session, const Settings& settings) {
+int RunWindow(ShowSession& session, const FrontEndSettings& settings) {
   std::string error;
   uint64_t foreign = 0;
   if (settings.Screensaver() &&

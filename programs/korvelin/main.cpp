@@ -190,8 +190,8 @@ int main(int argc, char** argv) {
     }
   });
   ShowSession session(pc, {options.keyAt, options.maxRetraces}, std::move(sinks));
-  const Settings settings = {options.record, options.scale, options.fullscreen, options.windowId,
-                             options.root};
+  const FrontEndSettings settings = {options.record, options.scale, options.fullscreen,
+                                     options.windowId, options.root};
   auto run = options.headless ? RunHeadless : RunWindow;
   int code = Reported(session, run(session, settings));
   code = WithShowText(code, heldText, outputOnStandardOutput);

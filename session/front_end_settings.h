@@ -1,12 +1,13 @@
 // How a front end runs a session: what the program's options say about the run beyond the
-// session's own settings. Every front end is started as int RunX(ShowSession&, const Settings&).
+// session's own settings. Every front end is started as
+// int RunX(ShowSession&, const FrontEndSettings&).
 #pragma once
 
 #include <stdint.h>
 
 #include <string>
 
-struct Settings {
+struct FrontEndSettings {
   std::string recording;  // the --record output, named by the headless progress line; or empty
   int scale = 0;          // the window's first size, 320N x 240N; 0 lets the window choose
   bool fullscreen = false;
