@@ -56,6 +56,9 @@ struct WebShow {
   uint64_t pictureStart = 0;  // the retrace before the present picture's first
 };
 
+// The largest retrace the page's clock counts to, as the double the page gets.
+constexpr double kLargestPageTime = static_cast<double>(kLargestPageCount);
+
 std::unique_ptr<WebShow> show;
 std::array<uint8_t, kCaptureRecordBytes> record;
 std::array<uint8_t, 4 * kScreenBytes> rgba;
@@ -156,11 +159,11 @@ EMSCRIPTEN_KEEPALIVE double korvelin_retraces_since_key_check() {
 // `elapsed` milliseconds after retrace 0, that time taken to the nearest nanosecond, so that a
 // retrace due exactly then is never lost to a double's rounding.
 EMSCRIPTEN_KEEPALIVE double korvelin_retrace_start(double k) {
-  if (!(k >= 0 && k < 9007199254740992.0)) return 0;
+  if (!(k >= 0 && k < kLargestPageTime)) return 0;
   return static_cast<double>(RetraceOffset(static_cast<uint64_t>(k))) / 1e6;
 }
 EMSCRIPTEN_KEEPALIVE double korvelin_retrace_due(double elapsed) {
-  if (!(elapsed >= 0 && elapsed < 9e15)) return elapsed >= 0 ? 9007199254740992.0 : -1;
+  if (!(elapsed >= 0 && elapsed < 9e15)) return elapsed >= 0 ? kLargestPageTime : -1;
   return static_cast<double>(FirstRetraceAfter(llround(elapsed * 1e6)) - 1);
 }
 
