@@ -168,20 +168,6 @@ EMSCRIPTEN_KEEPALIVE void recorder_picture_taken() {
   if (recording) recording->pictures.Taken();
 }
 
-// The screen's size and a video's size, as the native program keeps them.
-EMSCRIPTEN_KEEPALIVE int recorder_screen_width() {
-  return kScreenWidth;
-}
-EMSCRIPTEN_KEEPALIVE int recorder_screen_height() {
-  return kScreenHeight;
-}
-EMSCRIPTEN_KEEPALIVE int recorder_video_width() {
-  return kVideoWidth;
-}
-EMSCRIPTEN_KEEPALIVE int recorder_video_height() {
-  return kVideoHeight;
-}
-
 EMSCRIPTEN_KEEPALIVE double recorder_retraces() {
   return recording ? static_cast<double>(recording->session.Retraces()) : 0;
 }

@@ -2,7 +2,9 @@
 // GIF it hands over each frame on the GIF's grid and omggif encodes it; for a video each new
 // picture, with the start and length the module gives it, goes to the browser's WebCodecs
 // encoder, through Mediabunny into a WebM file. Progress is posted as the retraces go by; the bytes at the end.
-import { kRecordingStateNames } from './facts.js';
+import {
+  kRecordingStateNames, kScreenHeight, kScreenWidth, kVideoHeight, kVideoWidth,
+} from './facts.js';
 import createRecorder from './korvelin-record.js';
 import { addFiles, withBytes } from './module_memory.js';
 import { GifWriter } from './omggif.mjs';
@@ -90,11 +92,10 @@ async function recordGif(request) {
       try {
         const heap = module.HEAPU8;
         const palette = paletteAt(heap, colours);
-        const screenWidth = module._recorder_screen_width();
-        if (first) gif = new GifFile(palette, screenWidth, module._recorder_screen_height());
+        if (first) gif = new GifFile(palette, kScreenWidth, kScreenHeight);
         const pixels = new Uint8Array(width * height);
         for (let row = 0; row < height; ++row) {
-          const from = indices + (top + row) * screenWidth + left;
+          const from = indices + (top + row) * kScreenWidth + left;
           pixels.set(heap.subarray(from, from + width), row * width);
         }
         gif.add(left, top, width, height, pixels,
@@ -119,8 +120,8 @@ async function recordGif(request) {
 async function recordWebm(request) {
   const media = await import('./mediabunny.mjs');
   const module = await createRecorder({});
-  const width = module._recorder_video_width();
-  const height = module._recorder_video_height();
+  const width = kVideoWidth;
+  const height = kVideoHeight;
   if (!(await media.canEncodeVideo('vp9', { width, height }))) {
     throw new Error('This browser cannot encode a video (WebCodecs with VP9).');
   }
