@@ -61,7 +61,7 @@ void ShowInProcess(benchmark::State& state) {
     Pc pc(RunShow, folder.Path());
     pc.SetConsole([](ConsoleStream, std::string_view) {});
     ShowSession session(pc, {{1044}, {}}, {});
-    while (session.Step() != SessionEvent::kEnded) {
+    while (session.RunUntil(UINT64_MAX) != SessionEvent::kEnded) {
     }
     if (session.ExitCode() != 0 || pc.Retraces() != kShowRetraces) {
       state.SkipWithError("the show did not end as expected");

@@ -1,6 +1,8 @@
 // Splitting the arguments into options, their values and operands.
 #include "command_line/command_line.h"
 
+#include <stdio.h>
+
 #include <charconv>
 #include <set>
 
@@ -73,6 +75,12 @@ bool ParseCount(std::string_view text, uint64_t& value) {
   const char* end = text.data() + text.size();
   auto [at, status] = std::from_chars(text.data(), end, value);
   return status == std::errc() && at == end && !text.empty();
+}
+
+std::string DecimalText(double value) {
+  char text[32];
+  snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 }  // namespace command_line

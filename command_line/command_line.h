@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace command_line {
 
@@ -100,6 +101,19 @@ bool Parse(int argc, const char* const* argv, std::span<const Option<Target>> op
   Table table(options, target, operand);
   return Parse(argc, argv, style, table, error);
 }
+
+// The names of a program's options, in the table's order: what its usage text and its manual
+// page each list.
+template <typename Target>
+std::vector<std::string> OptionNames(std::span<const Option<Target>> options) {
+  std::vector<std::string> names;
+  for (const Option<Target>& option : options) names.push_back(option.name);
+  return names;
+}
+
+// A value as a usage text states it: six significant digits at most, no trailing zeros (0.35
+// for 0.35f).
+std::string DecimalText(double value);
 
 // A count as every program and the page take one: decimal digits only, no sign or space, within
 // 64 bits.

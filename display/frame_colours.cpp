@@ -39,29 +39,14 @@ PixelColours RgbaPixelColours(const DisplayedFrame& frame) {
   return pixels;
 }
 
-namespace {
-
-// Red, green, blue bytes per pixel, and an opaque alpha after them when there are four.
-template <int kChannels>
-void PackBytes(const DisplayedFrame& frame, uint8_t* out) {
-  FrameColours colours = DisplayedColours(frame);
-  for (int i = 0; i < kScreenBytes; ++i, out += kChannels) {
-    const Rgb& colour = colours[frame.indices[i]];
-    out[0] = colour.red;
-    out[1] = colour.green;
-    out[2] = colour.blue;
-    if constexpr (kChannels == 4) out[3] = 0xFF;
-  }
-}
-
-}  // namespace
-
 void FrameToRgb(const DisplayedFrame& frame, uint8_t* rgb) {
-  PackBytes<3>(frame, rgb);
-}
-
-void FrameToRgba(const DisplayedFrame& frame, uint8_t* rgba) {
-  PackBytes<4>(frame, rgba);
+  FrameColours colours = DisplayedColours(frame);
+  for (int i = 0; i < kScreenBytes; ++i, rgb += 3) {
+    const Rgb& colour = colours[frame.indices[i]];
+    rgb[0] = colour.red;
+    rgb[1] = colour.green;
+    rgb[2] = colour.blue;
+  }
 }
 
 void FrameToArgb(const DisplayedFrame& frame, uint32_t* pixels) {

@@ -28,7 +28,5 @@ uint32_t RgbaPixel(uint8_t red, uint8_t green, uint8_t blue);
 
 // The frame's pixels as red, green, blue bytes, rows top first: 3 * kScreenBytes of them.
 void FrameToRgb(const DisplayedFrame& frame, uint8_t* rgb);
-// The frame's pixels as red, green, blue, 255 bytes, as a canvas takes them: 4 * kScreenBytes.
-void FrameToRgba(const DisplayedFrame& frame, uint8_t* rgba);
 // The frame's pixels as 0xFFRRGGBB: kScreenBytes of them.
 void FrameToArgb(const DisplayedFrame& frame, uint32_t* pixels);

@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
-extern uint8_t ScreenMemory[64000];
+#include "picture/screen.h"
+
+extern uint8_t ScreenMemory[picture::kScreenBytes];
 // All 64 KiB of offsets, so that no 16-bit offset can read outside it.
 extern uint8_t PictureMemory[65536];

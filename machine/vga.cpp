@@ -7,7 +7,7 @@
 #include "machine/memory.h"
 #include "platform/platform.h"
 
-uint8_t ScreenMemory[64000];
+uint8_t ScreenMemory[picture::kScreenBytes];
 uint8_t PictureMemory[65536];
 
 Vga::Vga() {

@@ -1,8 +1,8 @@
 // What every front end of the emulated PC shares: it steps the machine, delivers the scripted
 // keystrokes, stops at the retrace limit, hands each retrace's display to the frame sinks, and
 // knows the run's state and how it ended: its exit code and its messages. A front end
-// (headless, window, web page) is a loop around Step that shows a frame, passes its user's keys
-// to PushKey and ends the run with EndRun for reasons of its own; the program reports
+// (headless, window, web page) is a loop around RunUntil that shows a frame, passes its user's
+// keys to PushKey and ends the run with EndRun for reasons of its own; the program reports
 // Messages() once, at the end.
 #pragma once
 
@@ -49,9 +49,6 @@ class ShowSession {
  public:
   ShowSession(Pc& pc, SessionSettings settings, FrameSinks sinks);
 
-  // Runs the machine to its next event and does what that event means for every front end.
-  // After kEnded every call returns kEnded again.
-  SessionEvent Step();
   // The one loop every front end drives the run with: steps until retrace `target` has begun,
   // or until the run cannot go on by itself: the show waits for a key that no schedule gives
   // (kNoKeyLeft: the user's, or the front end gives up), the machine holds its turnover
@@ -93,6 +90,9 @@ class ShowSession {
   bool HasOutputsToPlace() const { return outputsFinished_; }
 
  private:
+  // Runs the machine to its next event and does what that event means for every front end.
+  // After kEnded every call returns kEnded again.
+  SessionEvent Step();
   SessionEvent OnRetrace();
   SessionEvent End(int exitCode, SessionState state = SessionState::kEnded);
   SessionEvent FinishAndEnd(int exitCode);

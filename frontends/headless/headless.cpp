@@ -2,23 +2,12 @@
 #include "frontends/headless/headless.h"
 
 #include <stdint.h>
-#include <stdio.h>
 
 #include "command_line/exit_codes.h"
 #include "frontends/headless/progress_line.h"
 #include "output/stop_signals.h"
 
 namespace {
-
-// The show's own output starts on a line of its own, not after the progress line.
-void ClearBeforeConsole(Pc& pc, ProgressLine& progress) {
-  pc.SetConsole([&progress](ConsoleStream stream, std::string_view text) {
-    progress.Clear();
-    FILE* file = stream == ConsoleStream::kOut ? stdout : stderr;
-    fwrite(text.data(), 1, text.size(), file);
-    fflush(file);
-  });
-}
 
 std::string AtRetrace(const ShowSession& session) {
   return ", at retrace " + std::to_string(session.Retraces());
@@ -40,12 +29,11 @@ void RunWithoutUser(ShowSession& session, ProgressLine& progress) {
 
 }  // namespace
 
-int RunHeadless(ShowSession& session, const Settings& settings) {
+int RunHeadless(ShowSession& session, const FrontEndSettings& settings) {
   // A recording can take minutes; a terminal shows how far it has got.
   const std::string& recording = settings.recording;
   ProgressLine progress(recording,
                         recording.empty() ? nullptr : ProgressLine::TerminalOrNull(stderr));
-  if (!recording.empty() && !settings.showTextHeld) ClearBeforeConsole(session.pc(), progress);
   while (!session.Ended()) RunWithoutUser(session, progress);
   progress.Clear();
   return session.ExitCode();

@@ -1,12 +1,14 @@
-// Writes the page's facts: an ES module of the sizes, names, states, fits, photo types, rates,
-// the show's pace and exit codes that the C++ keeps, so that the page's JavaScript states none
-// of them again. Built for Node.js and run by the page's build:
+// Writes the page's facts: an ES module of the sizes, names, states, fits, keys, photo types,
+// rates, the show's pace and exit codes that the C++ keeps, so that the page's JavaScript (and
+// its tests) states none of them again and asks the module for none. Built for Node.js and run
+// by the page's build:
 //   node korvelin-web-facts.js OUTPUT
 #include <stdio.h>
 
 #include <array>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "command_line/exit_codes.h"
 #include "display/software_renderers.h"
@@ -17,6 +19,7 @@
 #include "picture/photo_limits.h"
 #include "picture/screen.h"
 #include "record/video_recorder.h"
+#include "session/pc_keys.h"
 #include "session/show_session.h"
 #include "show/data_files.h"
 #include "show/show_timings.h"
@@ -24,11 +27,11 @@
 namespace {
 
 // A JavaScript string of ASCII text.
-std::string Quoted(const char* text) {
+std::string Quoted(std::string_view text) {
   std::string quoted = "'";
-  for (const char* c = text; *c != '\0'; ++c) {
-    if (*c == '\'' || *c == '\\') quoted += '\\';
-    quoted += *c;
+  for (char c : text) {
+    if (c == '\'' || c == '\\') quoted += '\\';
+    quoted += c;
   }
   return quoted + "'";
 }
@@ -36,8 +39,17 @@ std::string Quoted(const char* text) {
 template <typename Names>
 std::string List(const Names& names) {
   std::string list = "[";
-  for (const char* name : names) list += (list.size() > 1 ? ", " : "") + Quoted(name);
+  for (std::string_view name : names) list += (list.size() > 1 ? ", " : "") + Quoted(name);
   return list + "]";
+}
+
+// The key table's browser codes (KeyboardEvent.code) by the index the module takes; '' for a
+// key that browsers do not name.
+std::string KeyCodes() {
+  std::string codes = "[";
+  for (const PcKey& key : kPcKeys)
+    codes += (codes.size() > 1 ? ", " : "") + Quoted(key.browserCode);
+  return codes + "]";
 }
 
 std::string Fits() {
@@ -77,6 +89,7 @@ int main(int argc, char** argv) {
   using std::to_string;
   add("kScreenWidth", to_string(kScreenWidth));
   add("kScreenHeight", to_string(kScreenHeight));
+  add("kPaletteColours", to_string(picture::kPaletteColours));
   add("kPaletteBytes", to_string(picture::kPaletteBytes));
   add("kPictureBytes", to_string(picture::kScreenBytes));
   add("kRecordBytes", to_string(kCaptureRecordBytes));
@@ -85,6 +98,9 @@ int main(int argc, char** argv) {
   add("kRecordingStateNames", List(kRecordingStateNames));
   add("kFits", Fits());
   add("kPhotoTypes", PhotoTypes());
+  add("kPhotoSignatureBytes", to_string(photo_limits::kSignatureBytes));
+  add("kKeyCodes", KeyCodes());
+  add("kKeyMeaningNames", List(kKeyMeaningNames));
   add("kRetracesPerKilosecond", to_string(kRetracesPerKilosecond));
   add("kVideoWidth", to_string(kVideoWidth));
   add("kVideoHeight", to_string(kVideoHeight));

@@ -178,14 +178,6 @@ EMSCRIPTEN_KEEPALIVE void recorder_picture_taken() {
   if (recording) recording->pictures.Taken();
 }
 
-// A video's size, as the native program keeps it.
-EMSCRIPTEN_KEEPALIVE int recorder_video_width() {
-  return kVideoWidth;
-}
-EMSCRIPTEN_KEEPALIVE int recorder_video_height() {
-  return kVideoHeight;
-}
-
 EMSCRIPTEN_KEEPALIVE double recorder_retraces() {
   return recording ? static_cast<double>(recording->session.Retraces()) : 0;
 }

@@ -6,7 +6,6 @@
 #include <stdlib.h>
 
 #include <array>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -56,9 +55,11 @@ struct WebShow {
   uint64_t pictureStart = 0;  // the retrace before the present picture's first
 };
 
+// The largest retrace the page's clock counts to, as the double the page gets.
+constexpr double kLargestPageTime = static_cast<double>(kLargestPageCount);
+
 std::unique_ptr<WebShow> show;
 std::array<uint8_t, kCaptureRecordBytes> record;
-std::array<uint8_t, 4 * kScreenBytes> rgba;
 // The page's canvas, drawn here at its size in device pixels, and the part of it that changed
 // with the last paint: x, y, width, height.
 RgbaPicture canvas;
@@ -156,25 +157,17 @@ EMSCRIPTEN_KEEPALIVE double korvelin_retraces_since_key_check() {
 // `elapsed` milliseconds after retrace 0, that time taken to the nearest nanosecond, so that a
 // retrace due exactly then is never lost to a double's rounding.
 EMSCRIPTEN_KEEPALIVE double korvelin_retrace_start(double k) {
-  if (!(k >= 0 && k < 9007199254740992.0)) return 0;
+  if (!(k >= 0 && k < kLargestPageTime)) return 0;
   return static_cast<double>(RetraceOffset(static_cast<uint64_t>(k))) / 1e6;
 }
 EMSCRIPTEN_KEEPALIVE double korvelin_retrace_due(double elapsed) {
-  if (!(elapsed >= 0 && elapsed < 9e15)) return elapsed >= 0 ? 9007199254740992.0 : -1;
+  if (!(elapsed >= 0 && elapsed < 9e15)) return elapsed >= 0 ? kLargestPageTime : -1;
   return static_cast<double>(FirstRetraceAfter(llround(elapsed * 1e6)) - 1);
 }
 
-// The session's state, numbered as korvelin_state_name names them for the page.
+// The session's state, numbered as the page's facts name them (kStateNames).
 EMSCRIPTEN_KEEPALIVE int korvelin_state() {
   return static_cast<int>(show ? show->session.State() : SessionState::kEnded);
-}
-
-EMSCRIPTEN_KEEPALIVE int korvelin_state_count() {
-  return static_cast<int>(std::size(kSessionStateNames));
-}
-EMSCRIPTEN_KEEPALIVE const char* korvelin_state_name(int state) {
-  if (state < 0 || state >= korvelin_state_count()) return nullptr;
-  return kSessionStateNames[state];
 }
 
 // The retrace on screen: a stopped show stays on the last one within the limit.
@@ -255,13 +248,6 @@ EMSCRIPTEN_KEEPALIVE const int32_t* korvelin_place(int width, int height) {
   ViewLayout l = FitPicture(width, height);
   place = {l.x, l.y, l.width, l.height, l.prescaleX, l.prescaleY};
   return place.data();
-}
-
-// What the page shows, as red, green, blue, alpha bytes for a canvas.
-EMSCRIPTEN_KEEPALIVE const uint8_t* korvelin_colours() {
-  if (!show) return nullptr;
-  FrameToRgba(show->session.ShownFrame(), rgba.data());
-  return rgba.data();
 }
 
 }  // extern "C"

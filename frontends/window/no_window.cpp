@@ -8,12 +8,12 @@ constexpr char kNoWindow[] = "this build has no window; run with --headless";
 
 }  // namespace
 
-bool OpenScreensaverWindow(const Settings&, std::string& error) {
+bool OpenScreensaverWindow(const FrontEndSettings&, std::string& error) {
   error = kNoWindow;
   return false;
 }
 
-int RunWindow(ShowSession& session, const Settings&) {
+int RunWindow(ShowSession& session, const FrontEndSettings&) {
   session.EndRun(kExitBadUse, kNoWindow);
   return session.ExitCode();
 }

@@ -15,7 +15,7 @@ namespace {
 // One screensaver a process, kept from the program's start to its end.
 std::unique_ptr<XScreensaver> screensaver;
 
-int RunOwnWindow(ShowSession& session, const Settings& settings) {
+int RunOwnWindow(ShowSession& session, const FrontEndSettings& settings) {
   std::string error;
   SdlWindow window;
   if (!window.Open({settings.scale, settings.fullscreen}, error)) {
@@ -29,14 +29,14 @@ int RunOwnWindow(ShowSession& session, const Settings& settings) {
 
 }  // namespace
 
-bool OpenScreensaverWindow(const Settings& settings, std::string& error) {
+bool OpenScreensaverWindow(const FrontEndSettings& settings, std::string& error) {
   if (screensaver == nullptr) {
     screensaver = XScreensaver::Open(settings.rootWindow, settings.windowId, error);
   }
   return screensaver != nullptr;
 }
 
-int RunWindow(ShowSession& session, const Settings& settings) {
+int RunWindow(ShowSession& session, const FrontEndSettings& settings) {
   if (!settings.Screensaver()) return RunOwnWindow(session, settings);
   std::string error;
   if (!OpenScreensaverWindow(settings, error)) {

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "session/settings.h"
+#include "session/front_end_settings.h"
 #include "session/show_session.h"
 
 // The screensaver's window (settings.Screensaver()), opened and watched before anything else of
 // the run, so that from then on its loss ends the run as a stop signal does, at any step. False
 // with a message when there is none to draw into.
-bool OpenScreensaverWindow(const Settings& settings, std::string& error);
+bool OpenScreensaverWindow(const FrontEndSettings& settings, std::string& error);
 
 // Runs the session in a window (the screensaver's, opened first when it is not yet); returns
 // its exit code (2 when there is no display).
-int RunWindow(ShowSession& session, const Settings& settings);
+int RunWindow(ShowSession& session, const FrontEndSettings& settings);

@@ -1,7 +1,11 @@
 // Parsing the command line: a table of options, each with its handler, and one picture file.
 #include "programs/korvelin-convert/options.h"
 
+#include <iterator>
+
 #include "command_line/command_line.h"
+#include "picture/screen.h"
+#include "programs/korvelin-convert/preview.h"
 
 namespace convert {
 
@@ -25,6 +29,26 @@ constexpr command_line::Option<Options> kOptions[] = {
     {"--help", false, [](Options& o, const std::string&) { return o.help = true; }},
     {"--version", false, [](Options& o, const std::string&) { return o.version = true; }},
 };
+
+// What each fit does, in the order of picture::Fit.
+constexpr const char* kFitMeanings[] = {
+    "fill it, cropping the centre",
+    "show all of the picture, bars of colour 0 around",
+    "the whole picture onto the whole screen",
+};
+static_assert(std::size(kFitMeanings) == std::size(picture::kFitNames));
+
+// The fits, one a line under --fit.
+std::string FitLines() {
+  std::string lines;
+  for (size_t i = 0; i < std::size(picture::kFitNames); ++i) {
+    // The meanings in one column, nine characters after the names.
+    std::string name = picture::kFitNames[i];
+    const size_t gap = name.size() < 9 ? 9 - name.size() : 1;
+    lines += "                        " + name + std::string(gap, ' ') + kFitMeanings[i] + "\n";
+  }
+  return lines;
+}
 
 bool TakeInput(Options& options, const std::string& arg, std::string& error) {
   if (!options.input.empty()) {
@@ -54,19 +78,30 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
   return true;
 }
 
-const char* UsageText() {
+std::vector<std::string> OptionNames() {
+  return command_line::OptionNames<Options>(kOptions);
+}
+
+std::string UsageText() {
+  using std::to_string;
   return "Usage: korvelin-convert [OPTION]... PICTURE\n"
-         "Converts a PNG, JPEG, GIF or WebP picture into KORVELIN.BIN (320x200 colour\n"
-         "indices) and KORVELIN.PAL (256 colours of 6 bits), the files the KORVELIN show\n"
+         "Converts a PNG, JPEG, GIF or WebP picture into KORVELIN.BIN (" +
+         to_string(picture::kScreenWidth) + "x" + to_string(picture::kScreenHeight) +
+         " colour\n"
+         "indices) and KORVELIN.PAL (" +
+         to_string(picture::kPaletteColours) +
+         " colours of 6 bits), the files the KORVELIN show\n"
          "loads. Colour 0 is black.\n"
          "\n"
          "  --out DIR           write the two files into DIR (default: the current folder)\n"
-         "  --fit MODE          how the picture fills the 4:3 screen:\n"
-         "                        cover    fill it, cropping the centre (default)\n"
-         "                        contain  show all of the picture, bars of colour 0 around\n"
-         "                        stretch  the whole picture onto the whole screen\n"
-         "  --dither LEVEL      dithering from 0 (none) to 1 (full); 0.35 by default\n"
-         "  --preview FILE      also write a PNG of how the screen will look (640x480)\n"
+         "  --fit MODE          how the picture fills the 4:3 screen (default " +
+         picture::kFitNames[static_cast<int>(picture::kDefaultFit)] + "):\n" + FitLines() +
+         "  --dither LEVEL      dithering from 0 (none) to 1 (full); " +
+         command_line::DecimalText(picture::kDefaultDither) +
+         " by default\n"
+         "  --preview FILE      also write a PNG of how the screen will look (" +
+         to_string(kPreviewWidth) + "x" + to_string(kPreviewHeight) +
+         ")\n"
          "  --force             replace files that already exist\n"
          "  --help              show this text\n"
          "  --version           show the version\n"

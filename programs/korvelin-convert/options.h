@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "picture/fit.h"
 
@@ -21,6 +22,9 @@ struct Options {
 // False with a one-line reason on bad use.
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
-const char* UsageText();
+// The --help text, its defaults from the constants the options start from.
+std::string UsageText();
+// Every option's name, in the order of the option table.
+std::vector<std::string> OptionNames();
 
 }  // namespace convert

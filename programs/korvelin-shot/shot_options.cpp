@@ -8,6 +8,14 @@ namespace {
 constexpr int kMinWidth = 320, kMaxWidth = 3840;
 constexpr int kMinSide = 16;
 
+using std::to_string;
+// What --width and --size take, as their messages and the usage text say it.
+const std::string kWidthRange =
+    "a multiple of 4 from " + to_string(kMinWidth) + " to " + to_string(kMaxWidth);
+const std::string kSideRange = to_string(kMinSide) + " to " + to_string(kMaxWidth);
+const std::string kWidthProblem = "--width needs " + kWidthRange;
+const std::string kSizeProblem = "--size needs WxH, each from " + kSideRange;
+
 using command_line::ParseCount;
 
 // "N=FILE.png"
@@ -28,7 +36,7 @@ bool ParseWidth(const std::string& text, int& width, int& height) {
   return true;
 }
 
-// "WxH": a picture of any size from 16 to 3840 on each side.
+// "WxH": a picture of any size from kMinSide to kMaxWidth on each side.
 bool ParseSize(const std::string& text, int& width, int& height) {
   size_t x = text.find('x');
   uint64_t w = 0, h = 0;
@@ -42,14 +50,15 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
-constexpr command_line::Option<ShotOptions> kOptions[] = {
+// Not constexpr: the messages are made from the limits as the program starts.
+const command_line::Option<ShotOptions> kOptions[] = {
     {"--help", false, [](ShotOptions& o, const std::string&) { return o.help = true; }},
     {"--width", true,
      [](ShotOptions& o, const std::string& v) { return ParseWidth(v, o.width, o.height); },
-     "--width needs a multiple of 4 from 320 to 3840"},
+     kWidthProblem.c_str()},
     {"--size", true,
      [](ShotOptions& o, const std::string& v) { return ParseSize(v, o.width, o.height); },
-     "--size needs WxH, each from 16 to 3840"},
+     kSizeProblem.c_str()},
 };
 
 // The capture first, then the shots.
@@ -85,13 +94,21 @@ bool ParseShotOptions(int argc, const char* const* argv, ShotOptions& options, s
   return true;
 }
 
-const char* ShotUsageText() {
+std::vector<std::string> ShotOptionNames() {
+  return command_line::OptionNames<ShotOptions>(kOptions);
+}
+
+std::string ShotUsageText() {
   return "Usage: korvelin-shot [--width W | --size WxH] CAPTURE RETRACE=FILE.png...\n"
          "Writes retraces of a capture made by korvelin --capture as PNG pictures, at the\n"
          "4:3 shape of a VGA monitor: W x 3W/4 pixels, sharp-bilinear filtered.\n"
          "\n"
-         "  --width W   picture width, a multiple of 4 from 320 to 3840 (default 960)\n"
-         "  --size WxH  a picture of W x H pixels (16 to 3840 each), for icons and\n"
+         "  --width W   picture width, " +
+         kWidthRange + " (default " + to_string(kDefaultShotWidth) +
+         ")\n"
+         "  --size WxH  a picture of W x H pixels (" +
+         kSideRange +
+         " each), for icons and\n"
          "              previews: the 4:3 screen as large as fits, centred on black\n"
          "  --help      show this text\n"
          "\n"

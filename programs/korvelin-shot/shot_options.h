@@ -25,4 +25,7 @@ struct ShotOptions {
 
 // Fills options from argv; on bad use returns false with a one-line message in error.
 bool ParseShotOptions(int argc, const char* const* argv, ShotOptions& options, std::string& error);
-const char* ShotUsageText();
+// The --help text, its limits and default from the constants the options are read with.
+std::string ShotUsageText();
+// Every option's name, in the order of the option table.
+std::vector<std::string> ShotOptionNames();

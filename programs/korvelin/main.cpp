@@ -163,8 +163,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "korvelin: %s\n", error.c_str());
     return kExitBadUse;
   }
-  const Settings settings = {options.record, options.scale,    options.fullscreen,
-                             true,           options.windowId, options.root};
+  const FrontEndSettings settings = {options.record, options.scale, options.fullscreen,
+                                     options.windowId, options.root};
   // The screensaver's window is watched from here on: its loss ends every later step.
   if (settings.Screensaver() && !OpenScreensaverWindow(settings, error)) {
     fprintf(stderr, "korvelin: %s\n", error.c_str());

@@ -2,14 +2,14 @@
 #include "programs/korvelin/options.h"
 
 #include <charconv>
+#include <iterator>
 
 #include "command_line/command_line.h"
+#include "picture/screen.h"
 
 namespace {
 
 using command_line::ParseCount;
-
-constexpr uint64_t kMaxScale = 16;
 
 // An X11 window id, in decimal or in hexadecimal after 0x, as a screensaver daemon writes it.
 bool ParseWindowId(const std::string& text, uint64_t& id) {
@@ -90,6 +90,18 @@ constexpr command_line::Option<Options> kOptions[] = {
      }},
 };
 
+// The fits as --fit takes them: "cover (default), contain or stretch".
+std::string FitList() {
+  std::string list;
+  const size_t count = std::size(picture::kFitNames);
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) list += i + 1 == count ? " or " : ", ";
+    list += picture::kFitNames[i];
+    if (static_cast<picture::Fit>(i) == picture::kDefaultFit) list += " (default)";
+  }
+  return list;
+}
+
 // A name on its own is most likely a picture meant for --picture.
 bool RefuseOperand(Options&, const std::string& arg, std::string& error) {
   error = "'" + arg + "' is not an option; to show a photo or a folder, use --picture " + arg;
@@ -128,7 +140,12 @@ bool TakeScreensaverWindow(const char* value, Options& options, std::string& err
   return false;
 }
 
-const char* UsageText() {
+std::vector<std::string> OptionNames() {
+  return command_line::OptionNames<Options>(kOptions);
+}
+
+std::string UsageText() {
+  using std::to_string;
   return "Usage: korvelin [OPTION]...\n"
          "Runs the KORVELIN picture show on an emulated VGA PC. The show loads KORVELIN.PAL and\n"
          "KORVELIN.BIN from the current folder, or the picture chosen below; any key ends it.\n"
@@ -138,18 +155,26 @@ const char* UsageText() {
          "  --picture PHOTO     show a PNG, JPEG, GIF or WebP picture, converted as\n"
          "                      korvelin-convert does (exit code 1 if it cannot be read);\n"
          "                      may be repeated: the pictures are then shown in turn\n"
-         "  --fit MODE          with a photo: cover (default), contain or stretch\n"
-         "  --dither LEVEL      with a photo: dither 0 (none) to 1 (full), default 0.35\n"
+         "  --fit MODE          with a photo: " +
+         FitList() +
+         "\n"
+         "  --dither LEVEL      with a photo: dither 0 (none) to 1 (full), default " +
+         command_line::DecimalText(picture::kDefaultDither) +
+         "\n"
          "  --picture FOLDER    show the KORVELIN.PAL and KORVELIN.BIN in FOLDER, or, without\n"
          "                      them, the photos in FOLDER in the order of their names\n"
          "  --turns N           with several pictures (--picture given more than once, or a\n"
          "                      folder of photos): each one in turn, its opening and N turns\n"
-         "                      of the stretch cycle (1 to 10000, default 3), then a fade to\n"
+         "                      of the stretch cycle (1 to " +
+         to_string(kMaxTurns) + ", default " + to_string(kDefaultTurns) +
+         "), then a fade to\n"
          "                      black and the next; after the last, the first again. One that\n"
          "                      cannot be read is named and skipped\n"
          "  --sample            show the sample picture that comes with the program\n"
          "  --headless          no window; virtual time, as fast as the machine allows\n"
-         "  --scale N           window size 320N x 240N at the start (1 to 16); Alt+Enter\n"
+         "  --scale N           window size 320N x 240N at the start (1 to " +
+         to_string(kMaxScale) +
+         "); Alt+Enter\n"
          "                      toggles full screen\n"
          "  --fullscreen        start in full screen\n"
          "  --window-id ID      as a screensaver: draw into the X11 window ID (decimal or 0x\n"
@@ -161,8 +186,12 @@ const char* UsageText() {
          "                      files here, both show the sample picture\n"
          "  --key-at N          a keystroke arrives as retrace N begins (0: before start-up);\n"
          "                      may be repeated\n"
-         "  --capture FILE      write a raw record per retrace: 1 byte video mode, 64000 bytes\n"
-         "                      of screen, 768 bytes of DAC colours\n"
+         "  --capture FILE      write a raw record per retrace: 1 byte video mode, " +
+         to_string(picture::kScreenBytes) +
+         " bytes\n"
+         "                      of screen, " +
+         to_string(picture::kPaletteBytes) +
+         " bytes of DAC colours\n"
          "  --record FILE       record what is shown at every retrace: FILE.gif, FILE.webp\n"
          "                      (lossless, at the show's full speed), or a video FILE.mp4,\n"
          "                      FILE.webm or FILE.mkv made by the ffmpeg program; a headless\n"

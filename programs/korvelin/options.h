@@ -12,6 +12,7 @@
 #include "show/key_checks.h"
 
 constexpr uint64_t kMaxTurns = 10000;
+constexpr uint64_t kMaxScale = 16;
 
 struct Options {
   bool headless = false;
@@ -42,5 +43,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 // --window-id or --headless is given (with --root it is the daemon's stand-in for the root
 // window); then the checks of the screensaver's options. False with a message on bad use.
 bool TakeScreensaverWindow(const char* value, Options& options, std::string& error);
-// The --help text.
-const char* UsageText();
+// The --help text, its limits and defaults from the constants the options are read with.
+std::string UsageText();
+// Every option's name, in the order of the option table.
+std::vector<std::string> OptionNames();

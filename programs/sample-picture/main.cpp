@@ -5,6 +5,7 @@
 #include <string>
 
 #include "programs/sample-picture/sample_picture.h"
+#include "show/data_files.h"
 
 namespace {
 
@@ -33,11 +34,12 @@ int main(int argc, char** argv) {
     const uint8_t* bytes;
     size_t size;
   };
-  const Output outputs[] = {{"/KORVELIN.PAL", sample.palette.data(), sample.palette.size()},
-                            {"/KORVELIN.BIN", sample.picture.data(), sample.picture.size()}};
+  const Output outputs[] = {{kPaletteFile, sample.palette.data(), sample.palette.size()},
+                            {kPictureFile, sample.picture.data(), sample.picture.size()}};
   for (const Output& output : outputs) {
-    if (!WriteWhole(folder + output.name, output.bytes, output.size)) {
-      perror(("korvelin-sample-picture: cannot write " + folder + output.name).c_str());
+    std::string path = folder + "/" + output.name;
+    if (!WriteWhole(path, output.bytes, output.size)) {
+      perror(("korvelin-sample-picture: cannot write " + path).c_str());
       return 1;
     }
   }

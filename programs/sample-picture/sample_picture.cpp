@@ -42,7 +42,7 @@ constexpr KeyColour kRamp[] = {
     {0.78, 30, 4, 36},  {0.90, 10, 2, 30}, {1.00, 2, 4, 22},
 };
 
-void FillPalette(std::array<uint8_t, 768>& palette) {
+void FillPalette(std::array<uint8_t, picture::kPaletteBytes>& palette) {
   palette[0] = palette[1] = palette[2] = 0;
   for (int i = 1; i < 256; ++i) {
     double at = (i - 1) / 255.0;

@@ -6,9 +6,11 @@
 
 #include <array>
 
+#include "picture/screen.h"
+
 struct SamplePicture {
-  std::array<uint8_t, 768> palette;    // red, green, blue per colour, each 0..63
-  std::array<uint8_t, 64000> picture;  // 200 rows of 320 colour indices, top row first
+  std::array<uint8_t, picture::kPaletteBytes> palette;  // red, green, blue per colour, each 0..63
+  std::array<uint8_t, picture::kScreenBytes> picture;   // rows of colour indices, top row first
 };
 
 SamplePicture MakeSamplePicture();

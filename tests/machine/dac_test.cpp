@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "machine/default_palettes.h"
 #include "machine/vga.h"
 #include "platform/platform.h"
@@ -44,6 +46,16 @@ TEST(Dac, SixBitsToEightRoundToNearest) {
   for (Case c :
        {Case{0, 0}, Case{1, 4}, Case{31, 125}, Case{32, 130}, Case{62, 251}, Case{63, 255}}) {
     EXPECT_EQ(picture::ExpandDac(c.in), c.out) << int(c.in);
+  }
+}
+
+// Both ways for every value: round(255 v / 63) and round(63 v / 255), halves up.
+TEST(Dac, RoundsEveryIntensityBothWaysToTheNearest) {
+  for (int v = 0; v <= picture::kDacMax; ++v) {
+    EXPECT_EQ(picture::ExpandDac(uint8_t(v)), std::lround(255.0 * v / 63)) << v;
+  }
+  for (int v = 0; v < 256; ++v) {
+    EXPECT_EQ(picture::ReduceToDac(uint8_t(v)), std::lround(63.0 * v / 255)) << v;
   }
 }
 

@@ -38,10 +38,6 @@ TEST(DisplayedFrame, LooksEachByteUpInTheDacAndWidensItsIntensities) {
   FrameToRgb(*frame, rgb.data());
   EXPECT_EQ(std::vector<uint8_t>(rgb.begin(), rgb.begin() + 9),
             (std::vector<uint8_t>{255, 130, 4, 40, 81, 121, 0, 0, 0}));
-  std::vector<uint8_t> rgba(4 * kScreenBytes);
-  FrameToRgba(*frame, rgba.data());
-  EXPECT_EQ(std::vector<uint8_t>(rgba.begin(), rgba.begin() + 12),
-            (std::vector<uint8_t>{255, 130, 4, 255, 40, 81, 121, 255, 0, 0, 0, 255}));
 }
 
 TEST(DisplayedFrame, TextModeShowsNoIndicesAndIsBlack) {

@@ -59,37 +59,36 @@ SessionRun RunSession(SessionSettings settings, int failAt = 0, bool finishFails
   sinks.push_back(std::make_unique<LoggingSink>(run.sink, current, failAt, finishFails));
   ShowSession session(pc, std::move(settings), std::move(sinks));
   current = &session;
-  for (int steps = 0; steps < 20; ++steps) {
-    SessionEvent event = session.Step();
+  // Retrace by retrace, as the window runs it, until what only a front end can answer.
+  for (int retraces = 0; retraces < 20; ++retraces) {
+    SessionEvent event = session.RunUntil(session.Retraces() + 1);
     run.events.push_back(event);
-    if (event == SessionEvent::kEnded || event == SessionEvent::kNoKeyLeft) break;
+    if (event != SessionEvent::kFrame) break;
   }
-  EXPECT_EQ(session.Step(), run.events.back() == SessionEvent::kEnded ? SessionEvent::kEnded
-                                                                      : SessionEvent::kNoKeyLeft);
+  EXPECT_EQ(session.RunUntil(session.Retraces() + 1), run.events.back());
   run.exitCode = session.ExitCode();
   run.messages = session.Messages();
   return run;
 }
 
-constexpr SessionEvent F = SessionEvent::kFrame, W = SessionEvent::kKeyWait,
-                       N = SessionEvent::kNoKeyLeft, E = SessionEvent::kEnded;
+constexpr SessionEvent F = SessionEvent::kFrame, N = SessionEvent::kNoKeyLeft,
+                       E = SessionEvent::kEnded;
 
 TEST(ShowSession, GivesScheduledKeysAndEndsWithTheProgramsExitCode) {
   struct Case {
     const char* what;
     std::vector<uint64_t> keyAt;
-    std::vector<SessionEvent> events;
   };
   const Case cases[] = {
-      // A key due before the wait is in the buffer when ReadKey looks: no wait at all.
-      {"key at 2", {2}, {F, F, F, F, F, F, E}},
-      {"key before start-up", {0}, {F, F, F, F, F, F, E}},
+      // A key due before the wait is in the buffer when ReadKey looks.
+      {"key at 2", {2}},
+      {"key before start-up", {0}},
       // A key scheduled later is given as soon as the program waits for it.
-      {"key at 100", {100}, {F, F, F, W, F, F, F, E}},
+      {"key at 100", {100}},
   };
   for (const Case& c : cases) {
     SessionRun run = RunSession({c.keyAt, {}});
-    EXPECT_EQ(run.events, c.events) << c.what;
+    EXPECT_EQ(run.events, (std::vector<SessionEvent>{F, F, F, F, F, F, E})) << c.what;
     EXPECT_EQ(run.exitCode, 7) << c.what;
     EXPECT_EQ(run.sink.frames, (std::vector<uint64_t>{1, 2, 3, 4, 5, 6})) << c.what;
     EXPECT_TRUE(run.sink.finished) << c.what;
@@ -158,14 +157,14 @@ TEST(ShowSession, AHeldTurnoverIsHoldingUntilTheNextPicture) {
   bool ready = false;
   pc.SetTurnover(1, [&](DosDrive&) { return ready; });
   ShowSession session(pc, {}, {});
-  ASSERT_EQ(session.Step(), SessionEvent::kFrame);
-  ASSERT_EQ(session.Step(), SessionEvent::kHeld);
+  ASSERT_EQ(session.RunUntil(1), SessionEvent::kFrame);
+  ASSERT_EQ(session.RunUntil(2), SessionEvent::kHeld);
   EXPECT_EQ(session.State(), SessionState::kHolding);
   EXPECT_STREQ(kSessionStateNames[static_cast<int>(session.State())], "holding");
   EXPECT_FALSE(session.Ended());
   ASSERT_EQ(session.RunUntil(10), SessionEvent::kHeld);
   ready = true;
-  ASSERT_EQ(session.Step(), SessionEvent::kFrame);
+  ASSERT_EQ(session.RunUntil(2), SessionEvent::kFrame);
   EXPECT_EQ(session.State(), SessionState::kRunning);
   EXPECT_EQ(session.Retraces(), 2u);
 }

@@ -15,7 +15,7 @@ ShowFolder::Ending ShowFolder::Run(const std::vector<uint64_t>& keys, uint64_t l
   Pc pc(RunShow, folder.Path());
   pc.SetConsole([](ConsoleStream, std::string_view) {});
   ShowSession session(pc, {keys, limit}, {});
-  while (session.Step() != SessionEvent::kEnded) {
+  while (session.RunUntil(UINT64_MAX) != SessionEvent::kEnded) {
   }
   return {session.ExitCode(), pc.Retraces()};
 }

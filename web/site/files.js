@@ -1,7 +1,7 @@
 // The files the emulated DOS drive holds: the page's own KORVELIN.PAL and KORVELIN.BIN from its
 // folder, or the files a user drops or chooses: the pair (names matched without regard to
 // case, as DOS does), or a photo converted in the page.
-import { kPairNames, kPhotoTypes, kPictureBytes } from './facts.js';
+import { kPairNames, kPhotoSignatureBytes, kPhotoTypes, kPictureBytes } from './facts.js';
 import { convertPhoto } from './photo.js';
 
 // The show's two file names, in the order it opens them.
@@ -66,7 +66,7 @@ async function checkPhoto(photo, machine) {
     if (reason) throw new Error(reason);
   };
   refuse(machine.photoRefusal(photo.name, photo.size));
-  const start = new Uint8Array(await photo.slice(0, machine.photoSignatureBytes).arrayBuffer());
+  const start = new Uint8Array(await photo.slice(0, kPhotoSignatureBytes).arrayBuffer());
   refuse(machine.photoRefusal(photo.name, photo.size, { start }));
 }
 
@@ -75,7 +75,7 @@ async function checkPhoto(photo, machine) {
 export async function photoFiles(photo, fit, machine, signal = undefined) {
   await checkPhoto(photo, machine);
   signal?.throwIfAborted();
-  const converted = await convertPhoto(photo, fit, machine, signal);
+  const converted = await convertPhoto(photo, fit, signal);
   const files = new Map([[kPairNames[0], converted.pal], [kPairNames[1], converted.bin]]);
   return { files, converted };
 }

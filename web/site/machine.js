@@ -1,6 +1,7 @@
 // The emulated PC in WebAssembly, as the page sees it: a show session to begin with its files,
 // key schedule and retrace limit, step through retraces, give keystrokes, and read back the
 // frame, the state and the console.
+import { kPaletteColours, kPictureBytes, kRecordBytes, kStateNames } from './facts.js';
 import { notLoaded } from './failures.js';
 import { Keys } from './keys.js';
 import createKorvelin from './korvelin.js';
@@ -24,43 +25,7 @@ export class Machine {
 
   constructor(module) {
     this.module = module;
-    this.screenWidth = module._korvelin_screen_width();
-    this.screenHeight = module._korvelin_screen_height();
-    this.recordBytes = module._korvelin_record_bytes();
-    this.colourBytes = module._korvelin_colour_bytes();
-    this.paletteColours = module._korvelin_palette_colours();
-    this.stateNames = [];
-    for (let i = 0; i < module._korvelin_state_count(); ++i) {
-      this.stateNames.push(module.UTF8ToString(module._korvelin_state_name(i)));
-    }
     this.keys = new Keys(module);
-    this.fitNames = [];
-    for (let i = 0; i < module._korvelin_fit_count(); ++i) {
-      this.fitNames.push(module.UTF8ToString(module._korvelin_fit_name(i)));
-    }
-    // The screen a photo is converted for, its palette's size, and the DAC's rounding both ways as
-    // tables, to hand to the photo worker: reducedToDac[eight-bit value], expandedDac[six-bit].
-    const levels = module._korvelin_dac_levels();
-    const reduced = module._korvelin_reduced_to_dac();
-    const expanded = module._korvelin_expanded_dac();
-    this.photoScreen = {
-      width: this.screenWidth,
-      height: this.screenHeight,
-      colours: this.paletteColours,
-      reducedToDac: module.HEAPU8.slice(reduced, reduced + 256),
-      expandedDac: module.HEAPU8.slice(expanded, expanded + levels),
-    };
-  }
-
-  // Where a photo of this size goes for the fit named, as korvelin-convert places it: the part
-  // of the source it shows (fractions of each side) and the screen rectangle it fills.
-  placeOnScreen(sourceWidth, sourceHeight, fit) {
-    const pointer = this.module._korvelin_place_on_screen(sourceWidth, sourceHeight,
-      this.fitNames.indexOf(fit));
-    if (pointer === 0) throw new Error(`no placement for ${sourceWidth}x${sourceHeight}, ${fit}`);
-    const [left, top, right, bottom, x, y, width, height] =
-      this.module.HEAPF64.subarray(pointer / 8, pointer / 8 + 8);
-    return { left, top, right, bottom, x, y, width, height };
   }
 
   // A count as the native program reads one (decimal digits only), within what a double holds
@@ -120,7 +85,7 @@ export class Machine {
   }
 
   get state() {
-    return this.stateNames[this.module._korvelin_state()];
+    return kStateNames[this.module._korvelin_state()];
   }
   get retraces() {
     return this.module._korvelin_retraces();
@@ -150,7 +115,7 @@ export class Machine {
   // The frame as --capture records it: mode, screen, DAC; a copy.
   record() {
     const pointer = this.module._korvelin_record();
-    return this.module.HEAPU8.slice(pointer, pointer + this.recordBytes);
+    return this.module.HEAPU8.slice(pointer, pointer + kRecordBytes);
   }
 
   // Draws what the page shows at width x height device pixels in the machine's memory: the part
@@ -171,7 +136,7 @@ export class Machine {
     return new Uint8ClampedArray(this.module.HEAPU8.buffer, pointer, width * height * 4);
   }
 
-  // For a shader: the frame the page shows as its colour indices and its paletteColours
+  // For a shader: the frame the page shows as its colour indices and its kPaletteColours
   // colours (four bytes each), views of the machine's memory valid until its next step; null
   // when it is the frame handed over last, unless whole is set.
   shaderFrame(whole) {
@@ -179,8 +144,8 @@ export class Machine {
     const { HEAPU8 } = this.module;
     const indices = this.module._korvelin_shader_indices();
     const colours = this.module._korvelin_shader_colours();
-    return { indices: HEAPU8.subarray(indices, indices + this.screenWidth * this.screenHeight),
-      colours: HEAPU8.subarray(colours, colours + 4 * this.paletteColours) };
+    return { indices: HEAPU8.subarray(indices, indices + kPictureBytes),
+      colours: HEAPU8.subarray(colours, colours + 4 * kPaletteColours) };
   }
 
   // Where the picture goes on a canvas of width x height, as the painter places it.
@@ -209,16 +174,5 @@ export class Machine {
     if (reason === 0) return null;
     const heap = module.HEAPU8;
     return new TextDecoder().decode(heap.subarray(reason, heap.indexOf(0, reason)));
-  }
-
-  // How many bytes of a file's start photoRefusal needs to know its format.
-  get photoSignatureBytes() {
-    return this.module._korvelin_photo_signature_bytes();
-  }
-
-  // The frame's colours, four bytes a pixel, in the machine's memory until the next step.
-  colours() {
-    const pointer = this.module._korvelin_colours();
-    return this.module.HEAPU8.subarray(pointer, pointer + this.colourBytes);
   }
 }

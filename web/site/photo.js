@@ -1,10 +1,10 @@
 // A photo into the show's two files, by korvelin-convert's own code compiled to WebAssembly,
-// run in the photo worker; the fit is the converter's, by its index among the module's fits.
+// run in the photo worker; the fit is the converter's, by its index among the facts' fits.
+import { kFits } from './facts.js';
 
-// Returns { pal: 768 bytes, bin: 64000 bytes }; throws an Error with the converter's words when
-// it refuses the file, or when `signal` aborts the conversion (the worker is stopped).
-// machine: the Machine, whose module names the fits.
-export function convertPhoto(file, fit, machine, signal = undefined) {
+// Returns { pal, bin }, the show's two files; throws an Error with the converter's words when it
+// refuses the file, or when `signal` aborts the conversion (the worker is stopped).
+export function convertPhoto(file, fit, signal = undefined) {
   return new Promise((resolve, reject) => {
     signal?.throwIfAborted();
     const worker = new Worker(new URL('./photo_worker.js', import.meta.url), { type: 'module' });
@@ -26,6 +26,6 @@ export function convertPhoto(file, fit, machine, signal = undefined) {
         finish(resolve, { pal: data.pal, bin: data.bin });
       }
     };
-    worker.postMessage({ file, fit: machine.fitNames.indexOf(fit) });
+    worker.postMessage({ file, fit: kFits.findIndex(({ name }) => name === fit) });
   });
 }

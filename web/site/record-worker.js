@@ -3,7 +3,7 @@
 // for a video each new picture, with the start and length the module gives it, goes to the
 // browser's WebCodecs encoder, through Mediabunny into a WebM file. Progress is posted as the
 // retraces go by; the bytes at the end.
-import { kRecordingStateNames } from './facts.js';
+import { kRecordingStateNames, kVideoHeight, kVideoWidth } from './facts.js';
 import createRecorder from './korvelin-record.js';
 import { addFiles, withBytes } from './module_memory.js';
 
@@ -80,8 +80,8 @@ async function recordGif(request) {
 async function recordWebm(request) {
   const media = await import('./mediabunny.mjs');
   const module = await createRecorder({});
-  const width = module._recorder_video_width();
-  const height = module._recorder_video_height();
+  const width = kVideoWidth;
+  const height = kVideoHeight;
   if (!(await media.canEncodeVideo('vp9', { width, height }))) {
     throw new Error('This browser cannot encode a video (WebCodecs with VP9).');
   }

@@ -3,6 +3,7 @@
 // only when they did (or, where the browser has a real graphics card, drawn there by a shader
 // from the frame's indices and colours, only when they changed); the text screen in text mode;
 // and full screen.
+import { kScreenHeight, kScreenWidth } from './facts.js';
 import { GlPainter } from './gl_painter.js';
 
 export class View {
@@ -101,7 +102,7 @@ export class View {
     if (this.gl.lost) return;
     const frame = this.machine.shaderFrame(this.whole);
     if (frame === null) return;
-    const screen = { width: this.machine.screenWidth, height: this.machine.screenHeight };
+    const screen = { width: kScreenWidth, height: kScreenHeight };
     // Smaller than the canvas only past the card's largest drawing size.
     const { width, height } = this.gl.size;
     this.gl.draw(frame, screen, this.machine.place(width, height), width, height);

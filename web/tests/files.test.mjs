@@ -4,8 +4,9 @@ import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { after, before, test } from 'node:test';
 import {
-  dropCameraPhoto, dropDrawnPhoto, kLimit, launchBrowser, makeCameraPhoto, makeFolder,
-  nativeRecordAt, openShow, pageRecord, pageResult, runNative, serveSite, siteFile, waitForState,
+  dropCameraPhoto, dropDrawnPhoto, kLimit, kPaletteBytes, kPictureBytes, kScreenWidth,
+  launchBrowser, makeCameraPhoto, makeFolder, nativeRecordAt, openShow, pageRecord, pageResult,
+  runNative, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 // A retrace of the camera path, when the whole palette is up.
@@ -27,8 +28,8 @@ async function assertShownAsNative(page, files) {
 }
 
 test('a chosen pair, named in lower and mixed case, is the picture shown', kLimit, async () => {
-  const pal = Buffer.from(randomBytes(768).map((v) => v & 63));
-  const bin = randomBytes(64000);
+  const pal = Buffer.from(randomBytes(kPaletteBytes).map((v) => v & 63));
+  const bin = randomBytes(kPictureBytes);
   const page = await openShow(browser, server.url, `?virtual&stop=${kShownAt}`);
   const sample = await pageRecord(page);
   await page.setInputFiles('#files', [
@@ -88,16 +89,18 @@ test('a dropped photo is converted, offered for download and shown', kLimit, asy
   await dropPhoto(page);
   await waitForState(page, ['stopped']);
   const [pal, bin] = await downloads(page);
-  assert.equal(pal.length, 768);
-  assert.equal(bin.length, 64000);
+  assert.equal(pal.length, kPaletteBytes);
+  assert.equal(bin.length, kPictureBytes);
   assert.deepEqual([...pal.subarray(0, 3)], [0, 0, 0], 'colour 0 is black');
   assert.ok(pal.every((value) => value <= 63), 'the palette is 6-bit');
-  const colour = (x, y) => [...pal.subarray(bin[y * 320 + x] * 3, bin[y * 320 + x] * 3 + 3)];
+  const colour = (x, y) => [...pal.subarray(bin[y * kScreenWidth + x] * 3,
+    bin[y * kScreenWidth + x] * 3 + 3)];
   assert.deepEqual(colour(20, 100), [63, 0, 0]);
   assert.deepEqual(colour(300, 100), [0, 0, 63]);
   // The green quarter is cropped: the resize's filter reaches only just past the crop's edge.
-  bin.forEach((index, at) => assert.ok(pal[index * 3 + 1] === 0 || at % 320 < 3,
-    `green at ${at % 320}, ${Math.floor(at / 320)}: the green quarter is cropped`));
+  bin.forEach((index, at) => assert.ok(pal[index * 3 + 1] === 0 || at % kScreenWidth < 3,
+    `green at ${at % kScreenWidth}, ${Math.floor(at / kScreenWidth)}: the green quarter is ` +
+    'cropped'));
   await assertShownAsNative(page, { 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin });
   // The page, the machine, the picture and the converter all come from the page's own folder.
   const elsewhere = page.requested.filter((url) => !url.startsWith(server.url) &&
@@ -150,8 +153,8 @@ test('a camera-sized photo converts in a worker while the show plays on', kLimit
   assert.ok(await page.locator('#download-bin').isVisible());
   const [pal, bin] = await downloads(page);
   await page.close();
-  assert.equal(pal.length, 768);
-  assert.equal(bin.length, 64000);
+  assert.equal(pal.length, kPaletteBytes);
+  assert.equal(bin.length, kPictureBytes);
 });
 
 test('a photo chosen while another converts is the one shown', kLimit, async () => {
@@ -169,5 +172,6 @@ test('a photo chosen while another converts is the one shown', kLimit, async () 
   await page.close();
   assert.match(status, /^photo\.png is the picture now/);
   assert.ok(palLater.equals(pal));
-  assert.deepEqual([...pal.subarray(bin[100 * 320 + 20] * 3, bin[100 * 320 + 20] * 3 + 3)], [63, 0, 0]);
+  const at = 100 * kScreenWidth + 20;
+  assert.deepEqual([...pal.subarray(bin[at] * 3, bin[at] * 3 + 3)], [63, 0, 0]);
 });

@@ -7,8 +7,8 @@ import { randomBytes } from 'node:crypto';
 import { readdirSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import {
-  dropDrawnPhoto, kLimit, launchBrowser, nativeRecordAt, pageRecord, serveSite, siteFile,
-  siteFolder, waitForState,
+  dropDrawnPhoto, kLimit, kPaletteBytes, kPictureBytes, launchBrowser, nativeRecordAt, pageRecord,
+  serveSite, siteFile, siteFolder, waitForState,
 } from './support.mjs';
 
 const kShownAt = 400;
@@ -168,8 +168,8 @@ test('a picture replaced on the host plays at the next visit, and offline after 
   await waitForState(page, ['stopped']);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
     { timeout: 30000 });
-  const pal = Buffer.from(randomBytes(768).map((v) => v & 63));
-  const bin = randomBytes(64000);
+  const pal = Buffer.from(randomBytes(kPaletteBytes).map((v) => v & 63));
+  const bin = randomBytes(kPictureBytes);
   server.replaced.set('KORVELIN.PAL', pal);
   server.replaced.set('KORVELIN.BIN', bin);
   try {

@@ -7,7 +7,8 @@ import { spawnSync } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { deflateSync } from 'node:zlib';
 import {
-  kLimit, launchBrowser, makeFolder, openShow, runConvert, serveSite, waitForState,
+  kLimit, kPaletteBytes, kPictureBytes, kScreenHeight, kScreenWidth, launchBrowser, makeFolder,
+  openShow, runConvert, serveSite, waitForState,
 } from './support.mjs';
 
 const kCell = 16;
@@ -148,7 +149,7 @@ async function downloads() {
 
 // The 6-bit colour at (x, y) of a converted pair.
 const colourAt = ([pal, bin], x, y) => {
-  const index = bin[y * 320 + x];
+  const index = bin[y * kScreenWidth + x];
   return [...pal.subarray(index * 3, index * 3 + 3)];
 };
 
@@ -179,8 +180,8 @@ test('photos are turned upright, and animations give their first frame, as nativ
     // And upright: each cell where the stored picture turned upright puts it.
     const cellColours = new Set();
     for (let cell = 0; cell < columns * rows; ++cell) {
-      const x = Math.floor(((cell % columns) + 0.5) * 320 / columns);
-      const y = Math.floor((Math.floor(cell / columns) + 0.5) * 200 / rows);
+      const x = Math.floor(((cell % columns) + 0.5) * kScreenWidth / columns);
+      const y = Math.floor((Math.floor(cell / columns) + 0.5) * kScreenHeight / rows);
       cellColours.add(colourAt(shown, x, y).join());
     }
     assert.equal(cellColours.size, columns * rows, `${name}: a cell per colour`);
@@ -282,8 +283,8 @@ test('photos the converter refuses are refused on the page in its words', kLimit
 test('files given together: the page says which it used and why it left the others', kLimit, async () => {
   const photo = { name: 'photo.png', type: 'image/png', bytes: await storedCells('image/png') };
   const other = { name: 'other.png', type: 'image/png', bytes: photo.bytes };
-  const pal = { name: 'KORVELIN.PAL', type: '', bytes: Buffer.alloc(768) };
-  const bin = { name: 'korvelin.bin', type: '', bytes: Buffer.alloc(64000) };
+  const pal = { name: 'KORVELIN.PAL', type: '', bytes: Buffer.alloc(kPaletteBytes) };
+  const bin = { name: 'korvelin.bin', type: '', bytes: Buffer.alloc(kPictureBytes) };
   const letter = { name: 'letter.txt', type: 'text/plain', bytes: Buffer.from('a letter') };
   const converted = 'photo.png is the picture now; its two files, for DOS:';
   const cases = [

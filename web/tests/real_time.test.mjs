@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
-  canvasBrightness, canvasColours, kLimit, launchBrowser, makeFolder, openShow, pageResult,
-  runNative, serveSite, siteFile, waitForState,
+  canvasBrightness, canvasColours, kLimit, kRetracesPerSecond, launchBrowser, makeFolder, openShow,
+  pageResult, runNative, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 let server, browser, native;
@@ -71,7 +71,7 @@ test('a stall slows the show down instead of bursting through the retraces it mi
     () => ({ retraces: window.korvelin.retraces, now: performance.now() }));
   await page.close();
   // After the stall the grid starts again from the present retrace.
-  const sinceStall = Math.ceil(((now - stallEnd) * 70.086) / 1000);
+  const sinceStall = Math.ceil(((now - stallEnd) * kRetracesPerSecond) / 1000);
   assert.ok(retraces > before, 'the show goes on');
   assert.ok(retraces <= before + sinceStall + 8, `${retraces - before} retraces, ${sinceStall} due since`);
 });
@@ -94,7 +94,7 @@ test('back in front after a time in the background, the show goes on without a b
   const { retraces, now } = await page.evaluate(
     () => ({ retraces: window.korvelin.retraces, now: performance.now() }));
   await context.close();
-  const sinceBack = Math.ceil(((now - back) * 70.086) / 1000);
+  const sinceBack = Math.ceil(((now - back) * kRetracesPerSecond) / 1000);
   assert.ok(retraces > before, 'the show goes on');
   assert.ok(retraces <= before + sinceBack + 8, `${retraces - before} retraces, ${sinceBack} due since`);
 });

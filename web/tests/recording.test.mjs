@@ -9,11 +9,10 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  kLimit, launchBrowser, makeFolder, nativeProgram, openShow, pageBytes, recordColours, serveSite,
-  siteFile, waitForState,
+  kDefaultRecordingKey, kLimit, kRecordBytes, kRetracesPerSecond, launchBrowser, makeFolder,
+  nativeProgram, openShow, pageBytes, recordColours, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
-const kRecordBytes = 1 + 64000 + 768;
 const shotProgram = join(dirname(nativeProgram), 'programs/korvelin-shot/korvelin-shot');
 
 // The page's GIF and the native one alike byte for byte; where not, their sizes and the first
@@ -54,7 +53,8 @@ after(async () => {
 // (505 retraces), with new colours in nearly every frame.
 const kSchedules = [
   { name: 'a short show: a key in the fade-in', query: '?keys=30', native: [[30], null] },
-  { name: 'the page\'s own: opening, one turn, fade-out', query: '', native: [[1264], null] },
+  { name: 'the page\'s own: opening, one turn, fade-out', query: '',
+    native: [[kDefaultRecordingKey], null] },
   { name: 'a key in the opening sequence', query: '?keys=600', native: [[600], null] },
   { name: 'a key before start-up and another', query: '?keys=0,700', native: [[0, 700], null] },
   { name: 'stopped in the stretch cycle', query: '?stop=1100', native: [[], 1100] },
@@ -125,7 +125,7 @@ test('the page\'s video shows each new picture from its retrace\'s start, painte
     const starts = [0];
     for (let k = 2, before = colours(1); k <= kStop; ++k) {
       const now = colours(k);
-      if (!now.equals(before)) starts.push((k - 1) / 70.086);
+      if (!now.equals(before)) starts.push((k - 1) / kRetracesPerSecond);
       before = now;
     }
     const times = ffmpegTool(folder.folder, 'ffprobe', ['-v', 'error', '-select_streams', 'v',
@@ -136,7 +136,8 @@ test('the page\'s video shows each new picture from its retrace\'s start, painte
       assert.ok(Math.abs(time - starts[i]) <= 0.0011, `frame ${i}: ${time}`));
     const length = Number(ffmpegTool(folder.folder, 'ffprobe', ['-v', 'error', '-show_entries',
       'format=duration', '-of', 'csv=p=0', 'show.webm']));
-    assert.ok(Math.abs(length - kStop / 70.086) <= 0.0011, `the video lasts ${length} s`);
+    assert.ok(Math.abs(length - kStop / kRetracesPerSecond) <= 0.0011,
+      `the video lasts ${length} s`);
 
     // The last picture against korvelin-shot's of the same retrace, drawn by the same painter;
     // the encoder may change each colour a little.

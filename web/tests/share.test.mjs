@@ -6,8 +6,8 @@ import { randomBytes } from 'node:crypto';
 import { deflateRawSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
 import {
-  kLimit, launchBrowser, nativeRecordAt, openShow, pageRecord, pageResult, serveSite, siteFile,
-  waitForState,
+  kLimit, kPaletteBytes, kPictureBytes, launchBrowser, nativeRecordAt, openShow, pageRecord,
+  pageResult, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 // A retrace of the camera path, when the whole palette is up.
@@ -32,7 +32,7 @@ const fragmentOf = (bytes) => 'v1.' + Buffer.from(bytes).toString('base64url');
 test('a chosen pair travels in the link and plays as the native program plays it', kLimit, async () => {
   // A short palette: the link carries it padded with zeros, as the show's empty buffer holds.
   const pal = Buffer.from(randomBytes(700).map((v) => v & 63));
-  const bin = randomBytes(64000);
+  const bin = randomBytes(kPictureBytes);
   const context = await browser.newContext();
   await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   const maker = await context.newPage();
@@ -66,8 +66,8 @@ test('a chosen pair travels in the link and plays as the native program plays it
 });
 
 test('a link pasted into the open page plays its picture at once', kLimit, async () => {
-  const pal = Buffer.from(randomBytes(768).map((v) => v & 63));
-  const bin = randomBytes(64000);
+  const pal = Buffer.from(randomBytes(kPaletteBytes).map((v) => v & 63));
+  const bin = randomBytes(kPictureBytes);
   const page = await openShow(browser, server.url, `?virtual&stop=${kShownAt}`);
   await page.evaluate((hash) => (location.hash = hash),
     fragmentOf(deflateRawSync(Buffer.concat([pal, bin]))));

@@ -6,7 +6,7 @@ import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, extname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -16,7 +16,13 @@ export const pageSources = process.env.KORVELIN_PAGE_SOURCES ?? join(siteFolder,
 export const nativeProgram = process.env.KORVELIN_NATIVE ?? join(root, 'build/korvelin');
 export const nativeConverter = process.env.KORVELIN_NATIVE_CONVERT ??
   join(root, 'build/programs/korvelin-convert/korvelin-convert');
-export const kRecordBytes = 1 + 64000 + 768;
+// The facts the build wrote for the page from the C++, which the tests take as the page does.
+const facts = await import(pathToFileURL(join(pageSources, 'facts.js')).href);
+export const {
+  kDefaultRecordingKey, kPaletteBytes, kPictureBytes, kRecordBytes, kRetracesPerKilosecond,
+  kScreenHeight, kScreenWidth,
+} = facts;
+export const kRetracesPerSecond = kRetracesPerKilosecond / 1000;
 
 // The limit of each test and hook, given to them here rather than by a runner flag (Node.js 18
 // has no --test-timeout): CTest's 1500 s, so that a slow or shared machine makes a test slower,
@@ -231,8 +237,8 @@ function fitPicture(width, height) {
     : { width: Math.min(width, Math.floor((height * 4 + 1) / 3)), height };
   return {
     ...fit, x: Math.floor((width - fit.width) / 2), y: Math.floor((height - fit.height) / 2),
-    prescaleX: Math.max(1, Math.floor(fit.width / 320)),
-    prescaleY: Math.max(1, Math.floor(fit.height / 200)),
+    prescaleX: Math.max(1, Math.floor(fit.width / kScreenWidth)),
+    prescaleY: Math.max(1, Math.floor(fit.height / kScreenHeight)),
   };
 }
 
@@ -253,8 +259,10 @@ function tap(i, n, pictureSize, prescale) {
 export function pictureErrors({ width, height, data }, record) {
   const colours = recordColours(record);
   const l = fitPicture(width, height);
-  const across = Array.from({ length: l.width }, (_, x) => tap(x, l.width, 320, l.prescaleX));
-  const down = Array.from({ length: l.height }, (_, y) => tap(y, l.height, 200, l.prescaleY));
+  const across = Array.from({ length: l.width },
+    (_, x) => tap(x, l.width, kScreenWidth, l.prescaleX));
+  const down = Array.from({ length: l.height },
+    (_, y) => tap(y, l.height, kScreenHeight, l.prescaleY));
   const blends = (t) => (t.first !== t.second && t.share > 0 ? 1 : 0);
   let wrong = 0;
   for (let y = 0; y < height; ++y) {
@@ -266,7 +274,7 @@ export function pictureErrors({ width, height, data }, record) {
         continue;
       }
       const a = across[x - l.x], d = down[y - l.y];
-      const colour = (column, row, c) => colours[4 * (row * 320 + column) + c];
+      const colour = (column, row, c) => colours[4 * (row * kScreenWidth + column) + c];
       let bad = false;
       for (let c = 0; c < 3; ++c) {
         const top = colour(a.first, d.first, c) * (1 - a.share) + colour(a.second, d.first, c) * a.share;
@@ -283,12 +291,12 @@ export function pictureErrors({ width, height, data }, record) {
 
 // The colours a record stands for: the DAC's 6 bits as round(255 v / 63), black in text mode.
 export function recordColours(record) {
-  const colours = Buffer.alloc(320 * 200 * 4);
+  const colours = Buffer.alloc(kPictureBytes * 4);
   const graphics = record[0] === 0x13;
-  for (let i = 0; i < 64000; ++i) {
+  for (let i = 0; i < kPictureBytes; ++i) {
     const index = record[1 + i];
     for (let c = 0; c < 3; ++c) {
-      const value = graphics ? record[64001 + index * 3 + c] : 0;
+      const value = graphics ? record[1 + kPictureBytes + index * 3 + c] : 0;
       colours[i * 4 + c] = Math.round((255 * value) / 63);
     }
     colours[i * 4 + 3] = 255;

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
-  canvasColours, dropDrawnPhoto, kLimit, launchBrowser, makeFolder, openShow,
+  canvasColours, dropDrawnPhoto, kLimit, kScreenWidth, launchBrowser, makeFolder, openShow,
   pageResult, runNative, seriousAccessibilityFindings, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
@@ -228,7 +228,7 @@ test('the photo\'s corner leaves the picture and comes back with the bar; a new 
   const contained = await bin();
   await page.close();
   assert.notEqual(contained, covered, 'the whole photo, with black bars');
-  const top = (base64) => Buffer.from(base64, 'base64').subarray(0, 320);
+  const top = (base64) => Buffer.from(base64, 'base64').subarray(0, kScreenWidth);
   assert.ok(top(contained).every((index) => index === 0), 'a black bar at the top');
   assert.ok(top(covered).some((index) => index !== 0), 'filled, cropped, before');
 });
