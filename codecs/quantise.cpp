@@ -1,10 +1,16 @@
 // libimagequant builds the palette with black as a fixed colour and posterised to the DAC's
 // 6 bits, so that remapping and dithering see the colours the VGA will really show. Black is
-// then moved to index 0.
+// then moved to index 0. A picture with no more colours than the palette holds once each is
+// rounded to the DAC's 6 bits (a grey photo has at most 64) gets exactly those colours as its
+// palette, which libimagequant's own would only approximate: undithered, the DAC's rounding is
+// then the only error; dithered, libimagequant spreads the rest over those same colours.
 #include "codecs/quantise.h"
+
+#include <stdint.h>
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "libimagequant.h"
 
@@ -86,6 +92,45 @@ void QuantiseOnThisThread() {
 #endif
 }
 
+// A colour as the DAC shows it, 6 bits a component, as one 18-bit number.
+constexpr uint32_t kDacColours = 1u << 18;
+uint32_t DacColour(const uint8_t* pixel) {
+  return uint32_t(ReduceToDac(pixel[0])) << 12 | uint32_t(ReduceToDac(pixel[1])) << 6 |
+         ReduceToDac(pixel[2]);
+}
+
+// The picture's own DAC colours as the palette, black first, when they fit in it; false when
+// there are more.
+bool ExactPalette(const RgbaImage& picture, liq_palette& palette, std::vector<uint8_t>& indices) {
+  std::vector<int16_t> entry(kDacColours, -1);
+  entry[0] = 0;
+  palette.count = 1;
+  palette.entries[0] = kBlack;
+  indices.resize(size_t(picture.width) * size_t(picture.height));
+  for (size_t i = 0; i < indices.size(); ++i) {
+    uint32_t colour = DacColour(&picture.pixels[i * 4]);
+    if (entry[colour] < 0) {
+      if (palette.count == kPaletteColours) return false;
+      entry[colour] = int16_t(palette.count);
+      palette.entries[palette.count++] = {ExpandDac(uint8_t(colour >> 12)),
+                                          ExpandDac(uint8_t(colour >> 6)),
+                                          ExpandDac(uint8_t(colour)), 255};
+    }
+    indices[i] = uint8_t(entry[colour]);
+  }
+  return true;
+}
+
+const liq_palette kBlackOnly = {1, {kBlack}};
+
+// The colours libimagequant must keep in its palette.
+bool AddFixedColours(liq_image* image, const liq_palette& colours) {
+  for (unsigned i = 0; i < colours.count; ++i) {
+    if (liq_image_add_fixed_color(image, colours.entries[i]) != LIQ_OK) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, float dither,
@@ -103,8 +148,16 @@ bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, floa
     error = "the resized picture does not fit the screen";
     return false;
   }
+  liq_palette exact;
+  std::vector<uint8_t> exactIndices;
+  bool few = ExactPalette(picture, exact, exactIndices);
+  if (few && dither <= 0) {
+    StoreScreen(exact, exactIndices, placement, screen);
+    return true;
+  }
   LiqPointer<liq_attr> attr(liq_attr_create());
-  if (!attr || liq_set_max_colors(attr.get(), kPaletteColours) != LIQ_OK ||
+  if (!attr ||
+      liq_set_max_colors(attr.get(), few ? int(exact.count) : int(kPaletteColours)) != LIQ_OK ||
       liq_set_speed(attr.get(), speed) != LIQ_OK ||
       liq_set_min_posterization(attr.get(), kPosterizeBits) != LIQ_OK) {
     error = "cannot set up libimagequant";
@@ -112,7 +165,7 @@ bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, floa
   }
   LiqPointer<liq_image> image(
       liq_image_create_rgba(attr.get(), picture.pixels.data(), picture.width, picture.height, 0));
-  if (!image || liq_image_add_fixed_color(image.get(), kBlack) != LIQ_OK) {
+  if (!image || !AddFixedColours(image.get(), few ? exact : kBlackOnly)) {
     error = "cannot hand the picture to libimagequant";
     return false;
   }
