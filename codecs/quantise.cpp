@@ -1,9 +1,10 @@
-// libimagequant builds the palette with black as a fixed colour and posterised to the DAC's
-// 6 bits, so that remapping and dithering see the colours the VGA will really show. Black is
-// then moved to index 0. A picture with no more colours than the palette holds once each is
-// rounded to the DAC's 6 bits (a grey photo has at most 64) gets exactly those colours as its
-// palette, which libimagequant's own would only approximate: undithered, the DAC's rounding is
-// then the only error; dithered, libimagequant spreads the rest over those same colours.
+// The palette is settled first, in the colours the VGA will really show: libimagequant picks
+// it from the picture in 8 bits with black as a fixed colour, and each colour is then rounded to
+// the DAC's 6 bits. (Asking libimagequant to posterise to 6 bits itself cost every measure: its
+// remapping then works from a posterised picture.) A picture with no more colours than the
+// palette holds once rounded so (a grey photo has at most 64) gets exactly those instead. Then
+// libimagequant remaps and dithers onto that palette, every colour of it fixed, and black is
+// moved to index 0; undithered, a picture of few colours shows each pixel's own rounded colour.
 #include "codecs/quantise.h"
 
 #include <stdint.h>
@@ -30,8 +31,6 @@ struct LiqFree {
 template <typename T>
 using LiqPointer = std::unique_ptr<T, LiqFree>;
 
-// The DAC drops the two low bits of each 8-bit component.
-constexpr int kPosterizeBits = 8 - 6;
 constexpr liq_color kBlack = {0, 0, 0, 255};
 
 bool IsBlack(const liq_color& colour) {
@@ -121,12 +120,43 @@ bool ExactPalette(const RgbaImage& picture, liq_palette& palette, std::vector<ui
   return true;
 }
 
-const liq_palette kBlackOnly = {1, {kBlack}};
-
 // The colours libimagequant must keep in its palette.
 bool AddFixedColours(liq_image* image, const liq_palette& colours) {
   for (unsigned i = 0; i < colours.count; ++i) {
     if (liq_image_add_fixed_color(image, colours.entries[i]) != LIQ_OK) return false;
+  }
+  return true;
+}
+
+// libimagequant's palette for the picture in 8 bits, then each colour rounded to the DAC's 6 bits,
+// black first and no colour twice.
+bool RoundedPalette(const RgbaImage& picture, int speed, liq_palette& rounded) {
+  LiqPointer<liq_attr> attr(liq_attr_create());
+  if (!attr || liq_set_max_colors(attr.get(), kPaletteColours) != LIQ_OK ||
+      liq_set_speed(attr.get(), speed) != LIQ_OK) {
+    return false;
+  }
+  LiqPointer<liq_image> image(
+      liq_image_create_rgba(attr.get(), picture.pixels.data(), picture.width, picture.height, 0));
+  liq_result* rawResult = nullptr;
+  if (!image || liq_image_add_fixed_color(image.get(), kBlack) != LIQ_OK ||
+      liq_image_quantize(image.get(), attr.get(), &rawResult) != LIQ_OK) {
+    return false;
+  }
+  LiqPointer<liq_result> result(rawResult);
+  const liq_palette* palette = liq_get_palette(result.get());
+  std::vector<bool> seen(kDacColours, false);
+  seen[0] = true;
+  rounded.count = 1;
+  rounded.entries[0] = kBlack;
+  for (unsigned i = 0; i < palette->count; ++i) {
+    uint8_t rgb[3] = {palette->entries[i].r, palette->entries[i].g, palette->entries[i].b};
+    uint32_t colour = DacColour(rgb);
+    if (seen[colour]) continue;
+    seen[colour] = true;
+    rounded.entries[rounded.count++] = {ExpandDac(uint8_t(colour >> 12)),
+                                        ExpandDac(uint8_t(colour >> 6)), ExpandDac(uint8_t(colour)),
+                                        255};
   }
   return true;
 }
@@ -148,24 +178,28 @@ bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, floa
     error = "the resized picture does not fit the screen";
     return false;
   }
-  liq_palette exact;
+  liq_palette colours;
   std::vector<uint8_t> exactIndices;
-  bool few = ExactPalette(picture, exact, exactIndices);
-  if (few && dither <= 0) {
-    StoreScreen(exact, exactIndices, placement, screen);
+  bool exact = ExactPalette(picture, colours, exactIndices);
+  if (exact && dither <= 0) {
+    StoreScreen(colours, exactIndices, placement, screen);
     return true;
   }
+  if (!exact && !RoundedPalette(picture, speed, colours)) {
+    error = "cannot quantise the picture";
+    return false;
+  }
+  // The palette is settled: libimagequant keeps every colour of it fixed and adds none, and only
+  // remaps and dithers.
   LiqPointer<liq_attr> attr(liq_attr_create());
-  if (!attr ||
-      liq_set_max_colors(attr.get(), few ? int(exact.count) : int(kPaletteColours)) != LIQ_OK ||
-      liq_set_speed(attr.get(), speed) != LIQ_OK ||
-      liq_set_min_posterization(attr.get(), kPosterizeBits) != LIQ_OK) {
+  if (!attr || liq_set_max_colors(attr.get(), int(colours.count)) != LIQ_OK ||
+      liq_set_speed(attr.get(), speed) != LIQ_OK) {
     error = "cannot set up libimagequant";
     return false;
   }
   LiqPointer<liq_image> image(
       liq_image_create_rgba(attr.get(), picture.pixels.data(), picture.width, picture.height, 0));
-  if (!image || !AddFixedColours(image.get(), few ? exact : kBlackOnly)) {
+  if (!image || !AddFixedColours(image.get(), colours)) {
     error = "cannot hand the picture to libimagequant";
     return false;
   }
