@@ -149,7 +149,7 @@ bool RoundedPalette(const RgbaImage& picture, int speed, liq_palette& rounded) {
   seen[0] = true;
   rounded.count = 1;
   rounded.entries[0] = kBlack;
-  for (unsigned i = 0; i < palette->count; ++i) {
+  for (unsigned i = 0; i < palette->count && rounded.count < kPaletteColours; ++i) {
     uint8_t rgb[3] = {palette->entries[i].r, palette->entries[i].g, palette->entries[i].b};
     uint32_t colour = DacColour(rgb);
     if (seen[colour]) continue;
@@ -181,7 +181,8 @@ bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, floa
   liq_palette colours;
   std::vector<uint8_t> exactIndices;
   bool exact = ExactPalette(picture, colours, exactIndices);
-  if (exact && dither <= 0) {
+  // Black alone leaves nothing to dither, and libimagequant takes at least two colours.
+  if (exact && (dither <= 0 || colours.count == 1)) {
     StoreScreen(colours, exactIndices, placement, screen);
     return true;
   }

@@ -133,5 +133,18 @@ TEST(QuantiseTest, AGreyPictureKeepsItsOwnDacGreys) {
   }
 }
 
+TEST(QuantiseTest, AnAllBlackPictureIsAllColourZeroAtEveryLevel) {
+  for (float dither : {0.0f, 0.35f, 1.0f}) {
+    SCOPED_TRACE(dither);
+    picture::IndexedScreen screen;
+    std::string error;
+    ASSERT_TRUE(picture::ConvertImage(Solid(64, 48, {0, 0, 0}), picture::Fit::kContain, dither,
+                                      screen, error))
+        << error;
+    for (uint8_t index : screen.indices) ASSERT_EQ(index, picture::kBlackIndex);
+    for (uint8_t component : screen.palette) ASSERT_EQ(component, 0);
+  }
+}
+
 }  // namespace
 }  // namespace convert_test
