@@ -9,6 +9,10 @@
 
 namespace picture {
 
+// The least upright size a loaded picture is decoded to for this fit: twice, on each side, the
+// screen pixels that show the part of it the fit uses.
+LeastSize LeastForFit(const LoadedPicture& file, Fit fit);
+
 // An RGBA picture fitted to the screen and quantised; false with a reason on failure.
 bool ConvertImage(const RgbaImage& source, Fit fit, float dither, IndexedScreen& screen,
                   std::string& error);

@@ -129,7 +129,8 @@ bool ReadImage(const Gif& gif, int transparent, RgbaImage& image, std::string& w
   return true;
 }
 
-bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
+// giflib cannot shrink while it decodes: the first frame is decoded whole.
+bool Decode(const FileBytes& file, LeastSize, RgbaImage& image, std::string& why) {
   MemoryReader reader;
   Gif gif = Open(file, reader, why);
   if (!gif) return false;

@@ -1,9 +1,13 @@
 // JPEG through libjpeg-turbo's TurboJPEG API. Warnings count as damage (a file cut short
 // decodes with grey below the cut otherwise), and progressive files are held to a bounded
 // number of scans, so that a small hostile file cannot take minutes. CMYK and YCCK files are
-// decoded as CMYK and turned into RGB here, as TurboJPEG gives no RGB for them.
+// decoded as CMYK and turned into RGB here, as TurboJPEG gives no RGB for them. A photo far
+// larger than the size asked for is decoded scaled, by a half, a quarter or an eighth, in the
+// inverse DCT itself: most of the work of a large photo is never done.
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "codecs/decoders.h"
@@ -20,6 +24,9 @@ struct HandleFree {
 using Handle = std::unique_ptr<void, HandleFree>;
 
 constexpr int kFlags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+
+// The scales tried, smallest first: those with a fast inverse DCT of their own (SIMD natively).
+constexpr tjscalingfactor kScales[] = {{1, 8}, {1, 4}, {1, 2}, {1, 1}};
 
 bool Matches(const FileBytes& file) {
   return photo_limits::FormatOf(file.data(), file.size()) == photo_limits::PhotoFormat::kJpeg;
@@ -68,14 +75,28 @@ void CmykToRgba(RgbaImage& image) {
   }
 }
 
-bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
+// The smallest scale whose size is at least least on both sides; the whole size at the end.
+tjscalingfactor ScaleFor(int width, int height, LeastSize least) {
+  for (tjscalingfactor scale : kScales) {
+    if (TJSCALED(width, scale) >= std::min(least.width, width) &&
+        TJSCALED(height, scale) >= std::min(least.height, height)) {
+      return scale;
+    }
+  }
+  return kScales[std::size(kScales) - 1];
+}
+
+bool Decode(const FileBytes& file, LeastSize least, RgbaImage& image, std::string& why) {
   Handle handle(tjInitDecompress());
   if (!handle) {
     why = "libjpeg-turbo could not start";
     return false;
   }
-  int colourspace = 0;
-  if (!Header(handle.get(), file, image.width, image.height, colourspace, why)) return false;
+  int width = 0, height = 0, colourspace = 0;
+  if (!Header(handle.get(), file, width, height, colourspace, why)) return false;
+  tjscalingfactor scale = ScaleFor(width, height, least);
+  image.width = TJSCALED(width, scale);
+  image.height = TJSCALED(height, scale);
   bool inks = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
   image.pixels.assign(size_t(image.width) * size_t(image.height) * 4, 0);
   if (tjDecompress2(handle.get(), file.data(), static_cast<unsigned long>(file.size()),

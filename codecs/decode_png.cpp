@@ -33,7 +33,8 @@ bool Size(const FileBytes& file, long long& width, long long& height, std::strin
   return true;
 }
 
-bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
+// libpng cannot shrink while it decodes: the picture is decoded whole.
+bool Decode(const FileBytes& file, LeastSize, RgbaImage& image, std::string& why) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) {

@@ -1,9 +1,13 @@
 // WebP through libwebp, straight into the image's own buffer. Of an animation, the first frame
 // is the picture, laid on its canvas by libwebp's animation decoder, as browsers show a still.
+// A still far larger than the size asked for is shrunk by libwebp's own scaler as it is decoded,
+// row by row, so that the whole picture is never held.
+#include <stdint.h>
 #include <string.h>
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "codecs/decoders.h"
@@ -61,19 +65,59 @@ bool DecodeFirstFrame(const FileBytes& file, RgbaImage& image, std::string& why)
   return true;
 }
 
-bool Decode(const FileBytes& file, RgbaImage& image, std::string& why) {
+// The smallest size of the picture's shape that is at least least on both sides, or its own.
+void ScaledSize(int width, int height, LeastSize least, int& scaledWidth, int& scaledHeight) {
+  scaledWidth = width;
+  scaledHeight = height;
+  if (least.width >= width || least.height >= height) return;
+  // Whichever side asks for the larger share of the picture sets the scale.
+  if (int64_t(least.width) * height >= int64_t(least.height) * width) {
+    scaledWidth = least.width;
+    scaledHeight = int((int64_t(height) * least.width + width - 1) / width);
+  } else {
+    scaledHeight = least.height;
+    scaledWidth = int((int64_t(width) * least.height + height - 1) / height);
+  }
+  scaledWidth = std::min(scaledWidth, width);
+  scaledHeight = std::min(scaledHeight, height);
+}
+
+bool DecodeStill(const FileBytes& file, const WebPBitstreamFeatures& features, RgbaImage& image,
+                 std::string& why) {
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config)) {
+    why = "libwebp could not start";
+    return false;
+  }
+  if (image.width != features.width || image.height != features.height) {
+    config.options.use_scaling = 1;
+    config.options.scaled_width = image.width;
+    config.options.scaled_height = image.height;
+  }
+  config.output.colorspace = MODE_RGBA;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = image.pixels.data();
+  config.output.u.RGBA.stride = image.width * 4;
+  config.output.u.RGBA.size = image.pixels.size();
+  VP8StatusCode status = WebPDecode(file.data(), file.size(), &config);
+  WebPFreeDecBuffer(&config.output);
+  if (status == VP8_STATUS_OK) return true;
+  why = "damaged picture data";
+  return false;
+}
+
+bool Decode(const FileBytes& file, LeastSize least, RgbaImage& image, std::string& why) {
   WebPBitstreamFeatures features;
   if (!Features(file, features, why)) return false;
   image.width = features.width;
   image.height = features.height;
+  // libwebp's animation decoder has no scaler: an animation's first frame is decoded whole.
+  if (!features.has_animation) {
+    ScaledSize(features.width, features.height, least, image.width, image.height);
+  }
   image.pixels.assign(size_t(image.width) * size_t(image.height) * 4, 0);
   if (features.has_animation) return DecodeFirstFrame(file, image, why);
-  if (WebPDecodeRGBAInto(file.data(), file.size(), image.pixels.data(), image.pixels.size(),
-                         image.width * 4) != nullptr) {
-    return true;
-  }
-  why = "damaged picture data";
-  return false;
+  return DecodeStill(file, features, image, why);
 }
 
 }  // namespace

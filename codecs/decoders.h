@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/read_picture.h"
 #include "picture/picture.h"
 
 namespace picture {
@@ -21,8 +22,10 @@ struct Decoder {
   bool (*matches)(const FileBytes& file);
   // The size from the header alone; false with the library's reason when it is damaged.
   bool (*size)(const FileBytes& file, long long& width, long long& height, std::string& why);
-  // The whole (first) picture as straight RGBA at the size the header gave; false with a reason.
-  bool (*decode)(const FileBytes& file, RgbaImage& image, std::string& why);
+  // The whole (first) picture as straight RGBA; false with a reason. A decoder that can shrink
+  // while it decodes gives the smallest size its library offers that is still at least least
+  // (as stored, before any turn), never more than the header's size; any other gives that size.
+  bool (*decode)(const FileBytes& file, LeastSize least, RgbaImage& image, std::string& why);
   // The EXIF orientation the file gives its picture, 1 (upright) when it gives none; null for a
   // format that carries none.
   int (*orientation)(const FileBytes& file);

@@ -1,10 +1,17 @@
-// libimagequant builds the palette with black as a fixed colour and posterised to the DAC's
-// 6 bits, so that remapping and dithering see the colours the VGA will really show. Black is
-// then moved to index 0.
+// The palette is settled first, in the colours the VGA will really show: libimagequant picks
+// it from the picture in 8 bits with black as a fixed colour, and each colour is then rounded to
+// the DAC's 6 bits. (Asking libimagequant to posterise to 6 bits itself cost every measure: its
+// remapping then works from a posterised picture.) A picture with no more colours than the
+// palette holds once rounded so (a grey photo has at most 64) gets exactly those instead. Then
+// libimagequant remaps and dithers onto that palette, every colour of it fixed, and black is
+// moved to index 0; undithered, a picture of few colours shows each pixel's own rounded colour.
 #include "codecs/quantise.h"
+
+#include <stdint.h>
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "libimagequant.h"
 
@@ -24,8 +31,6 @@ struct LiqFree {
 template <typename T>
 using LiqPointer = std::unique_ptr<T, LiqFree>;
 
-// The DAC drops the two low bits of each 8-bit component.
-constexpr int kPosterizeBits = 8 - 6;
 constexpr liq_color kBlack = {0, 0, 0, 255};
 
 bool IsBlack(const liq_color& colour) {
@@ -86,6 +91,76 @@ void QuantiseOnThisThread() {
 #endif
 }
 
+// A colour as the DAC shows it, 6 bits a component, as one 18-bit number.
+constexpr uint32_t kDacColours = 1u << 18;
+uint32_t DacColour(const uint8_t* pixel) {
+  return uint32_t(ReduceToDac(pixel[0])) << 12 | uint32_t(ReduceToDac(pixel[1])) << 6 |
+         ReduceToDac(pixel[2]);
+}
+
+// The picture's own DAC colours as the palette, black first, when they fit in it; false when
+// there are more.
+bool ExactPalette(const RgbaImage& picture, liq_palette& palette, std::vector<uint8_t>& indices) {
+  std::vector<int16_t> entry(kDacColours, -1);
+  entry[0] = 0;
+  palette.count = 1;
+  palette.entries[0] = kBlack;
+  indices.resize(size_t(picture.width) * size_t(picture.height));
+  for (size_t i = 0; i < indices.size(); ++i) {
+    uint32_t colour = DacColour(&picture.pixels[i * 4]);
+    if (entry[colour] < 0) {
+      if (palette.count == kPaletteColours) return false;
+      entry[colour] = int16_t(palette.count);
+      palette.entries[palette.count++] = {ExpandDac(uint8_t(colour >> 12)),
+                                          ExpandDac(uint8_t(colour >> 6)),
+                                          ExpandDac(uint8_t(colour)), 255};
+    }
+    indices[i] = uint8_t(entry[colour]);
+  }
+  return true;
+}
+
+// The colours libimagequant must keep in its palette.
+bool AddFixedColours(liq_image* image, const liq_palette& colours) {
+  for (unsigned i = 0; i < colours.count; ++i) {
+    if (liq_image_add_fixed_color(image, colours.entries[i]) != LIQ_OK) return false;
+  }
+  return true;
+}
+
+// libimagequant's palette for the picture in 8 bits, then each colour rounded to the DAC's 6 bits,
+// black first and no colour twice.
+bool RoundedPalette(const RgbaImage& picture, int speed, liq_palette& rounded) {
+  LiqPointer<liq_attr> attr(liq_attr_create());
+  if (!attr || liq_set_max_colors(attr.get(), kPaletteColours) != LIQ_OK ||
+      liq_set_speed(attr.get(), speed) != LIQ_OK) {
+    return false;
+  }
+  LiqPointer<liq_image> image(
+      liq_image_create_rgba(attr.get(), picture.pixels.data(), picture.width, picture.height, 0));
+  liq_result* rawResult = nullptr;
+  if (!image || liq_image_add_fixed_color(image.get(), kBlack) != LIQ_OK ||
+      liq_image_quantize(image.get(), attr.get(), &rawResult) != LIQ_OK) {
+    return false;
+  }
+  LiqPointer<liq_result> result(rawResult);
+  const liq_palette* palette = liq_get_palette(result.get());
+  std::vector<bool> seen(kDacColours, false);
+  seen[0] = true;
+  rounded.count = 1;
+  rounded.entries[0] = kBlack;
+  for (unsigned i = 0; i < palette->count && rounded.count < kPaletteColours; ++i) {
+    uint8_t rgb[3] = {palette->entries[i].r, palette->entries[i].g, palette->entries[i].b};
+    uint32_t colour = DacColour(rgb);
+    if (seen[colour]) continue;
+    seen[colour] = true;
+    rounded.entries[rounded.count++] = {ExpandDac(uint8_t(colour >> 12)),
+                                        ExpandDac(uint8_t(colour >> 6)), ExpandDac(uint8_t(colour)),
+                                        255};
+  }
+  return true;
+}
+
 }  // namespace
 
 bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, float dither,
@@ -103,16 +178,29 @@ bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, floa
     error = "the resized picture does not fit the screen";
     return false;
   }
+  liq_palette colours;
+  std::vector<uint8_t> exactIndices;
+  bool exact = ExactPalette(picture, colours, exactIndices);
+  // Black alone leaves nothing to dither, and libimagequant takes at least two colours.
+  if (exact && (dither <= 0 || colours.count == 1)) {
+    StoreScreen(colours, exactIndices, placement, screen);
+    return true;
+  }
+  if (!exact && !RoundedPalette(picture, speed, colours)) {
+    error = "cannot quantise the picture";
+    return false;
+  }
+  // The palette is settled: libimagequant keeps every colour of it fixed and adds none, and only
+  // remaps and dithers.
   LiqPointer<liq_attr> attr(liq_attr_create());
-  if (!attr || liq_set_max_colors(attr.get(), kPaletteColours) != LIQ_OK ||
-      liq_set_speed(attr.get(), speed) != LIQ_OK ||
-      liq_set_min_posterization(attr.get(), kPosterizeBits) != LIQ_OK) {
+  if (!attr || liq_set_max_colors(attr.get(), int(colours.count)) != LIQ_OK ||
+      liq_set_speed(attr.get(), speed) != LIQ_OK) {
     error = "cannot set up libimagequant";
     return false;
   }
   LiqPointer<liq_image> image(
       liq_image_create_rgba(attr.get(), picture.pixels.data(), picture.width, picture.height, 0));
-  if (!image || liq_image_add_fixed_color(image.get(), kBlack) != LIQ_OK) {
+  if (!image || !AddFixedColours(image.get(), colours)) {
     error = "cannot hand the picture to libimagequant";
     return false;
   }

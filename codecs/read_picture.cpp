@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "codecs/decoders.h"
@@ -110,14 +111,14 @@ bool SizeInRange(long long width, long long height, std::string& why) {
   return why.empty();
 }
 
-// The decoder for the file's bytes, with a size in range; null with the reason.
-const Decoder* MatchedDecoder(const FileBytes& file, std::string& why) {
+// The decoder for the file's bytes, with its size from the header in range; null with the reason.
+const Decoder* MatchedDecoder(const FileBytes& file, long long& width, long long& height,
+                              std::string& why) {
   const Decoder* decoder = FindDecoder(file);
   if (decoder == nullptr) {
     why = photo_limits::FormatRefusal();
     return nullptr;
   }
-  long long width = 0, height = 0;
   if (!decoder->size(file, width, height, why)) {
     why = std::string("its ") + decoder->name + " header is damaged (" + why + ")";
     return nullptr;
@@ -127,16 +128,35 @@ const Decoder* MatchedDecoder(const FileBytes& file, std::string& why) {
 
 bool Matched(LoadedPicture& file, std::string& error) {
   std::string why;
-  file.decoder = MatchedDecoder(file.bytes, why);
-  if (file.decoder != nullptr) return true;
-  error = photo_limits::Refusal(file.name, why);
-  return false;
+  long long width = 0, height = 0;
+  file.decoder = MatchedDecoder(file.bytes, width, height, why);
+  if (file.decoder == nullptr) {
+    error = photo_limits::Refusal(file.name, why);
+    return false;
+  }
+  file.width = int(width);
+  file.height = int(height);
+  if (file.decoder->orientation != nullptr)
+    file.orientation = file.decoder->orientation(file.bytes);
+  return true;
+}
+
+// Whether the decoder kept to the header's size, shrunk no further than least asked for.
+bool SizeAsAsked(const LoadedPicture& file, LeastSize least, const RgbaImage& decoded) {
+  return decoded.width <= file.width && decoded.height <= file.height &&
+         decoded.width >= std::min(least.width, file.width) &&
+         decoded.height >= std::min(least.height, file.height) &&
+         decoded.pixels.size() == size_t(decoded.width) * size_t(decoded.height) * 4;
 }
 
 }  // namespace
 
 bool HasBytesAt(const FileBytes& file, size_t offset, const char* bytes, size_t length) {
   return file.size() >= offset + length && memcmp(file.data() + offset, bytes, length) == 0;
+}
+
+bool SwapsSides(int orientation) {
+  return orientation >= 5 && orientation <= 8;
 }
 
 const char* PictureFormats() {
@@ -163,26 +183,27 @@ bool MatchPicture(const std::string& name, std::vector<uint8_t> bytes, LoadedPic
   return Matched(file, error);
 }
 
-bool DecodePicture(const LoadedPicture& file, RgbaImage& image, std::string& error) {
+bool DecodePicture(const LoadedPicture& file, RgbaImage& image, std::string& error,
+                   LeastSize least) {
   const Decoder* decoder = file.decoder;
   if (decoder == nullptr) {
     error = photo_limits::Refusal(file.name, photo_limits::FormatRefusal());
     return false;
   }
+  if (SwapsSides(file.orientation)) std::swap(least.width, least.height);
   std::string why;
   RgbaImage decoded;
-  if (!decoder->decode(file.bytes, decoded, why)) {
+  if (!decoder->decode(file.bytes, least, decoded, why)) {
     error =
         photo_limits::Refusal(file.name, "its picture data is damaged or cut short (" + why + ")");
     return false;
   }
-  if (!SizeInRange(decoded.width, decoded.height, why) ||
-      decoded.pixels.size() != size_t(decoded.width) * size_t(decoded.height) * 4) {
+  if (!SizeAsAsked(file, least, decoded)) {
     error = photo_limits::Refusal(file.name, "the decoder gave a picture of another size");
     return false;
   }
   image = std::move(decoded);
-  if (decoder->orientation != nullptr) TurnUpright(image, decoder->orientation(file.bytes));
+  TurnUpright(image, file.orientation);
   LayOverBlack(image);
   return true;
 }

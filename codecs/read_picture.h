@@ -2,6 +2,7 @@
 // the library made for it; any other file is refused by its signature before a decoder runs.
 #pragma once
 
+#include <limits.h>
 #include <stdint.h>
 
 #include <string>
@@ -19,7 +20,19 @@ struct LoadedPicture {
   std::string name;  // the file as messages name it
   std::vector<uint8_t> bytes;
   const Decoder* decoder = nullptr;
+  // The size its header gives, as stored, and the EXIF orientation (1 to 8) that turns it.
+  int width = 0, height = 0;
+  int orientation = 1;
 };
+
+// A size in pixels that a picture needs at least. Larger than the picture asks for it whole.
+struct LeastSize {
+  int width = INT_MAX;
+  int height = INT_MAX;
+};
+
+// Whether an orientation turns the picture a quarter, swapping its sides.
+bool SwapsSides(int orientation);
 
 // The formats, for messages: "PNG, JPEG, GIF and WebP".
 const char* PictureFormats();
@@ -34,9 +47,11 @@ bool MatchPicture(const std::string& name, std::vector<uint8_t> bytes, LoadedPic
                   std::string& error);
 
 // Decodes a loaded picture, turned upright as its EXIF orientation says; transparent parts are
-// laid over black, as the show has no transparency. On failure returns false with a one-line
-// reason that names the file.
-bool DecodePicture(const LoadedPicture& file, RgbaImage& image, std::string& error);
+// laid over black, as the show has no transparency. least is the size needed upright: a JPEG or
+// a still WebP is decoded only as large as that, the others whole. On failure returns false with
+// a one-line reason that names the file.
+bool DecodePicture(const LoadedPicture& file, RgbaImage& image, std::string& error,
+                   LeastSize least = {});
 
 // LoadPicture and DecodePicture together.
 bool ReadPicture(const std::string& path, RgbaImage& image, std::string& error);

@@ -42,6 +42,11 @@ bool WriteGif(const std::string& path, const picture::RgbaImage& image, bool int
 // A 1×1 GIF of the colour, built by hand: stb_image_write has no GIF encoder.
 std::vector<uint8_t> OnePixelGif(Rgb colour);
 
+// A TIFF block holding only the orientation tag, big-endian, as cameras write it.
+std::vector<uint8_t> TiffWithOrientation(int orientation);
+// The JPEG with an APP1 EXIF segment giving the orientation, right after its start of image.
+std::vector<uint8_t> WithExifSegment(std::vector<uint8_t> jpeg, int orientation);
+
 using RunResult = ProgramResult;
 
 // Runs korvelin-convert with the arguments in folder, its output streams in files.

@@ -42,26 +42,6 @@ std::vector<uint8_t> BigEndian(uint32_t value) {
   return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
 }
 
-// A TIFF block holding only the orientation tag, big-endian, as cameras write it.
-std::vector<uint8_t> TiffWithOrientation(int orientation) {
-  return {'M',  'M',  0, 42, 0, 0, 0, 8,                                 // header, IFD 0 at 8
-          0,    1,                                                       // one entry
-          0x01, 0x12, 0, 3,  0, 0, 0, 1, 0, uint8_t(orientation), 0, 0,  // orientation, SHORT
-          0,    0,    0, 0};                                             // no next IFD
-}
-
-// The JPEG with an APP1 EXIF segment put right after its start of image.
-std::vector<uint8_t> WithExifSegment(std::vector<uint8_t> jpeg, int orientation) {
-  std::vector<uint8_t> segment = {'E', 'x', 'i', 'f', 0, 0};
-  std::vector<uint8_t> tiff = TiffWithOrientation(orientation);
-  segment.insert(segment.end(), tiff.begin(), tiff.end());
-  size_t length = segment.size() + 2;
-  std::vector<uint8_t> marker = {0xff, 0xe1, uint8_t(length >> 8), uint8_t(length)};
-  segment.insert(segment.begin(), marker.begin(), marker.end());
-  jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
-  return jpeg;
-}
-
 // The PNG with an eXIf chunk put right after its IHDR.
 std::vector<uint8_t> WithExifChunk(std::vector<uint8_t> png, int orientation) {
   std::vector<uint8_t> body = {'e', 'X', 'I', 'f'};

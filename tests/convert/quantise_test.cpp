@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -97,6 +98,52 @@ TEST(QuantiseTest, DitheringBringsAreasCloserToThePicture) {
   ASSERT_TRUE(picture::ConvertImage(gradient, picture::Fit::kStretch, 1.0f, dithered, error));
   double plainError = BlockError(gradient, plain), ditheredError = BlockError(gradient, dithered);
   EXPECT_LT(ditheredError, plainError * 0.75) << plainError << " " << ditheredError;
+}
+
+// A grey picture, as a grey photo is, with at most 64 greys once rounded to the DAC's 6 bits:
+// undithered each pixel shows its own grey so rounded, and dithered the palette holds those
+// greys and no other colour.
+TEST(QuantiseTest, AGreyPictureKeepsItsOwnDacGreys) {
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> grain(-6, 6);
+  picture::RgbaImage image = Solid(kScreenWidth, kScreenHeight, {0, 0, 0});
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      uint8_t grey = uint8_t(std::clamp(x * 255 / 319 + grain(random), 0, 255));
+      FillRect(image, x, y, 1, 1, {grey, grey, grey});
+    }
+  }
+  picture::IndexedScreen plain, dithered;
+  std::string error;
+  ASSERT_TRUE(picture::ConvertImage(image, picture::Fit::kStretch, 0.0f, plain, error));
+  ASSERT_TRUE(picture::ConvertImage(image, picture::Fit::kStretch, 1.0f, dithered, error));
+  bool greys[picture::kDacMax + 1] = {};
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      uint8_t want = picture::ReduceToDac(image.Pixel(x, y)[0]);
+      greys[want] = true;
+      const uint8_t* shown = &plain.palette[plain.indices[y * kScreenWidth + x] * 3];
+      ASSERT_TRUE(shown[0] == want && shown[1] == want && shown[2] == want) << x << "," << y;
+    }
+  }
+  for (uint8_t index : dithered.indices) {
+    const uint8_t* shown = &dithered.palette[index * 3];
+    ASSERT_TRUE(shown[0] == shown[1] && shown[1] == shown[2] && greys[shown[0]])
+        << int(shown[0]) << "," << int(shown[1]) << "," << int(shown[2]);
+  }
+}
+
+TEST(QuantiseTest, AnAllBlackPictureIsAllColourZeroAtEveryLevel) {
+  for (float dither : {0.0f, 0.35f, 1.0f}) {
+    SCOPED_TRACE(dither);
+    picture::IndexedScreen screen;
+    std::string error;
+    ASSERT_TRUE(picture::ConvertImage(Solid(64, 48, {0, 0, 0}), picture::Fit::kContain, dither,
+                                      screen, error))
+        << error;
+    for (uint8_t index : screen.indices) ASSERT_EQ(index, picture::kBlackIndex);
+    for (uint8_t component : screen.palette) ASSERT_EQ(component, 0);
+  }
 }
 
 }  // namespace

@@ -209,17 +209,27 @@ const kPalettePng = png(48, 32, 8, 3, rampRows((x, y) => Buffer.from([(x + y) % 
   pngChunk('tRNS', Buffer.from([255, 255, 255, 255, 255, 255, 128, 0]))]);
 
 // A photo-like JPEG from ImageMagick (the tests' setup installs it), in RGB or CMYK.
-function magickJpeg(colourspace) {
+// A plasma picture from ImageMagick, 400x300 or enlarged to size, in the colour space and format.
+function magickPhoto(colourspace, { size = '400x300', format = 'jpeg' } = {}) {
   const made = spawnSync('convert', ['-size', '400x300', 'plasma:fractal', '-seed', '7',
-    '-colorspace', colourspace, 'jpeg:-'], { maxBuffer: 1 << 24 });
+    '-resize', `${size}!`, '-colorspace', colourspace, `${format}:-`], { maxBuffer: 1 << 26 });
   assert.equal(made.status, 0, `ImageMagick's convert: ${made.stderr}`);
   return made.stdout;
 }
 
 test('the page\'s pair is korvelin-convert\'s, byte for byte, for each kind of photo and fit', kLimit, async () => {
   const photos = [
-    { name: 'photo.jpg', type: 'image/jpeg', bytes: magickJpeg('sRGB') },
-    { name: 'inks.jpg', type: 'image/jpeg', bytes: magickJpeg('CMYK') },
+    { name: 'photo.jpg', type: 'image/jpeg', bytes: magickPhoto('sRGB') },
+    { name: 'inks.jpg', type: 'image/jpeg', bytes: magickPhoto('CMYK') },
+    // Large enough to be decoded scaled: by a quarter at each fit; the turned one whole for cover
+    // and stretch, by a quarter for contain; the still WebP shrunk by libwebp as it decodes.
+    { name: 'large.jpg', type: 'image/jpeg', bytes: magickPhoto('sRGB', { size: '2600x1950' }) },
+    { name: 'large-inks.jpg', type: 'image/jpeg',
+      bytes: magickPhoto('CMYK', { size: '2600x1950' }) },
+    { name: 'large-turned.jpg', type: 'image/jpeg',
+      bytes: withExif(magickPhoto('sRGB', { size: '3000x1200' }), 'image/jpeg', 6) },
+    { name: 'large.webp', type: 'image/webp',
+      bytes: magickPhoto('sRGB', { size: '2600x1950', format: 'webp' }) },
     { name: 'deep.png', type: 'image/png', bytes: kGrey16Png },
     { name: 'grey.png', type: 'image/png', bytes: kGreyPng },
     { name: 'palette.png', type: 'image/png', bytes: kPalettePng },
