@@ -9,6 +9,14 @@ PictureTurns::PictureTurns(std::function<void(const std::string&)> say, DriveFil
   StartSearch();
 }
 
+void PictureTurns::Begin(std::vector<std::string> pictures, size_t present) {
+  list_ = std::move(pictures);
+  present_ = present < list_.size() ? list_[present] : std::string();
+  presentIndex_ = present < list_.size() ? present : SIZE_MAX;
+  showsFallback_ = false;
+  StartSearch();
+}
+
 void PictureTurns::StartSearch() {
   readyFound_ = false;
   noneReadable_ = false;

@@ -39,6 +39,10 @@ class PictureTurns {
   // while none of the pictures can be read.
   explicit PictureTurns(std::function<void(const std::string&)> say, DriveFiles fallback = {});
 
+  // For a front end that has made and shown the first picture itself: the pictures as listed,
+  // and which of them shows; the search for the next begins after it.
+  void Begin(std::vector<std::string> pictures, size_t present);
+
   Task Pending() const { return task_; }
   // The picture to make, while Pending() is kMake.
   const std::string& Wanted() const { return list_[at_]; }

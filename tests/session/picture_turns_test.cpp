@@ -144,6 +144,13 @@ TEST(PictureTurns, AFolderThatCannotBeListedIsNamedOnceForAsLongAsItLasts) {
                                "cannot read the folder /f: Input/output error"}));
 }
 
+TEST(PictureTurns, BegunWithTheFirstAlreadyShownTheNextIsTheOneAfterIt) {
+  World world({"a", "b", "c"});
+  PictureTurns turns = world.Rule();
+  turns.Begin(world.listing, 0);
+  EXPECT_EQ(world.Turns(turns, 3), (Shown{"b", "c", "a"}));
+}
+
 TEST(PictureTurns, TheTurnoverHoldsUntilTheNextIsMade) {
   World world({"a", "b"});
   PictureTurns turns = world.Rule();
