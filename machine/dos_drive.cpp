@@ -36,16 +36,16 @@ const DosDrive::MemoryFile* DosDrive::FindInMemory(const char* name) const {
   return nullptr;
 }
 
-std::string DosDrive::FindName(const char* name) const {
-  std::string exact = folder_ + "/" + name;
+std::string DosDrive::FindIn(const std::string& folder, const char* name) {
+  std::string exact = folder + "/" + name;
   struct stat info;
   if (stat(exact.c_str(), &info) == 0) return exact;
-  DIR* dir = opendir(folder_.c_str());
+  DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return exact;
   std::string found = exact;
   while (dirent* entry = readdir(dir)) {
     if (strcasecmp(entry->d_name, name) == 0) {
-      found = folder_ + "/" + entry->d_name;
+      found = folder + "/" + entry->d_name;
       break;
     }
   }
@@ -55,7 +55,7 @@ std::string DosDrive::FindName(const char* name) const {
 
 int DosDrive::OpenInFolder(const char* name) const {
   // Non-blocking, so that opening a FIFO returns at once; it is then refused as not regular.
-  int descriptor = open(FindName(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int descriptor = open(FindIn(folder_, name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return -1;
   struct stat info;
   if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -20,6 +20,10 @@ class DosDrive {
   // no file is open.
   void AddFile(std::string name, std::vector<uint8_t> bytes);
 
+  // The host path of the file name in folder, matched as the drive matches it: the exact name,
+  // or else the first entry equal to it without regard to case; the exact path when none is.
+  static std::string FindIn(const std::string& folder, const char* name);
+
   // A handle, or -1 when no regular file of that name can be opened for reading.
   int16_t Open(const char* name);
   // Reads up to count bytes; a short file leaves the rest of the buffer as it was.
@@ -42,7 +46,6 @@ class DosDrive {
   static constexpr int kFirstHandle = 5;  // 0..4 are DOS's standard devices
   Slot* Find(int16_t handle);
   const MemoryFile* FindInMemory(const char* name) const;
-  std::string FindName(const char* name) const;
   int OpenInFolder(const char* name) const;
 
   std::string folder_;

@@ -25,7 +25,7 @@ void RunOrExit(const std::function<void()>& work, int exitCode, const std::strin
   });
   bool finished = Wait(done[0], POLLIN);
   if (!finished) {
-    fprintf(stderr, "%s\n", message.c_str());
+    if (!message.empty()) fprintf(stderr, "%s\n", message.c_str());
     // Nothing of the work is kept, and its thread may be blocked where it cannot be woken.
     _exit(exitCode);
   }

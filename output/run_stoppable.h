@@ -9,8 +9,9 @@
 namespace stop {
 
 // Runs work on a thread of its own and returns when it is done; when a stop signal comes first,
-// prints message on standard error and ends the program at once with exitCode, the work left
-// where it was. Only for work with nothing to undo: no output open, no child started.
+// prints message (when not empty) on standard error and ends the program at once with exitCode,
+// the work left where it was. Only for work with nothing to undo: no output open, no child
+// started.
 void RunOrExit(const std::function<void()>& work, int exitCode, const std::string& message);
 
 }  // namespace stop

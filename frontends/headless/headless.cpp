@@ -13,7 +13,8 @@ std::string AtRetrace(const ShowSession& session) {
   return ", at retrace " + std::to_string(session.Retraces());
 }
 
-// The run as it goes without a user: a stop signal, or a wait for a key, ends it.
+// The run as it goes without a user: a stop signal, or a wait for a key, ends it. While the
+// machine holds for the next picture, no retrace passes: it looks again a moment later.
 void RunWithoutUser(ShowSession& session, ProgressLine& progress) {
   SessionEvent event = session.RunUntil(UINT64_MAX, [&session, &progress] {
     progress.Update(session.Retraces());
@@ -24,6 +25,10 @@ void RunWithoutUser(ShowSession& session, ProgressLine& progress) {
   } else if (event == SessionEvent::kNoKeyLeft) {
     session.EndRun(kExitBadUse,
                    "the show waits for a key and no --key-at gives one" + AtRetrace(session));
+  } else if (event == SessionEvent::kHeld) {
+    constexpr int kLookAgainMs = 5;
+    bool timedOut = false;
+    stop::Wait(nullptr, 0, kLookAgainMs, &timedOut);
   }
 }
 

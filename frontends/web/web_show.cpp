@@ -7,6 +7,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "display/frame_colours.h"
@@ -16,6 +18,7 @@
 #include "frontends/web/page_schedule.h"
 #include "machine/pc.h"
 #include "machine/retrace_grid.h"
+#include "session/picture_turns.h"
 #include "session/show_session.h"
 #include "show/key_checks.h"
 #include "show/show.h"
@@ -33,13 +36,15 @@ struct WebShow {
     });
   }
 
-  // Pictures in turn: each turnover waits until the page has given the next picture's files.
-  void ShowInTurn() {
+  // Pictures in turn by the rule the native program follows, the page's pictures named by their
+  // places, the first one showing: each turnover waits until the rule has the next one's files.
+  void ShowInTurn(int count) {
+    turns.emplace([this](const std::string&) { named = true; });
+    std::vector<std::string> places;
+    for (int at = 0; at < count; ++at) places.push_back(std::to_string(at));
+    turns->Begin(std::move(places), 0);
     pc.SetTurnover(KeyChecksThroughTurns(kDefaultTurns), [this](DosDrive& drive) {
-      if (!nextGiven) return false;
-      for (auto& [name, bytes] : nextFiles) drive.AddFile(std::move(name), std::move(bytes));
-      nextFiles.clear();
-      nextGiven = false;
+      if (!turns->GiveNext(drive)) return false;
       pictureStart = pc.Retraces();
       ++turnovers;
       return true;
@@ -49,8 +54,9 @@ struct WebShow {
   // The drive holds only the files the page gives it: the module has no file system.
   Pc pc{RunShow, ""};
   ShowSession session;
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> nextFiles;
-  bool nextGiven = false;
+  std::optional<PictureTurns> turns;
+  DriveFiles nextFiles;  // the wanted picture's files, as the page gives them
+  bool named = false;    // the rule named the last failure: the page says so
   uint64_t turnovers = 0;
   uint64_t pictureStart = 0;  // the retrace before the present picture's first
 };
@@ -102,23 +108,55 @@ EMSCRIPTEN_KEEPALIVE void korvelin_add_file(const char* name, const uint8_t* byt
   show->pc.drive().AddFile(name, std::vector<uint8_t>(bytes, bytes + length));
 }
 
-// Several pictures in turn for the session begun last: after kDefaultTurns turns of each, the
-// next one's files, given by korvelin_add_next_file and korvelin_give_next; until they are, the
-// machine holds (the state "holding"), so the show never runs ahead of the page.
-EMSCRIPTEN_KEEPALIVE void korvelin_show_in_turn() {
-  if (show) show->ShowInTurn();
+// Several pictures in turn for the session begun last, count of them, the first showing: after
+// kDefaultTurns turns of each, the next one that the page could make; until it has, the machine
+// holds (the state "holding"), so the show never runs ahead of the page. The page does what the
+// rule asks (korvelin_turns_task): list its pictures, or make the files of one of them.
+EMSCRIPTEN_KEEPALIVE void korvelin_show_in_turn(int count) {
+  if (show && count > 1) show->ShowInTurn(count);
+}
+// 0 nothing, 1 list the pictures (korvelin_turns_listed), 2 make the files of picture
+// korvelin_turns_wanted (korvelin_add_next_file and korvelin_turns_made, or
+// korvelin_turns_failed).
+EMSCRIPTEN_KEEPALIVE int korvelin_turns_task() {
+  return show && show->turns ? static_cast<int>(show->turns->Pending()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE int korvelin_turns_wanted() {
+  if (!show || !show->turns || show->turns->Pending() != PictureTurns::Task::kMake) return -1;
+  return atoi(show->turns->Wanted().c_str());
+}
+EMSCRIPTEN_KEEPALIVE void korvelin_turns_listed() {
+  if (!show || !show->turns || show->turns->Pending() != PictureTurns::Task::kList) return;
+  std::vector<std::string> places;
+  for (size_t at = 0; at < show->turns->Count(); ++at) places.push_back(std::to_string(at));
+  show->turns->Listed(std::move(places), {});
 }
 EMSCRIPTEN_KEEPALIVE void korvelin_add_next_file(const char* name, const uint8_t* bytes,
                                                  int length) {
   if (!show || name == nullptr || length < 0 || (bytes == nullptr && length > 0)) return;
   show->nextFiles.emplace_back(name, std::vector<uint8_t>(bytes, bytes + length));
 }
-EMSCRIPTEN_KEEPALIVE void korvelin_give_next() {
-  if (show) show->nextGiven = true;
+EMSCRIPTEN_KEEPALIVE void korvelin_turns_made() {
+  if (!show || !show->turns) return;
+  show->turns->Made(std::move(show->nextFiles));
+  show->nextFiles.clear();
 }
-// 1 when the next picture's files have been given and no turnover has taken them yet.
-EMSCRIPTEN_KEEPALIVE int korvelin_next_given() {
-  return show && show->nextGiven;
+// Why the wanted picture cannot be made; 1 when the page is to say so: once for as long as it
+// fails.
+EMSCRIPTEN_KEEPALIVE int korvelin_turns_failed(const char* reason) {
+  if (!show || !show->turns || reason == nullptr) return 0;
+  show->named = false;
+  show->turns->Failed(reason);
+  return show->named;
+}
+// 1 when the next turnover can go on: the rule has what comes next, and asks nothing.
+EMSCRIPTEN_KEEPALIVE int korvelin_next_ready() {
+  return show && show->turns && show->turns->Pending() == PictureTurns::Task::kNone;
+}
+// The picture that shows, from 0.
+EMSCRIPTEN_KEEPALIVE int korvelin_picture_index() {
+  if (!show || !show->turns || show->turns->PresentIndex() == SIZE_MAX) return 0;
+  return static_cast<int>(show->turns->PresentIndex());
 }
 // How many turnovers the session has made, and the retrace before the present picture's first.
 EMSCRIPTEN_KEEPALIVE double korvelin_turnovers() {

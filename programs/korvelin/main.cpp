@@ -127,20 +127,17 @@ int Reported(const ShowSession& session, int code) {
 std::vector<std::string> PicturesRead(const Options& options, const PictureList* list) {
   std::vector<std::string> pictures = options.pictures;
   if (list != nullptr) {
-    for (const ListedPicture& picture : list->Pictures()) pictures.push_back(picture.path);
+    for (const std::string& picture : list->Pictures()) pictures.push_back(picture);
   }
   return pictures;
 }
 
-// Several pictures: each one's show ends after its turns, and the next one's files are put on
-// the drive for the show's fresh start.
+// Pictures in turn: each one's show ends after its turns, and the next one's files are put on
+// the drive for the show's fresh start; until they are made the machine holds, and the front
+// end goes on drawing and reading its events.
 void ShowInTurn(Pc& pc, PictureList& list, uint64_t turns) {
-  if (list.Size() < 2) return;
-  pc.SetTurnover(KeyChecksThroughTurns(turns), [&list](DosDrive& drive) {
-    ShowFiles next;
-    if (list.Next(next)) PutOnDrive(next, drive);
-    return true;  // Next waits for the conversion
-  });
+  pc.SetTurnover(KeyChecksThroughTurns(turns),
+                 [&list](DosDrive& drive) { return list.GiveNext(drive); });
 }
 
 }  // namespace

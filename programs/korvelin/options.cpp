@@ -161,15 +161,17 @@ std::string UsageText() {
          "  --dither LEVEL      with a photo: dither 0 (none) to 1 (full), default " +
          command_line::DecimalText(picture::kDefaultDither) +
          "\n"
-         "  --picture FOLDER    show the KORVELIN.PAL and KORVELIN.BIN in FOLDER, or, without\n"
-         "                      them, the photos in FOLDER in the order of their names\n"
+         "  --picture FOLDER    show the KORVELIN.PAL and KORVELIN.BIN in FOLDER (their names\n"
+         "                      in any case), or, without them, the photos in FOLDER in the\n"
+         "                      order of their names, listed again at each pass\n"
          "  --turns N           with several pictures (--picture given more than once, or a\n"
          "                      folder of photos): each one in turn, its opening and N turns\n"
          "                      of the stretch cycle (1 to " +
          to_string(kMaxTurns) + ", default " + to_string(kDefaultTurns) +
          "), then a fade to\n"
          "                      black and the next; after the last, the first again. One that\n"
-         "                      cannot be read is named and skipped\n"
+         "                      cannot be read is named with the reason, skipped this turn\n"
+         "                      and tried again at its next\n"
          "  --sample            show the sample picture that comes with the program\n"
          "  --headless          no window; virtual time, as fast as the machine allows\n"
          "  --scale N           window size 320N x 240N at the start (1 to " +
@@ -179,11 +181,13 @@ std::string UsageText() {
          "  --fullscreen        start in full screen\n"
          "  --window-id ID      as a screensaver: draw into the X11 window ID (decimal or 0x\n"
          "                      hexadecimal) at its size; keys and the pointer are left to\n"
-         "                      its owner, and SIGTERM or SIGINT ends the show at once with\n"
-         "                      exit code 0; $XSCREENSAVER_WINDOW does the same\n"
+         "                      its owner, and SIGTERM, SIGINT, SIGHUP or SIGQUIT ends it at\n"
+         "                      any moment (a conversion too) with exit code 0 and no\n"
+         "                      message; $XSCREENSAVER_WINDOW does the same\n"
          "  --root              the same in the root window, or in $XSCREENSAVER_WINDOW\n"
          "                      when it is set; without --picture and without the show's\n"
-         "                      files here, both show the sample picture\n"
+         "                      files here, or while none of its pictures can be read, both\n"
+         "                      show the sample picture\n"
          "  --key-at N          a keystroke arrives as retrace N begins (0: before start-up);\n"
          "                      may be repeated\n"
          "  --capture FILE      write a raw record per retrace: 1 byte video mode, " +

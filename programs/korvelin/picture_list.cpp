@@ -1,34 +1,46 @@
-// The pictures in turn, and the one background conversion that makes the next one ready.
+// The pictures in turn: the listing of the arguments, the making of one picture's files, and the
+// one thread that does what the rule asks for, one task at a time.
 #include "programs/korvelin/picture_list.h"
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 
 #include "command_line/exit_codes.h"
-#include "output/stop_signals.h"
 #include "picture/photo_limits.h"
 #include "picture/screen.h"
+#include "programs/korvelin/show_files.h"
 #include "show/data_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Up to size bytes of a regular file (never a FIFO or a device, which could block); false when
-// it cannot be opened as one.
-bool ReadStart(const std::string& path, std::vector<uint8_t>& bytes, size_t size) {
+enum class Start : uint8_t { kRead, kNotRegular, kCannotOpen };
+
+// Up to size bytes of a regular file (never a FIFO or a device, which could block); why it
+// cannot be opened in error.
+Start ReadStart(const std::string& path, std::vector<uint8_t>& bytes, size_t size,
+                std::string& error) {
+  bytes.clear();
   int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return false;
+  if (descriptor < 0) {
+    error = "cannot read " + path + ": " + strerror(errno);
+    return Start::kCannotOpen;
+  }
   struct stat info;
   bool regular = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
   bytes.assign(size, 0);
@@ -41,18 +53,13 @@ bool ReadStart(const std::string& path, std::vector<uint8_t>& bytes, size_t size
   }
   close(descriptor);
   bytes.resize(got);
-  return regular;
+  if (!regular) error = "cannot read " + path + ": not a regular file";
+  return regular ? Start::kRead : Start::kNotRegular;
 }
 
-bool IsPhoto(const fs::path& path) {
-  std::vector<uint8_t> start;
-  return ReadStart(path.string(), start, photo_limits::kSignatureBytes) &&
-         photo_limits::FormatOf(start.data(), start.size()) != photo_limits::PhotoFormat::kNone;
-}
-
-// A folder's photos by name, hidden files left out.
-bool ListFolder(const std::string& folder, std::vector<ListedPicture>& pictures,
-                std::vector<std::string>& skipped) {
+// A folder's photos by name, hidden files and what is no photo left out; a file that cannot be
+// opened is named.
+void ListFolder(const std::string& folder, Listing& listing) {
   std::error_code error;
   std::vector<fs::path> names;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -60,159 +67,170 @@ bool ListFolder(const std::string& folder, std::vector<ListedPicture>& pictures,
     if (path.filename().string().front() != '.') names.push_back(path);
   }
   if (error) {
-    skipped.push_back("cannot read the folder " + folder + ": " + error.message());
-    return false;
+    listing.unreadable.push_back(
+        {folder, "cannot read the folder " + folder + ": " + error.message()});
+    return;
   }
   std::sort(names.begin(), names.end(),
             [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
-  size_t before = pictures.size();
+  size_t before = listing.pictures.size();
   for (const fs::path& path : names) {
-    if (IsPhoto(path)) pictures.push_back({path.string(), false});
+    std::vector<uint8_t> start;
+    std::string why;
+    Start read = ReadStart(path.string(), start, photo_limits::kSignatureBytes, why);
+    if (read == Start::kCannotOpen) listing.unreadable.push_back({path.string(), why});
+    if (read != Start::kRead) continue;
+    if (photo_limits::FormatOf(start.data(), start.size()) == photo_limits::PhotoFormat::kNone)
+      continue;
+    listing.pictures.push_back(path.string());
+    listing.fromFolders.push_back(path.string());
   }
-  if (pictures.size() == before) skipped.push_back("no photos in " + folder);
-  return true;
+  if (listing.pictures.size() == before) {
+    listing.unreadable.push_back({folder, "no photos in " + folder});
+  }
 }
 
-// One of the show's files read whole into memory, as long as the show reads it; a short one is
-// filled with zeros, as the show's own memory is at its start.
-bool ReadShowFile(const std::string& folder, const char* name, size_t size,
-                  std::vector<uint8_t>& bytes, std::string& error) {
-  std::string path = folder + "/" + name;
-  if (!ReadStart(path, bytes, size)) {
-    error = "cannot read " + path;
-    return false;
-  }
+// One of the show's files read whole into memory, as long as the show reads it, found as the
+// drive finds it; a short one is filled with zeros, as the show's own memory is at its start.
+bool ReadShowFile(const std::string& folder, const char* name, size_t size, DriveFiles& files,
+                  std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (ReadStart(DosDrive::FindIn(folder, name), bytes, size, error) != Start::kRead) return false;
   bytes.resize(size, 0);
+  files.emplace_back(name, std::move(bytes));
   return true;
 }
 
 }  // namespace
 
-std::vector<ListedPicture> ListPictures(const std::vector<std::string>& arguments,
-                                        std::vector<std::string>& skipped) {
-  std::vector<ListedPicture> pictures;
+Listing ListPictures(const std::vector<std::string>& arguments) {
+  Listing listing;
   for (const std::string& argument : arguments) {
     std::error_code error;
-    if (!fs::is_directory(argument, error)) {
-      pictures.push_back({argument, false});
-    } else if (HasShowFiles(argument)) {
-      pictures.push_back({argument, true});
+    if (!fs::is_directory(argument, error) || HasShowFiles(argument)) {
+      listing.pictures.push_back(argument);
     } else {
-      ListFolder(argument, pictures, skipped);
+      ListFolder(argument, listing);
     }
   }
-  return pictures;
+  return listing;
 }
 
-int MakeShowFiles(const ListedPicture& picture, const Options& options, ShowFiles& files,
+int MakeShowFiles(const std::string& picture, const Options& options, DriveFiles& files,
                   std::string& error) {
-  if (!picture.showFolder) return ConvertPhoto(picture.path, options, files, error);
-  bool read =
-      ReadShowFile(picture.path, kPaletteFile, picture::kPaletteBytes, files.palette, error) &&
-      ReadShowFile(picture.path, kPictureFile, picture::kScreenBytes, files.picture, error);
-  return read ? 0 : kExitNoPicture;
+  files.clear();
+  std::error_code isFolder;
+  if (fs::is_directory(picture, isFolder)) {
+    bool read = ReadShowFile(picture, kPaletteFile, picture::kPaletteBytes, files, error) &&
+                ReadShowFile(picture, kPictureFile, picture::kScreenBytes, files, error);
+    return read ? 0 : kExitNoPicture;
+  }
+  return ConvertPhoto(picture, options, files, error);
 }
 
-// What the background conversion hands back, guarded by its mutex.
-struct PictureList::Made {
+// What the list and its thread share, guarded by mutex.
+struct PictureList::Shared {
+  Shared(const Options& o, Listing first, DriveFiles fallback)
+      : turns([](const std::string& text) { fprintf(stderr, "korvelin: %s\n", text.c_str()); },
+              std::move(fallback)),
+        options(o),
+        firstListing(std::move(first)) {}
+
+  // The thread: each task the rule asks for, done without the lock.
+  void Work();
+  void List(std::unique_lock<std::mutex>& lock);
+  void Make(std::unique_lock<std::mutex>& lock);
+
   std::mutex mutex;
-  std::condition_variable doneChanged;
-  bool done = false;
-  size_t index = 0;
-  int code = 0;
-  std::string error;
-  ShowFiles files;
+  std::condition_variable changed;
+  PictureTurns turns;
+  const Options options;
+  std::optional<Listing> firstListing;  // the answer to the first listing, made at the start
+  std::set<std::string> fromFolders;
+  // The files of each picture that is no regular file (a FIFO, /dev/stdin): it can be read only
+  // once, so its files are kept from its first turn.
+  std::map<std::string, DriveFiles> kept;
+  int firstFailure = 0;
+  bool quit = false;
 };
 
-PictureList::PictureList(std::vector<ListedPicture> pictures, const Options& options)
-    : pictures_(std::move(pictures)),
-      options_(options),
-      failed_(pictures_.size(), false),
-      kept_(pictures_.size()) {}
-
-PictureList::~PictureList() = default;
-
-int PictureList::First(ShowFiles& files) {
-  int firstFailure = 0;
-  for (size_t i = 0; i < pictures_.size(); ++i) {
-    std::string error;
-    int code = MakeShowFiles(pictures_[i], options_, files, error);
-    if (code == 0) {
-      present_ = i;
-      Keep(i, files);
-      StartMaking(After(i));
-      return 0;
+void PictureList::Shared::Work() {
+  std::unique_lock<std::mutex> lock(mutex);
+  for (;;) {
+    changed.wait(lock, [this] { return quit || turns.Pending() != PictureTurns::Task::kNone; });
+    if (quit) return;
+    if (turns.Pending() == PictureTurns::Task::kList) {
+      List(lock);
+    } else {
+      Make(lock);
     }
-    fprintf(stderr, "korvelin: %s\n", error.c_str());
-    failed_[i] = true;
-    if (firstFailure == 0) firstFailure = code;
+    changed.notify_all();
   }
-  return firstFailure;
 }
 
-bool PictureList::Next(ShowFiles& files) {
-  while (making_ != nullptr) {
-    std::shared_ptr<Made> made = making_;
-    std::unique_lock<std::mutex> lock(made->mutex);
-    while (!made->done) {
-      made->doneChanged.wait_for(lock, std::chrono::milliseconds(20));
-      if (stop::Requested()) return false;
-    }
-    size_t index = made->index;
-    if (made->code == 0) {
-      files = std::move(made->files);
-      present_ = index;
-      Keep(index, files);
-      lock.unlock();
-      StartMaking(After(index));
-      return true;
-    }
-    fprintf(stderr, "korvelin: %s\n", made->error.c_str());
-    failed_[index] = true;
+void PictureList::Shared::List(std::unique_lock<std::mutex>& lock) {
+  Listing listing;
+  if (firstListing) {
+    listing = std::move(*firstListing);
+    firstListing.reset();
+  } else {
     lock.unlock();
-    StartMaking(After(index));
+    listing = ListPictures(options.pictures);
+    lock.lock();
   }
-  return false;
+  fromFolders = std::set<std::string>(listing.fromFolders.begin(), listing.fromFolders.end());
+  turns.Listed(std::move(listing.pictures), listing.unreadable);
 }
 
-size_t PictureList::After(size_t index) const {
-  for (size_t step = 1; step <= pictures_.size(); ++step) {
-    size_t next = (index + step) % pictures_.size();
-    if (next == present_ || !failed_[next]) return next;
+void PictureList::Shared::Make(std::unique_lock<std::mutex>& lock) {
+  std::string picture = turns.Wanted();
+  auto found = kept.find(picture);
+  if (found != kept.end()) return turns.Made(found->second);
+  bool inFolder = fromFolders.count(picture) > 0;
+  lock.unlock();
+  DriveFiles files;
+  std::string error;
+  std::error_code exists;
+  int code = inFolder && !fs::exists(picture, exists)
+                 ? kExitNoPicture  // gone from its folder since the listing: no word
+                 : MakeShowFiles(picture, options, files, error);
+  std::error_code regular;
+  bool once =
+      code == 0 && !fs::is_regular_file(picture, regular) && !fs::is_directory(picture, regular);
+  lock.lock();
+  if (code != 0) {
+    if (firstFailure == 0) firstFailure = code;
+    return turns.Failed(error);
   }
-  return present_;
+  if (once) kept[picture] = files;
+  turns.Made(std::move(files));
 }
 
-void PictureList::Keep(size_t index, const ShowFiles& files) {
-  std::error_code error;
-  if (kept_[index] == nullptr && !fs::is_regular_file(pictures_[index].path, error) &&
-      !pictures_[index].showFolder) {
-    kept_[index] = std::make_shared<const ShowFiles>(files);
-  }
+PictureList::PictureList(const Options& options, Listing first, DriveFiles fallback)
+    : shared_(std::make_shared<Shared>(options, first, std::move(fallback))),
+      pictures_(std::move(first.pictures)) {
+  std::thread([shared = shared_] { shared->Work(); }).detach();
 }
 
-void PictureList::StartMaking(size_t index) {
-  if (index == present_) {
-    making_ = nullptr;  // no other picture is left: the present one's files stay on the drive
-    return;
-  }
-  auto made = std::make_shared<Made>();
-  made->index = index;
-  making_ = made;
-  if (kept_[index] != nullptr) {
-    made->files = *kept_[index];
-    made->done = true;
-    return;
-  }
-  std::thread([made, picture = pictures_[index], options = options_] {
-    ShowFiles files;
-    std::string error;
-    int code = MakeShowFiles(picture, options, files, error);
-    std::lock_guard<std::mutex> lock(made->mutex);
-    made->code = code;
-    made->error = std::move(error);
-    made->files = std::move(files);
-    made->done = true;
-    made->doneChanged.notify_all();
-  }).detach();
+PictureList::~PictureList() {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  shared_->quit = true;
+  shared_->changed.notify_all();
+}
+
+int PictureList::First(DriveFiles& files) {
+  std::unique_lock<std::mutex> lock(shared_->mutex);
+  shared_->changed.wait(lock,
+                        [this] { return shared_->turns.Pending() == PictureTurns::Task::kNone; });
+  PictureTurns::Turn turn = shared_->turns.Next(files);
+  shared_->changed.notify_all();
+  if (turn == PictureTurns::Turn::kNew) return 0;
+  return shared_->firstFailure != 0 ? shared_->firstFailure : kExitNoPicture;
+}
+
+bool PictureList::GiveNext(DosDrive& drive) {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  bool given = shared_->turns.GiveNext(drive);
+  if (given) shared_->changed.notify_all();
+  return given;
 }

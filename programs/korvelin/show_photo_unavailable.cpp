@@ -2,7 +2,7 @@
 #include "command_line/exit_codes.h"
 #include "programs/korvelin/show_files.h"
 
-int ConvertPhoto(const std::string& photo, const Options&, ShowFiles&, std::string& error) {
+int ConvertPhoto(const std::string& photo, const Options&, DriveFiles&, std::string& error) {
   error = "cannot show " + photo +
           ": this build has no converter for photos (give --picture a folder with KORVELIN.PAL "
           "and KORVELIN.BIN)";

@@ -68,12 +68,20 @@ TEST(StopDuringDecodeTest, AStopEndsTheDecodeOfTheLargestPhoto) {
   struct Case {
     const char* name;
     std::vector<std::string> argv;
+    int exitCode = 130;  // with its message; 0 with none
   };
   const Case cases[] = {
       {"korvelin-convert", {KORVELIN_CONVERT_BINARY, "--force", "--out", "out", "large.jpg"}},
       {"korvelin --picture",
        {KORVELIN_BINARY, "--headless", "--key-at", "0", "--capture", "out/show.raw", "--picture",
         "large.jpg"}},
+      {"korvelin with pictures in turn",
+       {KORVELIN_BINARY, "--headless", "--key-at", "0", "--capture", "out/show.raw", "--picture",
+        "large.jpg", "--picture", "large.jpg"}},
+      // A screensaver has no outputs: stopped at any moment, it ends well and says nothing.
+      {"korvelin as a screensaver",
+       {KORVELIN_BINARY, "--window-id", "1", "--picture", "large.jpg"},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,7 +92,12 @@ TEST(StopDuringDecodeTest, AStopEndsTheDecodeOfTheLargestPhoto) {
     ASSERT_TRUE(Eventually([&] { return ProcessorTime(child) >= std::chrono::milliseconds(50); }));
     Clock::time_point sent = Clock::now();
     kill(child, SIGTERM);
-    EXPECT_EQ(WaitForProgram(child), 130) << FileText(err);
+    EXPECT_EQ(WaitForProgram(child), c.exitCode) << FileText(err);
+    bool said = FileText(err).find(": interrupted; ") != std::string::npos;
+    EXPECT_EQ(said, c.exitCode != 0) << FileText(err);
+    if (c.exitCode == 0) {
+      EXPECT_EQ(FileText(err), "");
+    }
     // Well before the decode could have ended; bench/stop-times measures how soon.
     EXPECT_LT(Seconds(sent), whole / 2) << "the whole conversion took " << whole << " s";
     EXPECT_EQ(NamesIn(folder.File("out")), std::vector<std::string>{});

@@ -13,6 +13,7 @@
 
 #include "display/view_layout.h"
 #include "machine/dac.h"
+#include "tests/support/started_program.h"
 #include "tests/support/temp_folder.h"
 #include "tests/window/x_session.h"
 
@@ -151,23 +152,43 @@ INSTANTIATE_TEST_SUITE_P(Ways, Screensaver,
                            return std::string(kWayNames[static_cast<int>(info.param)]);
                          });
 
-TEST(ScreensaverWindow, WithoutPicturesShowsTheSample) {
+TEST(ScreensaverWindow, WithoutPicturesOrWhileNoneCanBeReadShowsTheSample) {
   if (!VirtualDisplay::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
-  VirtualDisplay display;
-  std::string error;
-  ASSERT_TRUE(display.Start(error)) << error;
-  TempFolder empty;  // the daemon's folder, with no KORVELIN.PAL or KORVELIN.BIN
-  RunningKorvelin show(empty.Path(), display.Name(), {"--root"});
-  // Without its files the show would wait for a key on a black screen; the sample fades in.
-  bool shown = false;
-  while (!shown && show.Running()) {
-    RgbImage shot = Screenshot(display.X(), DefaultRootWindow(display.X()));
-    shown = std::any_of(shot.pixels.begin(), shot.pixels.end(), [](uint32_t p) { return p != 0; });
-    usleep(100000);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"no pictures", {"--root"}, ""},
+      {"none can be read",
+       {"--root", "--picture", "missing.png", "--picture", "broken.png"},
+       "korvelin: cannot read missing.png: No such file or directory\n"
+       "korvelin: cannot read broken.png: not a picture this tool reads (it reads PNG, JPEG, GIF "
+       "and WebP)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualDisplay display;
+    std::string error;
+    ASSERT_TRUE(display.Start(error)) << error;
+    TempFolder empty;  // the daemon's folder, with no KORVELIN.PAL or KORVELIN.BIN
+    empty.Write("broken.png", {'n', 'o'});
+    RunningKorvelin show(empty.Path(), display.Name(), c.args);
+    // Without its files the show would wait for a key on a black screen; the sample fades in.
+    bool shown = Eventually(
+        [&] {
+          RgbImage shot = Screenshot(display.X(), DefaultRootWindow(display.X()));
+          usleep(100000);
+          return !show.Running() || std::any_of(shot.pixels.begin(), shot.pixels.end(),
+                                                [](uint32_t p) { return p != 0; });
+        },
+        std::chrono::seconds(60));
+    EXPECT_TRUE(shown && show.Running()) << show.Err();
+    kill(show.Pid(), SIGTERM);
+    EXPECT_EQ(show.WaitForExit(), 0) << show.Err();
+    EXPECT_EQ(show.Err(), c.err);
   }
-  EXPECT_TRUE(shown) << show.Err();
-  kill(show.Pid(), SIGTERM);
-  EXPECT_EQ(show.WaitForExit(), 0) << show.Err();
 }
 
 // The show in a window of the test's own, as the daemon makes it: full screen by its state.

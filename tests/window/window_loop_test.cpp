@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "command_line/exit_codes.h"
@@ -52,9 +53,11 @@ class WindowLoopTest : public testing::Test {
     folder_.Write("KORVELIN.BIN", RandomBytes(64000, 2));
   }
 
-  LoopRun Run(Pc::Program program = RunShow) {
+  LoopRun Run(Pc::Program program = RunShow, const std::function<void(Pc&)>& setUp = {},
+              decltype(RunWindowLoop)* loop = RunWindowLoop) {
     LoopRun run;
     Pc pc(program, folder_.Path());
+    if (setUp) setUp(pc);
     pc.SetConsole([&](ConsoleStream stream, std::string_view text) {
       if (stream == ConsoleStream::kOut) run.out += text;
     });
@@ -64,7 +67,7 @@ class WindowLoopTest : public testing::Test {
     start_ = clock_.now;
     // A show that failed to end stops at the limit instead of hanging.
     ShowSession session(pc, {{}, 5000}, std::move(sinks));
-    run.exitCode = RunWindowLoop(session, window_, pacer);
+    run.exitCode = loop(session, window_, pacer);
     run.retraces = pc.Retraces();
     return run;
   }
@@ -130,6 +133,33 @@ TEST_F(WindowLoopTest, WhileTheShowWaitsForAKeyTheWindowIsRedrawnOncePerRetrace)
   EXPECT_EQ(run.frames, static_cast<int>(run.retraces));
   // The waiting slept one period per redraw instead of turning round at once.
   EXPECT_EQ(clock_.sleeps[199] - start_, static_cast<Nanoseconds>(200 * 1'000'000'000'000 / 70086));
+}
+
+TEST_F(WindowLoopTest, WhileTheMachineHoldsForTheNextPictureTheWindowIsRedrawn) {
+  // A turnover at each run's first key check, the first one's picture made only when asked
+  // the hundred and first time, the later ones' at once.
+  WriteDataFiles();
+  int asks = 0;
+  LoopRun run = Run(
+      RunShow, [&asks](Pc& pc) { pc.SetTurnover(1, [&asks](DosDrive&) { return ++asks > 100; }); });
+  EXPECT_EQ(run.exitCode, kExitStopped);
+  EXPECT_GT(asks, 101);
+  // One redraw for each retrace, and one for each time the machine held, each a period apart.
+  EXPECT_EQ(window_.presents, run.frames + 100);
+  EXPECT_EQ(clock_.sleeps.size(), static_cast<size_t>(window_.presents));
+}
+
+TEST_F(WindowLoopTest, AScreensaverHoldingForTheNextPictureStopsAtOnce) {
+  WriteDataFiles();
+  window_.script[3000] = {{}, 1};  // a stop signal, long after the hold began
+  int asks = 0;
+  LoopRun run = Run(
+      RunShow, [&asks](Pc& pc) { pc.SetTurnover(1, [&asks](DosDrive&) { return ++asks, false; }); },
+      RunScreensaverLoop);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_GT(asks, 0);
+  EXPECT_EQ(window_.polls, 3000);
+  EXPECT_EQ(static_cast<int>(run.retraces) + asks, 3000);
 }
 
 }  // namespace

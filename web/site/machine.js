@@ -46,20 +46,42 @@ export class Machine {
     addFiles(module, '_korvelin_allocate', '_korvelin_release', '_korvelin_add_file', files);
   }
 
-  // Several pictures in turn: each picture's show ends after its turns (the C++'s count) and
-  // the next one's begins with the files given by giveNext; until then the machine holds (the
-  // state 'holding').
-  showInTurn() {
-    this.module._korvelin_show_in_turn();
+  // Several pictures in turn, count of them, the first showing: each picture's show ends after
+  // its turns (the C++'s count) and the next one's begins with the files the C++ rule chose;
+  // until they are made the machine holds (the state 'holding'). turnsTask is what the rule
+  // asks of the page: 'list' its pictures (listed), 'make' the files of picture `wanted` (made
+  // or failed), or null.
+  showInTurn(count) {
+    this.module._korvelin_show_in_turn(count);
   }
-  giveNext(files) {
+  get turnsTask() {
+    return [null, 'list', 'make'][this.module._korvelin_turns_task()];
+  }
+  get wanted() {
+    return this.module._korvelin_turns_wanted();
+  }
+  listed() {
+    this.module._korvelin_turns_listed();
+  }
+  made(files) {
     const { module } = this;
     addFiles(module, '_korvelin_allocate', '_korvelin_release', '_korvelin_add_next_file', files);
-    module._korvelin_give_next();
+    module._korvelin_turns_made();
   }
-  // The next picture's files wait for the turnover.
-  get nextGiven() {
-    return this.module._korvelin_next_given() !== 0;
+  // Why the wanted picture cannot be made; true when the page is to say so (once for as long as
+  // it fails).
+  failed(reason) {
+    const bytes = new TextEncoder().encode(`${reason}\0`);
+    return withBytes(this.module, '_korvelin_allocate', '_korvelin_release', bytes,
+      (pointer) => this.module._korvelin_turns_failed(pointer)) !== 0;
+  }
+  // What the next turnover brings is ready: it goes on when it comes.
+  get nextReady() {
+    return this.module._korvelin_next_ready() !== 0;
+  }
+  // The picture that shows, from 0.
+  get pictureIndex() {
+    return this.module._korvelin_picture_index();
   }
   // Turnovers so far in this session, and the retrace before the present picture's first.
   get turnovers() {

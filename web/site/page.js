@@ -253,12 +253,12 @@ async function main() {
       const unused = [leftOut, skipped].filter((text) => text).join(' ');
       if (unused) tell('photo', unused);
       else message('');
-      // The other photos are converted one after another while the first one's show plays.
+      // The other photos are converted one after another while the first one's show plays, each
+      // when its turn comes near.
       showInTurn([{ name: photo, photo: true, files: chosen },
         ...rest.map((file) => ({ name: file.name, photo: file, files: null }))],
       async (picture, making) => (await photoFiles(picture.photo, fit, machine, making)).files);
       play();
-      turns?.makeAll();
     } catch (error) {
       if (signal.aborted) return;
       controls.photo(error.message);

@@ -52,10 +52,10 @@ export class Player {
     return state === 'running' || state === 'waiting' || state === 'holding';
   }
 
-  // The machine steps on: it runs, or holds with the next picture's files given.
+  // The machine steps on: it runs, or holds with what the next turnover brings ready.
   runs() {
     const { machine } = this;
-    return machine.state === 'running' || (machine.state === 'holding' && machine.nextGiven);
+    return machine.state === 'running' || (machine.state === 'holding' && machine.nextReady);
   }
 
   requestFrame() {
@@ -79,7 +79,7 @@ export class Player {
   // waiting for a key, the grid starts again from the present retrace rather than catching up.
   runDue(now) {
     const machine = this.machine;
-    if (machine.state === 'holding' && machine.nextGiven) {
+    if (machine.state === 'holding' && machine.nextReady) {
       // The next picture's first retrace begins now, and the grid with it.
       machine.runUntil(machine.retraces + 1);
       this.origin = now - machine.retraceStart(machine.retraces);

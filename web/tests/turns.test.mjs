@@ -51,21 +51,32 @@ after(async () => {
   server?.close();
 }, kLimit);
 
-// Opens the page to stop at `stop`, gives it the three photos, and waits for the stop. Returns
-// the page, with window.pictureStarts: [index, retrace before its first] at each new picture.
-async function showInTurn(stop, hash = '') {
+// Opens the page to stop at `stop`, gives it the photos (the three by default), and waits for
+// the stop. Returns the page, with window.pictureStarts: [index, retrace before its first] at
+// each new picture, and window.messages: each message the page showed.
+async function showInTurn(stop, hash = '', files = photos) {
   const page = await openShow(browser, server.url, `?virtual&stop=${stop}${hash}`,
     hash ? ['stopped'] : ['stopped', 'ended', 'running', 'loading']);
   if (!hash) {
     await page.evaluate(() => {
       window.pictureStarts = [];
+      window.messages = [];
+      let shown = '';
+      Object.defineProperty(window.korvelin, 'message', {
+        set: (text) => {
+          shown = text;
+          if (text) window.messages.push(text);
+        },
+        get: () => shown,
+      });
       Object.defineProperty(window.korvelin, 'pictureStart', {
         set: (start) => window.pictureStarts.push([window.korvelin.pictureIndex, start]),
         get: () => window.pictureStarts.at(-1)?.[1] ?? 0,
       });
     });
-    await page.setInputFiles('#files', photos);
-    await page.waitForFunction(() => window.korvelin.pictureCount === 3, null, { polling: 50 });
+    await page.setInputFiles('#files', files);
+    await page.waitForFunction((count) => window.korvelin.pictureCount === count, files.length,
+      { polling: 50 });
   }
   await waitForState(page, ['stopped']);
   return page;
@@ -136,4 +147,19 @@ test('the link of several pictures carries them all, shown in turn', kLimit, asy
   await opened.close();
   assert.deepEqual(seen, { count: 3, index: 2 });
   assert.ok(record.equals(nativeRecordAt(pairs[2], kIntoOpening)));
+});
+
+test('a photo that cannot be read is named once and skipped at each of its turns', kLimit, async () => {
+  // A PNG's signature and nothing of a picture after it: chosen as a photo, refused when made.
+  const broken = { name: 'broken.png', mimeType: 'image/png',
+    buffer: Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3]) };
+  const page = await showInTurn(4 * 70 * 60, '', [photos[0], broken, photos[2]]);
+  const seen = await page.evaluate(() => ({ starts: window.pictureStarts,
+    count: window.korvelin.pictureCount, messages: window.messages }));
+  await page.close();
+  assert.equal(seen.count, 3, 'it keeps its place, to be tried at its next turn');
+  assert.deepEqual(seen.starts.map(([index]) => index).slice(0, 4), [0, 2, 0, 2]);
+  const skipped = seen.messages.filter((text) => text.startsWith('Skipped: '));
+  assert.equal(skipped.length, 1, seen.messages.join('\n'));
+  assert.match(skipped[0], /broken\.png/);
 });
