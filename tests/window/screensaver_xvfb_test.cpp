@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -259,6 +260,28 @@ TEST_F(DaemonWindow, ItsDestructionEndsTheShowWithExitCodeZero) {
   EXPECT_EQ(show_->WaitForExit(), 0) << show_->Err();
   EXPECT_EQ(show_->Err(), "");
   EXPECT_EQ(show_->Out(), "");
+}
+
+// Stopped by either while its photo is still being read (a FIFO that no program writes): the
+// screensaver's start-up, where it has nothing to show yet.
+TEST_F(DaemonWindow, EndsWithExitCodeZeroWhileItsPhotoIsStillRead) {
+  for (bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "the window destroyed" : "SIGTERM");
+    std::string fifo = folder_.Path() + "/photo.jpg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    StartShow({"--picture", "photo.jpg"});
+    usleep(300000);
+    ASSERT_TRUE(show_->Running()) << show_->Err();
+    if (destroy) {
+      XDestroyWindow(display_.X(), window_);
+      XSync(display_.X(), False);
+    } else {
+      kill(show_->Pid(), SIGTERM);
+    }
+    EXPECT_EQ(show_->WaitForExit(), 0) << show_->Err();
+    EXPECT_EQ(show_->Err(), "");
+    unlink(fifo.c_str());
+  }
 }
 
 TEST(ScreensaverWindow, AnInputOnlyWindowIsBadUse) {
