@@ -88,11 +88,10 @@ Killed PlaceAndKill(const TempFolder& folder, const std::vector<std::string>& na
   char buffer[4096];
   for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) heard.append(buffer, got);
   close(ends[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
+  int code = WaitForProgram(child, kHangLimit);
   Killed result;
-  result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  EXPECT_TRUE(result.killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+  result.killed = code == 128 + SIGKILL;
+  EXPECT_TRUE(result.killed || code == 0) << code;
   for (size_t at = 0, end; (end = heard.find('\n', at)) != std::string::npos; at = end + 1) {
     result.steps.push_back(heard.substr(at, end - at));
   }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "tests/support/run_program.h"
+#include "tests/support/started_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -53,9 +54,7 @@ std::string RunOnTerminal(const std::string& folder, std::vector<std::string> ar
     output.append(buffer, static_cast<size_t>(got));
   }
   close(terminal);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_EQ(WaitForProgram(child, kHangLimit), 0) << output;
   return output;
 }
 

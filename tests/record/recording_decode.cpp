@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/started_program.h"
+
 extern char** environ;
 
 namespace {
@@ -249,9 +251,7 @@ std::string RunForOutput(const std::vector<std::string>& argv) {
     ADD_FAILURE() << "cannot start " << argv[0];
     return {};
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << argv[0] << " failed";
+  EXPECT_EQ(WaitForProgram(child, kHangLimit), 0) << argv[0] << " failed";
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/support/run_program.h"
+#include "tests/support/started_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -190,9 +191,7 @@ TEST(RecordingErrors, InterruptedRunKeepsNoFile) {
     }
     EXPECT_GT(TemporarySize(folder, c.name), 0u);
     kill(child, c.signal);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+    EXPECT_EQ(WaitForProgram(child, kHangLimit), 130);
     EXPECT_EQ(FolderNames(folder), before);
   }
 }

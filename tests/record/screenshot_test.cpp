@@ -14,6 +14,7 @@
 #include "tests/support/capture_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/special_files.h"
+#include "tests/support/started_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -27,9 +28,7 @@ int RunShot(const std::vector<std::string>& args) {
     execv(KORVELIN_SHOT_BINARY, argv.data());
     _exit(127);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return WaitForProgram(child, kHangLimit);
 }
 
 class Screenshot : public testing::Test {

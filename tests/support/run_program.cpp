@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/started_program.h"
+
 namespace {
 
 std::string Slurp(const std::string& path) {
@@ -48,10 +50,8 @@ ProgramResult RunProgramWithOutput(const std::string& binary, const std::string&
     execv(binary.c_str(), argv.data());
     _exit(127);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
   ProgramResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.exitCode = WaitForProgram(child, kHangLimit);
   result.err = Slurp(errPath);
   unlink(errPath.c_str());
   return result;

@@ -27,6 +27,9 @@ pid_t StartProgram(const Started& program);
 // Its exit code, 128 + the signal for one that a signal ended, or -1 when it had not ended
 // within limit: it is killed then, so that a run that hangs fails a test rather than holds it.
 int WaitForProgram(pid_t child, std::chrono::milliseconds limit = std::chrono::seconds(20));
+// For a run that is long by nature (a whole show recorded, decoded by ffmpeg): a wait this long
+// is a hang, not a loaded machine.
+inline constexpr std::chrono::seconds kHangLimit{300};
 
 // Waits up to limit for what pred says; whether it came.
 template <typename Pred>

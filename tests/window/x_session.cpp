@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/started_program.h"
+
 extern char** environ;
 
 namespace {
@@ -282,9 +284,7 @@ int Xdotool(const std::string& display, const std::vector<std::string>& args) {
     execve("/usr/bin/xdotool", argv.data(), envp.data());
     _exit(127);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WaitStatusToCode(status);
+  return WaitForProgram(child, kHangLimit);
 }
 
 void WriteOneColourShow(const std::string& folder, uint8_t red, uint8_t green, uint8_t blue) {
