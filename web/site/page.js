@@ -80,16 +80,257 @@ function refuse(error) {
     { state: 'ended', exitCode: kExitBadUse, stderr: `korvelin: ${error.message}\n` });
 }
 
-async function main() {
-  hint.welcome();
-  let written = '';  // standard output and error in the order the show wrote them
-  const [machine, linked, files] = await Promise.all([
-    Machine.load((stream, bytes) => {
+// The page's state while it plays: the machine and its drive, the pictures in turn, the files
+// being read; each visitor's action is one method.
+class ShowPage {
+  // output.written: standard output and error in the order the show wrote them (console()).
+  constructor(machine, settings, view, { output, drive, driveFrom }) {
+    Object.assign(this, { machine, settings, view, output, drive, driveFrom });
+    // Several pictures shown in turn, or null for one; drive is the present one's files. Newer
+    // pictures stop the making of older ones' files.
+    this.turns = null;
+    this.making = null;
+    this.firstRetraceShown = false;
+    this.choosing = 0;  // files chosen and not yet read, or refused: the page is loading
+    // The picture plays on while new files are read and a photo converted; newer files given
+    // stop the reading and converting of older ones.
+    this.choice = null;
+    this.shownPhoto = null;  // the photo whose conversion shows, for a new fit
+    this.latest = null;  // the files given last, which may still be read or converted
+    this.player = new Player(machine, { virtual: settings.virtual,
+      onFrame: () => this.frameShown(), onSettled: () => this.settled() });
+    this.again = guardPlayAgain(document, element('again'));
+    this.controls = new Controls(document, () => this.player.active);
+    this.disarm = () => {};
+  }
+
+  // What the show writes, as it writes it, kept in output.written.
+  static console(output) {
+    return (stream, bytes) => {
       const text = String.fromCharCode(...bytes);
-      written += text;
+      output.written += text;
       if (stream === 1) korvelin.stdout += text;
       else korvelin.stderr += text;
-    }),
+    };
+  }
+
+  showInTurn(pictures, make = null) {
+    this.making?.abort();
+    this.making = null;
+    this.turns = null;
+    if (pictures.length < 2) return;
+    this.making = new AbortController();
+    const { signal } = this.making;
+    this.turns = new PictureTurns(pictures, { make: (picture) => make(picture, signal),
+      skipped: (text) => tell('photo', text), changed: () => this.pictureChanged(),
+      given: () => this.player.resume(), signal });
+  }
+
+  linkedInTurn(drives) {
+    this.showInTurn((drives ?? []).map((files, at) => ({ name: `picture ${at + 1}`, files })));
+  }
+
+  // The present picture of several: its files for the drive, its photo's files in the corner.
+  pictureChanged() {
+    const { turns } = this;
+    Object.assign(korvelin, { pictureCount: turns?.count ?? 1, pictureIndex: turns?.index ?? 0,
+      pictureStart: this.machine.pictureStart });
+    if (turns === null) return;
+    this.drive = turns.present.files;
+    if (turns.present.photo) {
+      this.controls.photo(`${turns.present.name} is the picture now (${turns.index + 1} of ` +
+        `${turns.count}); its two files, for DOS:`, { pal: this.drive.get(kPairNames[0]),
+        bin: this.drive.get(kPairNames[1]) });
+    }
+  }
+
+  update() {
+    const { machine } = this;
+    const state = machine.state;
+    const playing = state === 'running' || state === 'waiting' || state === 'holding';
+    Object.assign(korvelin, { state: this.choosing > 0 ? 'loading' : state,
+      retraces: machine.retraces, exitCode: playing ? null : machine.exitCode });
+  }
+
+  frameShown() {
+    const { machine, view } = this;
+    this.turns?.frame();
+    this.update();
+    view.showFrame();
+    const screen = machine.textMode ? textScreen(this.output.written) : null;
+    view.showText(screen);
+    if (screen !== null) fitText(screen);
+    if (machine.state === 'ended') notice(null);
+    // As on DOS the screen says nothing while the show waits in its closing sequence.
+    if (machine.state === 'waiting') message('The show waits for a key.');
+    // The key taken is seen now: the fade-out says the rest.
+    if (hint.topic === 'key' && machine.keysWaiting === 0) hint.clear('key');
+    // Whatever the show does with its files (a missing one leaves it waiting on retrace 0),
+    // the page is on screen now and keeps its files for offline.
+    keepOffline();
+    if (!this.firstRetraceShown && machine.retraces > 0) {
+      this.firstRetraceShown = true;
+      performance.mark('korvelin-first-retrace');
+    }
+  }
+
+  settled() {
+    this.update();
+    hint.clear('key');
+    hint.clear('click');
+    this.controls.settled();
+    this.again.ended();
+  }
+
+  play() {
+    const { machine, settings, turns } = this;
+    this.disarm();
+    this.player.stop();
+    this.output.written = korvelin.stdout = korvelin.stderr = '';
+    korvelin.keysAt = [];
+    this.firstRetraceShown = false;
+    if (turns !== null) this.drive = turns.pictures[0].files;
+    machine.begin({ files: this.drive, stop: settings.stop, keys: settings.keys });
+    if (turns !== null) turns.begin(machine);
+    else this.pictureChanged();
+    notice(missingPicture(this.drive, this.driveFrom));
+    this.controls.playing();
+    this.update();
+    this.player.start();
+  }
+
+  // A keystroke for the show; one that it will see only later is answered at once.
+  keystroke(value) {
+    const { machine } = this;
+    if (!this.player.active) return;
+    if (machine.state === 'waiting') message('');
+    hint.acted();
+    if (machine.pushKey(value)) korvelin.keysAt.push(machine.retraces);
+    const taken = machine.state === 'running' ? keyTakenText(machine.retracesSinceKeyCheck) : null;
+    if (taken !== null) hint.keyTaken(taken);
+    this.player.resume();
+  }
+
+  async useFiles(fileList) {
+    const given = [...fileList];
+    this.latest = given;
+    this.choice?.abort();
+    this.choice = new AbortController();
+    const { signal } = this.choice;
+    const { machine, controls } = this;
+    this.disarm();
+    hint.acted();
+    tell('photo', null);
+    ++this.choosing;
+    this.update();
+    try {
+      let photo = '';
+      const fit = element('fit').value;
+      const { files: chosen, converted, leftOut, rest, skipped } = await chosenFiles(given, fit,
+        machine,
+        (name) => controls.photo(`Converting ${(photo = name)}…`, undefined, { converting: true }),
+        signal);
+      if (signal.aborted) return;
+      this.drive = chosen;
+      this.driveFrom = 'from the files chosen';
+      this.shownPhoto = converted ? given : null;
+      controls.photo(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
+        converted ?? null);
+      // Files left out, and why, are for reading; none left out clears the last such words.
+      const unused = [leftOut, skipped].filter((text) => text).join(' ');
+      if (unused) tell('photo', unused);
+      else message('');
+      // The other photos are converted one after another while the first one's show plays, each
+      // when its turn comes near.
+      this.showInTurn([{ name: photo, photo: true, files: chosen },
+        ...rest.map((file) => ({ name: file.name, photo: file, files: null }))],
+      async (picture, making) => (await photoFiles(picture.photo, fit, machine, making)).files);
+      this.play();
+    } catch (error) {
+      if (signal.aborted) return;
+      controls.photo(error.message);
+      tell('photo', error.message);
+    } finally {
+      --this.choosing;
+      this.update();
+    }
+  }
+
+  // A new fit converts the photo that shows (or converts) again; for any other picture it waits
+  // for a photo.
+  changeFit() {
+    // Files still being read or converted are the ones to convert at the new fit.
+    const photo = this.choosing > 0 ? this.latest : this.shownPhoto;
+    if (photo !== null) {
+      this.useFiles(photo);
+    } else {
+      const fit = element('fit').selectedOptions[0].textContent;
+      message(`"${fit}" applies to the next photo you choose.`);
+    }
+  }
+
+  // A link pasted into this page's address bar changes only the fragment.
+  async followLink() {
+    this.choice?.abort();
+    tell('link', null);
+    const pictures = await linkedPictures(location.hash, (text) => tell('link', text));
+    this.drive = pictures?.[0] ?? (await siteFiles());
+    this.driveFrom = pictures ? 'from the link' : "from the page's folder";
+    this.linkedInTurn(pictures);
+    this.shownPhoto = null;
+    this.controls.photo(null, null);
+    this.play();
+  }
+
+  // The visitor's keys, clicks, files and controls.
+  listen() {
+    const { machine } = this;
+    const keystroke = (value) => this.keystroke(value);
+    const fullscreen = () => toggleFullscreen(document);
+    listenForKeys(document, machine.keys, { keystroke, toggleFullscreen: fullscreen,
+      leaveFullscreen: () => leaveFullscreen(document) });
+    this.disarm = listenForClicks(element('stage'), machine.keys, {
+      keystroke, toggleFullscreen: fullscreen, secondClickMs: kSecondClickMs,
+      canToggleFullscreen: () => fullscreenAvailable(document),
+      firstClick: (pointerType) => {
+        this.controls.showBar();
+        if (!this.player.active) return false;
+        hint.secondToEnd(pointerType);
+        return true;
+      },
+    });
+    // Any use of a control makes the next click on the picture a first one again.
+    listenForControls([element('bar'), element('photo'), element('show-bar')], () => {
+      this.disarm();
+      hint.acted();
+    });
+    listenForFiles(document, element('files'), (files) => this.useFiles(files));
+    element('fit').addEventListener('change', () => this.changeFit());
+    element('fullscreen').hidden = !fullscreenAvailable(document);
+    element('fullscreen').addEventListener('click', fullscreen);
+    element('end').addEventListener('click', () => keystroke(machine.keys.clickKeystroke));
+    element('again').addEventListener('click', () => this.play());
+    window.addEventListener('hashchange', () => this.followLink());
+  }
+
+  // Copy link and the recordings, which take the present picture when they are used.
+  share() {
+    attachCopyLink(element('copy-link'), { korvelin, drive: () => this.drive,
+      pictures: () => (this.turns === null ? [this.drive]
+        : this.turns.pictures.filter(({ files }) => files !== null).map(({ files }) => files)),
+      message,
+      advise: (text) => tell('share', text),
+      offerFiles: (text, pair) => this.controls.photo(text, pair) });
+    attachRecordings(document, { korvelin, drive: () => this.drive, settings: this.settings,
+      message, failure: (text) => tell('recording', text) });
+  }
+}
+
+async function main() {
+  hint.welcome();
+  const output = { written: '' };
+  const [machine, linked, files] = await Promise.all([
+    Machine.load(ShowPage.console(output)),
     linkedPictures(location.hash, (text) => tell('link', text)),
     location.hash.length > 1 ? null : siteFiles(),
   ]);
@@ -101,213 +342,15 @@ async function main() {
   // Pictures put on the canvas so far, for the benchmark.
   Object.defineProperty(korvelin, 'draws', { get: () => view.draws });
   // A link's pictures, or the folder's own: fetched only when the link has none.
-  let drive = linked?.[0] ?? files ?? (await siteFiles());
-  let driveFrom = linked ? 'from the link' : "from the page's folder";
-  // Several pictures shown in turn, or null for one; drive is the present one's files. Newer
-  // pictures stop the making of older ones' files.
-  let turns = null;
-  let making = null;
-  const showInTurn = (pictures, make = null) => {
-    making?.abort();
-    making = null;
-    turns = null;
-    if (pictures.length < 2) return;
-    making = new AbortController();
-    const { signal } = making;
-    turns = new PictureTurns(pictures, { make: (picture) => make(picture, signal),
-      skipped: (text) => tell('photo', text), changed: pictureChanged,
-      given: () => player.resume(), signal });
-  };
-  const linkedInTurn = (drives) => showInTurn((drives ?? []).map((files, at) =>
-    ({ name: `picture ${at + 1}`, files })));
-  linkedInTurn(linked);
-  let firstRetraceShown = false;
-  let choosing = 0;  // files chosen and not yet read, or refused: the page is loading
-
-  // The present picture of several: its files for the drive, its photo's files in the corner.
-  function pictureChanged() {
-    Object.assign(korvelin, { pictureCount: turns?.count ?? 1, pictureIndex: turns?.index ?? 0,
-      pictureStart: machine.pictureStart });
-    if (turns === null) return;
-    drive = turns.present.files;
-    if (turns.present.photo) {
-      controls.photo(`${turns.present.name} is the picture now (${turns.index + 1} of ` +
-        `${turns.count}); its two files, for DOS:`, { pal: drive.get(kPairNames[0]),
-        bin: drive.get(kPairNames[1]) });
-    }
-  }
-
-  const update = () => {
-    const state = machine.state;
-    const playing = state === 'running' || state === 'waiting' || state === 'holding';
-    Object.assign(korvelin, { state: choosing > 0 ? 'loading' : state, retraces: machine.retraces,
-      exitCode: playing ? null : machine.exitCode });
-  };
-  const player = new Player(machine, {
-    virtual: settings.virtual,
-    onFrame: () => {
-      turns?.frame();
-      update();
-      view.showFrame();
-      const screen = machine.textMode ? textScreen(written) : null;
-      view.showText(screen);
-      if (screen !== null) fitText(screen);
-      if (machine.state === 'ended') notice(null);
-      // As on DOS the screen says nothing while the show waits in its closing sequence.
-      if (machine.state === 'waiting') message('The show waits for a key.');
-      // The key taken is seen now: the fade-out says the rest.
-      if (hint.topic === 'key' && machine.keysWaiting === 0) hint.clear('key');
-      // Whatever the show does with its files (a missing one leaves it waiting on retrace 0),
-      // the page is on screen now and keeps its files for offline.
-      keepOffline();
-      if (!firstRetraceShown && machine.retraces > 0) {
-        firstRetraceShown = true;
-        performance.mark('korvelin-first-retrace');
-      }
-    },
-    onSettled: () => {
-      update();
-      hint.clear('key');
-      hint.clear('click');
-      controls.settled();
-      again.ended();
-    },
-  });
-  const again = guardPlayAgain(document, element('again'));
-  const controls = new Controls(document, () => player.active);
+  const page = new ShowPage(machine, settings, view, { output,
+    drive: linked?.[0] ?? files ?? (await siteFiles()),
+    driveFrom: linked ? 'from the link' : "from the page's folder" });
   korvelin.record = () => (machine.retraces > 0 ? machine.record() : null);
-
-  const play = () => {
-    disarm();
-    player.stop();
-    written = korvelin.stdout = korvelin.stderr = '';
-    korvelin.keysAt = [];
-    firstRetraceShown = false;
-    if (turns !== null) drive = turns.pictures[0].files;
-    machine.begin({ files: drive, stop: settings.stop, keys: settings.keys });
-    if (turns !== null) turns.begin(machine);
-    else pictureChanged();
-    notice(missingPicture(drive, driveFrom));
-    controls.playing();
-    update();
-    player.start();
-  };
-  // A keystroke for the show; one that it will see only later is answered at once.
-  const keystroke = (value) => {
-    if (!player.active) return;
-    if (machine.state === 'waiting') message('');
-    hint.acted();
-    if (machine.pushKey(value)) korvelin.keysAt.push(machine.retraces);
-    const taken = machine.state === 'running' ? keyTakenText(machine.retracesSinceKeyCheck) : null;
-    if (taken !== null) hint.keyTaken(taken);
-    player.resume();
-  };
-  const fullscreen = () => toggleFullscreen(document);
-  listenForKeys(document, machine.keys, { keystroke, toggleFullscreen: fullscreen,
-    leaveFullscreen: () => leaveFullscreen(document) });
-  const disarm = listenForClicks(element('stage'), machine.keys, {
-    keystroke, toggleFullscreen: fullscreen, secondClickMs: kSecondClickMs,
-    canToggleFullscreen: () => fullscreenAvailable(document),
-    firstClick: (pointerType) => {
-      controls.showBar();
-      if (!player.active) return false;
-      hint.secondToEnd(pointerType);
-      return true;
-    },
-  });
-  // Any use of a control makes the next click on the picture a first one again.
-  listenForControls([element('bar'), element('photo'), element('show-bar')], () => {
-    disarm();
-    hint.acted();
-  });
-  // The picture plays on while new files are read and a photo converted; newer files given stop
-  // the reading and converting of older ones.
-  let choice = null;
-  let shownPhoto = null;  // the photo whose conversion shows, for a new fit
-  let latest = null;  // the files given last, which may still be read or converted
-  const useFiles = async (fileList) => {
-    const given = [...fileList];
-    latest = given;
-    choice?.abort();
-    choice = new AbortController();
-    const { signal } = choice;
-    disarm();
-    hint.acted();
-    tell('photo', null);
-    ++choosing;
-    update();
-    try {
-      let photo = '';
-      const fit = element('fit').value;
-      const { files: chosen, converted, leftOut, rest, skipped } = await chosenFiles(given, fit,
-        machine,
-        (name) => controls.photo(`Converting ${(photo = name)}…`, undefined, { converting: true }),
-        signal);
-      if (signal.aborted) return;
-      drive = chosen;
-      driveFrom = 'from the files chosen';
-      shownPhoto = converted ? given : null;
-      controls.photo(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
-        converted ?? null);
-      // Files left out, and why, are for reading; none left out clears the last such words.
-      const unused = [leftOut, skipped].filter((text) => text).join(' ');
-      if (unused) tell('photo', unused);
-      else message('');
-      // The other photos are converted one after another while the first one's show plays, each
-      // when its turn comes near.
-      showInTurn([{ name: photo, photo: true, files: chosen },
-        ...rest.map((file) => ({ name: file.name, photo: file, files: null }))],
-      async (picture, making) => (await photoFiles(picture.photo, fit, machine, making)).files);
-      play();
-    } catch (error) {
-      if (signal.aborted) return;
-      controls.photo(error.message);
-      tell('photo', error.message);
-    } finally {
-      --choosing;
-      update();
-    }
-  };
-  listenForFiles(document, element('files'), useFiles);
-  // A new fit converts the photo that shows (or converts) again; for any other picture it waits
-  // for a photo.
-  element('fit').addEventListener('change', () => {
-    // Files still being read or converted are the ones to convert at the new fit.
-    const photo = choosing > 0 ? latest : shownPhoto;
-    if (photo !== null) {
-      useFiles(photo);
-    } else {
-      const fit = element('fit').selectedOptions[0].textContent;
-      message(`"${fit}" applies to the next photo you choose.`);
-    }
-  });
-
-  element('fullscreen').hidden = !fullscreenAvailable(document);
-  element('fullscreen').addEventListener('click', fullscreen);
-  element('end').addEventListener('click', () => keystroke(machine.keys.clickKeystroke));
-  element('again').addEventListener('click', play);
-  attachCopyLink(element('copy-link'), { korvelin, drive: () => drive,
-    pictures: () => (turns === null ? [drive]
-      : turns.pictures.filter(({ files }) => files !== null).map(({ files }) => files)),
-    message,
-    advise: (text) => tell('share', text),
-    offerFiles: (text, pair) => controls.photo(text, pair) });
-  attachRecordings(document, { korvelin, drive: () => drive, settings, message,
-    failure: (text) => tell('recording', text) });
-  // A link pasted into this page's address bar changes only the fragment.
-  window.addEventListener('hashchange', async () => {
-    choice?.abort();
-    tell('link', null);
-    const pictures = await linkedPictures(location.hash, (text) => tell('link', text));
-    drive = pictures?.[0] ?? (await siteFiles());
-    driveFrom = pictures ? 'from the link' : "from the page's folder";
-    linkedInTurn(pictures);
-    shownPhoto = null;
-    controls.photo(null, null);
-    play();
-  });
-  controls.showBar();
-  play();
+  page.linkedInTurn(linked);
+  page.listen();
+  page.share();
+  page.controls.showBar();
+  page.play();
 }
 
 main().catch(refuse);
