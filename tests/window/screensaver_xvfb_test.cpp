@@ -47,6 +47,19 @@ int WrongPixels(const RgbImage& shot, Area picture) {
   return wrong;
 }
 
+// Screenshots of the window until the picture shows in its place, however long a loaded machine
+// takes, or the show ends; the last one.
+RgbImage ScreenshotShowing(::Display* x, Window window, Area picture, RunningKorvelin& show) {
+  RgbImage shot;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHangSeconds);
+  while (show.Running() && std::chrono::steady_clock::now() < deadline) {
+    shot = Screenshot(x, window);
+    if (WrongPixels(shot, picture) == 0) break;
+    usleep(20000);
+  }
+  return shot;
+}
+
 enum class Way { kWindowId, kEnvironment, kRoot };
 
 class Screensaver : public testing::TestWithParam<Way> {
@@ -92,16 +105,8 @@ class Screensaver : public testing::TestWithParam<Way> {
     return text;
   }
 
-  // Screenshots until the picture shows in its place, however long a loaded machine takes.
   RgbImage ShotShowing(Window window, Area picture) {
-    RgbImage shot;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHangSeconds);
-    while (show_->Running() && std::chrono::steady_clock::now() < deadline) {
-      shot = Screenshot(display_.X(), window);
-      if (WrongPixels(shot, picture) == 0) break;
-      usleep(50000);
-    }
-    return shot;
+    return ScreenshotShowing(display_.X(), window, picture, *show_);
   }
 
   VirtualDisplay display_;
@@ -221,15 +226,8 @@ class DaemonWindow : public testing::Test {
   bool Shows(int width, int height) {
     ViewLayout place = FitPicture(width, height);
     Area picture = {place.x, place.y, place.width, place.height};
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHangSeconds);
-    while (show_->Running() && std::chrono::steady_clock::now() < deadline) {
-      RgbImage shot = Screenshot(display_.X(), window_);
-      if (shot.width == width && shot.height == height && WrongPixels(shot, picture) == 0) {
-        return true;
-      }
-      usleep(20000);
-    }
-    return false;
+    RgbImage shot = ScreenshotShowing(display_.X(), window_, picture, *show_);
+    return shot.width == width && shot.height == height && WrongPixels(shot, picture) == 0;
   }
 
   VirtualDisplay display_;
