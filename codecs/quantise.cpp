@@ -1,10 +1,12 @@
 // The palette is settled first, in the colours the VGA will really show: libimagequant picks
 // it from the picture in 8 bits with black as a fixed colour, and each colour is then rounded to
 // the DAC's 6 bits. (Asking libimagequant to posterise to 6 bits itself cost every measure: its
-// remapping then works from a posterised picture.) A picture with no more colours than the
-// palette holds once rounded so (a grey photo has at most 64) gets exactly those instead. Then
-// libimagequant remaps and dithers onto that palette, every colour of it fixed, and black is
-// moved to index 0; undithered, a picture of few colours shows each pixel's own rounded colour.
+// remapping then works from a posterised picture.) Then libimagequant remaps and dithers onto
+// that palette, every colour of it fixed, and black is moved to index 0. A picture with no more
+// colours than the palette holds once rounded so (a grey photo has at most 64) gets exactly
+// those instead, each pixel its own rounded colour, dithered by the converter's own error
+// diffusion only where rounding leaves bands: libimagequant's dithering there cost SSIM and
+// CIEDE2000 all over the picture.
 #include "codecs/quantise.h"
 
 #include <stdint.h>
