@@ -67,12 +67,12 @@ void DitherOntoOwnColours(const RgbaImage& picture, const std::vector<int16_t>& 
       int strength = Strength(LocalRange(picture, x, y), level);
       int* carried = &here[size_t(x + 1) * 3];
       int target[3];
-      uint8_t level[3];
+      uint8_t dac[3];
       for (int c = 0; c < 3; ++c) {
         target[c] = std::clamp(pixel[c] * kSub + carried[c], 0, 255 * kSub);
-        level[c] = uint8_t((target[c] * kDacMax + 255 * kSub / 2) / (255 * kSub));
+        dac[c] = uint8_t((target[c] * kDacMax + 255 * kSub / 2) / (255 * kSub));
       }
-      uint32_t colour = uint32_t(level[0]) << 12 | uint32_t(level[1]) << 6 | level[2];
+      uint32_t colour = uint32_t(dac[0]) << 12 | uint32_t(dac[1]) << 6 | dac[2];
       // A colour the picture lacks, or black for a pixel that is not, is not shown: the pixel
       // keeps its own rounded colour.
       if (entry[colour] <= 0) colour = DacColour(pixel);
