@@ -1,10 +1,12 @@
 // The palette is settled first, in the colours the VGA will really show: libimagequant picks
 // it from the picture in 8 bits with black as a fixed colour, and each colour is then rounded to
 // the DAC's 6 bits. (Asking libimagequant to posterise to 6 bits itself cost every measure: its
-// remapping then works from a posterised picture.) A picture with no more colours than the
-// palette holds once rounded so (a grey photo has at most 64) gets exactly those instead. Then
-// libimagequant remaps and dithers onto that palette, every colour of it fixed, and black is
-// moved to index 0; undithered, a picture of few colours shows each pixel's own rounded colour.
+// remapping then works from a posterised picture.) Then libimagequant remaps and dithers onto
+// that palette, every colour of it fixed, and black is moved to index 0. A picture with no more
+// colours than the palette holds once rounded so (a grey photo has at most 64) gets exactly
+// those instead, each pixel its own rounded colour, dithered by the converter's own error
+// diffusion only where rounding leaves bands: libimagequant's dithering there cost SSIM and
+// CIEDE2000 all over the picture.
 #include "codecs/quantise.h"
 
 #include <stdint.h>
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "codecs/own_colour_dither.h"
 #include "libimagequant.h"
 
 #ifdef _OPENMP
@@ -91,17 +94,11 @@ void QuantiseOnThisThread() {
 #endif
 }
 
-// A colour as the DAC shows it, 6 bits a component, as one 18-bit number.
-constexpr uint32_t kDacColours = 1u << 18;
-uint32_t DacColour(const uint8_t* pixel) {
-  return uint32_t(ReduceToDac(pixel[0])) << 12 | uint32_t(ReduceToDac(pixel[1])) << 6 |
-         ReduceToDac(pixel[2]);
-}
-
 // The picture's own DAC colours as the palette, black first, when they fit in it; false when
 // there are more.
-bool ExactPalette(const RgbaImage& picture, liq_palette& palette, std::vector<uint8_t>& indices) {
-  std::vector<int16_t> entry(kDacColours, -1);
+bool ExactPalette(const RgbaImage& picture, liq_palette& palette, std::vector<int16_t>& entry,
+                  std::vector<uint8_t>& indices) {
+  entry.assign(kDacColours, -1);
   entry[0] = 0;
   palette.count = 1;
   palette.entries[0] = kBlack;
@@ -179,14 +176,14 @@ bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, floa
     return false;
   }
   liq_palette colours;
+  std::vector<int16_t> exactEntry;
   std::vector<uint8_t> exactIndices;
-  bool exact = ExactPalette(picture, colours, exactIndices);
-  // Black alone leaves nothing to dither, and libimagequant takes at least two colours.
-  if (exact && (dither <= 0 || colours.count == 1)) {
+  if (ExactPalette(picture, colours, exactEntry, exactIndices)) {
+    DitherOntoOwnColours(picture, exactEntry, dither, exactIndices);
     StoreScreen(colours, exactIndices, placement, screen);
     return true;
   }
-  if (!exact && !RoundedPalette(picture, speed, colours)) {
+  if (!RoundedPalette(picture, speed, colours)) {
     error = "cannot quantise the picture";
     return false;
   }

@@ -133,6 +133,46 @@ TEST(QuantiseTest, AGreyPictureKeepsItsOwnDacGreys) {
   }
 }
 
+// A grey picture whose left half is a slow ramp up from black, where rounding to the DAC leaves
+// bands, and whose right half is a fine checked texture, where no band shows: at the default
+// level the ramp is dithered and the texture is not, and only pixels that round to black are.
+TEST(QuantiseTest, AGreyPictureIsDitheredInItsGradientsAndNotInItsTexture) {
+  picture::RgbaImage image = Solid(kScreenWidth, kScreenHeight, {0, 0, 0});
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      int grey = x < kScreenWidth / 2 ? 1 + x / 4 : ((x + y) % 2 ? 100 : 140) + (x * 7 + y * 3) % 5;
+      FillRect(image, x, y, 1, 1, {uint8_t(grey), uint8_t(grey), uint8_t(grey)});
+    }
+  }
+  picture::IndexedScreen plain, dithered;
+  std::string error;
+  ASSERT_TRUE(picture::ConvertImage(image, picture::Fit::kStretch, 0.0f, plain, error));
+  ASSERT_TRUE(picture::ConvertImage(image, picture::Fit::kStretch, picture::kDefaultDither,
+                                    dithered, error));
+  // The texture's first columns may take the ramp's last carried error.
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      uint8_t own = picture::ReduceToDac(image.Pixel(x, y)[0]);
+      uint8_t shown = dithered.palette[dithered.indices[y * kScreenWidth + x] * 3];
+      ASSERT_EQ(shown == 0, own == 0) << x << "," << y;
+      if (x >= kScreenWidth / 2 + 2) {
+        ASSERT_EQ(shown, own) << x << "," << y;
+      }
+    }
+  }
+  // Only the ramp is measured, the texture blacked out in both.
+  picture::RgbaImage rampOnly = image;
+  FillRect(rampOnly, kScreenWidth / 2, 0, kScreenWidth / 2, kScreenHeight, {0, 0, 0});
+  auto rampError = [&](picture::IndexedScreen screen) {
+    for (int y = 0; y < kScreenHeight; ++y) {
+      std::fill_n(&screen.indices[y * kScreenWidth + kScreenWidth / 2], kScreenWidth / 2, 0);
+    }
+    return BlockError(rampOnly, screen);
+  };
+  double plainError = rampError(plain), ditheredError = rampError(dithered);
+  EXPECT_LT(ditheredError, plainError * 0.75) << plainError << " " << ditheredError;
+}
+
 TEST(QuantiseTest, AnAllBlackPictureIsAllColourZeroAtEveryLevel) {
   for (float dither : {0.0f, 0.35f, 1.0f}) {
     SCOPED_TRACE(dither);
