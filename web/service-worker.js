@@ -8,7 +8,7 @@
 // and asks the server again only for what has, revalidating (If-None-Match) rather than
 // downloading anew. The page's address answers with index.html whatever its query; the show's
 // two files come from the network first, so that replacing them on the host publishes another
-// picture, and from the cache offline.
+// picture, and from the cache offline or when the network is late (then refreshed behind it).
 const kCache = `korvelin-${kBuild}`;
 const kPicture = new Set(kPlays.slice(-2));
 // A file is kept under its name and digest, so that a build finds in the last build's cache
@@ -89,16 +89,33 @@ async function put(name, response) {
   await (await caches.open(kCache)).put(kept(name), response);
 }
 
-async function networkFirst(request, name) {
-  try {
-    const response = await fetch(request);
+// How long the show's two files may take from the network before the kept copy answers: a
+// network that stalls must not keep a returning visitor before a black screen.
+const kNetworkWaitMs = 800;
+
+// The network's answer, kept; or, when it is late or fails, the kept copy, while the network's
+// answer still refreshes the cache.
+function networkFirst(event, name) {
+  const fetched = fetch(event.request).then(async (response) => {
     if (response.ok) await put(name, response.clone());
     return response;
+  });
+  event.waitUntil(fetched.catch(() => {}));
+  return firstAnswer(fetched, name);
+}
+
+async function firstAnswer(fetched, name) {
+  const cached = caches.open(kCache).then((cache) => cache.match(kept(name)));
+  const late = new Promise((resolve) => setTimeout(resolve, kNetworkWaitMs, null));
+  try {
+    const first = await Promise.race([fetched, late]);
+    if (first !== null) return first;
   } catch (error) {
-    const response = await (await caches.open(kCache)).match(kept(name));
+    const response = await cached;
     if (response) return response;
     throw error;
   }
+  return (await cached) ?? fetched;
 }
 
 // From the cache; the first time, from the network, and kept.
@@ -113,6 +130,6 @@ async function cacheFirst(request, name) {
 self.addEventListener('fetch', (event) => {
   const name = siteFile(event.request);
   if (name === null) return;
-  event.respondWith(kPicture.has(name) ? networkFirst(event.request, name)
+  event.respondWith(kPicture.has(name) ? networkFirst(event, name)
     : cacheFirst(event.request, name));
 });

@@ -1,7 +1,7 @@
 // The page installed and offline: its manifest and its pictures (icons, link preview); what a
 // first visit asks for; with the network gone, what the visitor used works, and everything once
 // the page is installed; a picture replaced on the host is what the next visit plays, online or
-// not.
+// not; on a network that stalls, the kept picture plays and is refreshed behind it.
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { readdirSync } from 'node:fs';
@@ -182,6 +182,55 @@ test('a picture replaced on the host plays at the next visit, and offline after 
     await waitForState(page, ['stopped']);
     assert.ok((await pageRecord(page)).equals(expected), 'offline: the new picture kept');
   } finally {
+    server.replaced.clear();
+    await context.close();
+  }
+});
+
+test('on a network that stalls, the kept picture plays, and the host\'s new one is kept behind it', kLimit, async () => {
+  const context = await browser.newContext();
+  const page = await visit(context);
+  const pal = Buffer.from(randomBytes(kPaletteBytes).map((v) => v & 63));
+  const bin = randomBytes(kPictureBytes);
+  server.replaced.set('KORVELIN.PAL', pal);
+  server.replaced.set('KORVELIN.BIN', bin);
+  server.stalled.add('KORVELIN.PAL');
+  server.stalled.add('KORVELIN.BIN');
+  try {
+    // The server answers neither file: the show can only be the kept picture's.
+    await page.reload();
+    await waitForState(page, ['stopped']);
+    assert.ok((await pageRecord(page)).equals(nativeRecordAt({
+      'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
+    }, kShownAt)), 'the kept picture while the network stalls');
+    // The network answers at last: what it brings is kept for the next visit, offline too.
+    server.stalled.clear();
+    // Both files kept as the host has them now: their first bytes, which differ from the old.
+    const refreshed = page.waitForFunction(async (expected) => {
+      const starts = {};
+      for (const name of await caches.keys()) {
+        const cache = await caches.open(name);
+        for (const request of await cache.keys()) {
+          const file = Object.keys(expected).find((key) => request.url.includes(key));
+          if (file === undefined) continue;
+          const kept = new Uint8Array(await (await cache.match(request)).arrayBuffer());
+          starts[file] = [...kept.subarray(0, 16)];
+        }
+      }
+      return Object.keys(expected).every((file) =>
+        starts[file]?.every((v, i) => v === expected[file][i]));
+    }, { 'KORVELIN.PAL': [...pal.subarray(0, 16)], 'KORVELIN.BIN': [...bin.subarray(0, 16)] },
+    { timeout: 30000, polling: 100 });
+    server.release();
+    await refreshed;
+    await context.setOffline(true);
+    await page.reload();
+    await waitForState(page, ['stopped']);
+    assert.ok((await pageRecord(page)).equals(nativeRecordAt({ 'KORVELIN.PAL': pal,
+      'KORVELIN.BIN': bin }, kShownAt)), 'offline: the host\'s new picture, kept behind');
+  } finally {
+    server.stalled.clear();
+    server.release();
     server.replaced.clear();
     await context.close();
   }

@@ -35,16 +35,16 @@ const kTypes = {
 };
 
 // Serves the site folder; only names inside it, nothing else. The paths asked for are kept in
-// `served`; a file put in `replaced` (name to bytes) is served in place of the folder's, and one
-// in `missing` not at all, as a host without it answers.
+// `served`; a file put in `replaced` (name to bytes) is served in place of the folder's, one in
+// `missing` not at all, as a host without it answers, and one in `stalled` only once release()
+// is called, as a network that stalls answers.
 export async function serveSite() {
   const served = [];
   const replaced = new Map();
   const missing = new Set();
-  const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    served.push(path);
-    const name = path === '/' ? 'index.html' : path.slice(1);
+  const stalled = new Set();
+  const waiting = [];
+  const answer = (name, response) => {
     if (name.includes('/') || name.startsWith('.') || missing.has(name)) {
       response.writeHead(404).end();
       return;
@@ -56,11 +56,24 @@ export async function serveSite() {
     } catch {
       response.writeHead(404).end();
     }
+  };
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    served.push(path);
+    const name = path === '/' ? 'index.html' : path.slice(1);
+    if (stalled.has(name)) waiting.push(() => answer(name, response));
+    else answer(name, response);
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  const release = () => {
+    for (const waited of waiting.splice(0)) waited();
+  };
   return {
-    url: `http://127.0.0.1:${server.address().port}/`, served, replaced, missing,
-    close: () => server.close(),
+    url: `http://127.0.0.1:${server.address().port}/`, served, replaced, missing, stalled, release,
+    close: () => {
+      release();
+      server.close();
+    },
   };
 }
 
