@@ -186,11 +186,14 @@ export function attachCopyLink(button, { korvelin, drive, pictures = () => [driv
   };
   korvelin.shareLink = async () => (await made()).link;
   button.addEventListener('click', async () => {
+    const making = made();
+    const copying = copyLink(making);
+    copying.catch(() => {});  // a link that could not be made is said below
     try {
-      const { link, carried, of } = await made();
+      const { link, carried, of } = await making;
       let copied = true;
       try {
-        await navigator.clipboard.writeText(link);
+        await copying;
       } catch {
         copied = false;
         history.replaceState(null, '', link);
@@ -206,6 +209,17 @@ export function attachCopyLink(button, { korvelin, drive, pictures = () => [driv
       advise(error.message);
     }
   });
+}
+
+// Copies the link that `making` resolves to. The copy is asked for within the click, since
+// WebKit copies only then: a clipboard item whose text is still being made; writeText once it is
+// made where the browser has no such item.
+function copyLink(making) {
+  if (typeof ClipboardItem === 'function' && navigator.clipboard?.write) {
+    const text = making.then(({ link }) => new Blob([link], { type: 'text/plain' }));
+    return navigator.clipboard.write([new ClipboardItem({ 'text/plain': text })]);
+  }
+  return making.then(({ link }) => navigator.clipboard.writeText(link));
 }
 
 // What the page says when a link has been made, and copied or not; it carries `carried` of the
