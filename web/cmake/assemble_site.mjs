@@ -1,7 +1,7 @@
 // The page's code as the site serves it: one minified bundle for each entry point (the page, the
-// photo worker, the recorder worker) made by esbuild from the page's sources in the build
-// folder, and index.html with its style sheet, its first script and its small icon (an SVG)
-// inside it,
+// photo worker, the recorder worker, the DOS package's maker) made by esbuild from the page's
+// sources in the build folder, and index.html with its style sheet, its first script and its
+// small icon (an SVG) inside it,
 // its fit choices and accepted files from the page's facts, and the show's two files asked for
 // as it opens.
 //   node assemble_site.mjs SOURCES SITE INDEX.HTML STYLE.CSS NOTICE.JS ICON.SVG
@@ -16,8 +16,9 @@ if (icon === undefined) {
   process.exit(2);
 }
 
-// Loaded only to record a video, and large: a file of its own, never in a bundle.
-const kLoadedApart = /^\.\/mediabunny\.mjs$/;
+// Loaded only when asked for: a file of its own, never in another bundle (Mediabunny, large, to
+// record a video; the DOS package's maker, a bundle of its own).
+const kLoadedApart = /^\.\/(mediabunny\.mjs|dos_package\.js)$/;
 const apart = {
   name: 'apart',
   setup(build) {
@@ -26,7 +27,10 @@ const apart = {
 };
 
 await esbuild.build({
-  entryPoints: ['page.js', 'photo_worker.js', 'record-worker.js'].map((name) => join(sources, name)),
+  entryPoints: ['page.js', 'photo_worker.js', 'record-worker.js', 'dos_package.js']
+    .map((name) => join(sources, name)),
+  // The npm packages bundled (fflate) from web/, where the build runs.
+  nodePaths: [join(process.cwd(), 'node_modules')],
   outdir: site,
   bundle: true,
   minify: true,

@@ -2,6 +2,7 @@
 // the user's input to it, and exposes window.korvelin for tests and benchmarks.
 import { parseAddress } from './address.js';
 import { Controls } from './controls.js';
+import { attachDosDownload } from './dos_download.js';
 import { missingPicture } from './failures.js';
 import { kExitBadUse } from './facts.js';
 import { chosenFiles, kPairNames, photoFiles, siteFiles } from './files.js';
@@ -313,7 +314,8 @@ class ShowPage {
     window.addEventListener('hashchange', () => this.followLink());
   }
 
-  // Copy link and the recordings, which take the present picture when they are used.
+  // Copy link, the recordings and the DOS package, which take the present picture when they are
+  // used.
   share() {
     attachCopyLink(element('copy-link'), { korvelin, drive: () => this.drive,
       pictures: () => (this.turns === null ? [this.drive]
@@ -323,6 +325,8 @@ class ShowPage {
       offerFiles: (text, pair) => this.controls.photo(text, pair) });
     attachRecordings(document, { korvelin, drive: () => this.drive, settings: this.settings,
       message, failure: (text) => tell('recording', text) });
+    attachDosDownload(element('dos-download'), { drive: () => this.drive, message,
+      failure: (text) => tell('dos', text) });
   }
 }
 

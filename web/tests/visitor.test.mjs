@@ -31,7 +31,7 @@ test('the keyboard reaches every control while the show plays; Play again restar
   // Tab goes round the controls, each drawn with its focus (the chooser's on its label), and
   // the show plays on. After the last control the focus leaves the page, then comes back.
   const reached = [];
-  for (let tab = 0; tab < 8; ++tab) {
+  for (let tab = 0; tab < 9; ++tab) {
     await page.keyboard.press('Tab');
     const { id, outline } = await page.evaluate(() => ({ id: document.activeElement.id,
       outline: getComputedStyle(document.activeElement.closest('.button') ??
@@ -40,7 +40,7 @@ test('the keyboard reaches every control while the show plays; Play again restar
     assert.equal(outline, 'solid', `${id} shows its focus`);
     reached.push(id);
   }
-  for (const id of ['show-bar', 'fullscreen', 'files', 'fit', 'end']) {
+  for (const id of ['show-bar', 'fullscreen', 'files', 'fit', 'end', 'dos-download']) {
     assert.ok(reached.includes(id), `${id} among ${reached}`);
   }
   // The bar stays in sight while one of its controls has the focus, past the time it hides in.
