@@ -1,5 +1,5 @@
 // The page's code as the site serves it: one minified bundle for each entry point (the page, the
-// photo worker, the recorder worker, the DOS package's maker) made by esbuild from the page's
+// photo worker, the recorder worker, Save for DOS's offers) made by esbuild from the page's
 // sources in the build folder, and index.html with its style sheet, its first script and its
 // small icon (an SVG) inside it,
 // its fit choices and accepted files from the page's facts, and the show's two files asked for
@@ -17,8 +17,8 @@ if (icon === undefined) {
 }
 
 // Loaded only when asked for: a file of its own, never in another bundle (Mediabunny, large, to
-// record a video; the DOS package's maker, a bundle of its own).
-const kLoadedApart = /^\.\/(mediabunny\.mjs|dos_package\.js)$/;
+// record a video; the DOS package's offers and writers, a bundle of its own).
+const kLoadedApart = /^\.\/(mediabunny\.mjs|dos_offers\.js)$/;
 const apart = {
   name: 'apart',
   setup(build) {
@@ -27,7 +27,7 @@ const apart = {
 };
 
 await esbuild.build({
-  entryPoints: ['page.js', 'photo_worker.js', 'record-worker.js', 'dos_package.js']
+  entryPoints: ['page.js', 'photo_worker.js', 'record-worker.js', 'dos_offers.js']
     .map((name) => join(sources, name)),
   // The npm packages bundled (fflate) from web/, where the build runs.
   nodePaths: [join(process.cwd(), 'node_modules')],

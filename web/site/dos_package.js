@@ -1,6 +1,6 @@
 // The show for DOS with the picture the page shows, made in the page: KORVELIN.COM, the
-// picture's two files and README.TXT, as a ZIP (by fflate) or as a 1.44 MB floppy image. A file of
-// its own, loaded only when the visitor asks for it, as are the program and the README it fetches.
+// picture's two files and README.TXT, as a ZIP (by fflate) or as a 1.44 MB floppy image. Bundled
+// with dos_offers.js, loaded only when the visitor asks, as are the program and README it fetches.
 import { zipSync } from 'fflate';
 import { kPairNames } from './facts.js';
 import { floppyImage } from './floppy.js';

@@ -157,7 +157,7 @@ const withDosLineEnds = (text) => /\r\n/.test(text) && !/[^\r]\n/.test(text);
 test('the ZIP has the program, the site\'s picture and the README, fetched only when asked for',
   kLimit, async () => {
     const { page, close } = await openPage();
-    const lazy = ['/dos_package.js', '/KORVELIN.COM', '/README.TXT'];
+    const lazy = ['/dos_offers.js', '/KORVELIN.COM', '/README.TXT'];
     assert.deepEqual(page.requested.filter((path) => lazy.includes(path)), []);
     const zip = await download(page, 'ZIP');
     assert.deepEqual(lazy.filter((path) => !page.requested.includes(path)), []);
@@ -182,25 +182,27 @@ test('the ZIP has the program, the site\'s picture and the README, fetched only 
     assert.ok(farZip.bytes.equals(zip.bytes), 'the same ZIP in UTC+14');
   });
 
-test('a site without KORVELIN.COM, or a picture without a file, gives no package and says why',
+test('a site without the offers or KORVELIN.COM, or a picture without a file, gives no package',
   kLimit, async () => {
+    // offered: whether the two offers come; then a click on ZIP is what fails.
     const cases = [
-      { missing: 'KORVELIN.COM', states: ['stopped'],
-        says: /The site's KORVELIN\.COM did not load/ },
-      { missing: 'KORVELIN.BIN', states: ['waiting'], says: /The picture has no KORVELIN\.BIN/ },
+      { missing: 'dos_offers.js', states: ['stopped'], offered: false,
+        says: /The DOS package could not be loaded/ },
+      { missing: 'KORVELIN.COM', states: ['stopped'], offered: false,
+        says: /The site's KORVELIN\.COM did not load \(404\)/ },
+      { missing: 'KORVELIN.BIN', states: ['waiting'], offered: true,
+        says: /The picture has no KORVELIN\.BIN/ },
     ];
-    for (const { missing, states, says } of cases) {
+    for (const { missing, states, offered, says } of cases) {
       server.missing.add(missing);
       const { page, close } = await openPage('UTC', states);
       const downloads = [];
       page.on('download', (saved) => downloads.push(saved.suggestedFilename()));
       await page.click('#dos-download');
-      if (missing === 'KORVELIN.BIN') {
-        await page.getByRole('button', { name: 'ZIP', exact: true }).click();
-      }
+      if (offered) await page.getByRole('button', { name: 'ZIP', exact: true }).click();
       await page.waitForFunction((text) => new RegExp(text).test(window.korvelin.message),
         says.source);
-      assert.equal(await page.locator('.dos-offer').count(), missing === 'KORVELIN.COM' ? 0 : 2);
+      assert.equal(await page.locator('.dos-offer').count(), offered ? 2 : 0, missing);
       await close();
       server.missing.delete(missing);
       assert.deepEqual(downloads, [], missing);

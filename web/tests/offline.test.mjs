@@ -119,8 +119,9 @@ test('a first visit asks for what plays, five files, and the worker keeps only t
   assert.deepEqual(['/', ...before].sort(),
     ['/', '/KORVELIN.BIN', '/KORVELIN.PAL', '/korvelin.wasm', '/page.js']);
   assert.deepEqual(await keptFiles(page), kPlays);
-  // Nothing it did not use came from the server: no converter, recorder, large icon or preview.
-  const unused = /photo_worker|record|mediabunny|icon-512|preview/;
+  // Nothing it did not use came from the server: no converter, recorder, large icon, preview or
+  // DOS package.
+  const unused = /photo_worker|record|mediabunny|icon-512|preview|dos_offers|KORVELIN\.COM|README/;
   assert.deepEqual(server.served.slice(served).filter((path) => unused.test(path)), []);
   await context.close();
 });
