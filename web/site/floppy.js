@@ -17,6 +17,7 @@ const kClusters = kSectors - kFirstDataSector;
 const kMediaByte = 0xf0;
 const kEndOfChain = 0xfff;
 const kArchive = 0x20;
+const kDefaultLabel = 'KORVELIN';
 const kVolumeLabel = 0x08;
 // The volume's serial number, fixed so that the image is too.
 const kSerial = 0x4b56524e;
@@ -44,7 +45,7 @@ const kLabel = /^[A-Z0-9_-]{1,11}$/;
 const clustersOf = (bytes) => Math.ceil(bytes.length / kSectorBytes);
 
 // The reason `files` (an array of [name, bytes]) cannot go on the floppy, or null.
-export function floppyRefusal(files, label) {
+export function floppyRefusal(files, label = kDefaultLabel) {
   if (!kLabel.test(label)) {
     return `${label} is not a volume label DOS can show (at most 11 capitals and digits).`;
   }
@@ -125,7 +126,7 @@ function folderEntry(image, at, name, attributes, cluster, size) {
 
 // The image's 1,474,560 bytes; throws an Error saying why when the files do not fit or a name
 // is not one DOS can hold.
-export function floppyImage(files, label = 'KORVELIN') {
+export function floppyImage(files, label = kDefaultLabel) {
   const refusal = floppyRefusal(files, label);
   if (refusal !== null) throw new Error(refusal);
   const image = new Uint8Array(kSectors * kSectorBytes);

@@ -101,7 +101,7 @@ test('the floppy\'s root folder takes 223 files beside its label, and no more', 
   const read = floppyFiles(floppyImage(files));
   assert.equal(read.size, 223);
   assert.ok(read.get('F222.TXT').equals(files[222][1]));
-  assert.match(floppyRefusal([...files, ['ONE.MOR', bytesOf(1, 0)]], 'KORVELIN'),
+  assert.match(floppyRefusal([...files, ['ONE.MOR', bytesOf(1, 0)]]),
     /224 files do not fit/);
 });
 
