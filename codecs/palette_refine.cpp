@@ -1,6 +1,6 @@
 // Lloyd's k-means over the picture's distinct colours, weighted by how many pixels have each:
-// a few rounds with free centres seeded by the given palette, then rounds in which each centre
-// is the DAC colour, among those around it, nearest the mean of its pixels.
+// rounds with free centres seeded by the given palette until they settle, then rounds in which each
+// centre is the DAC colour, among those around it, nearest the mean of its pixels.
 #include "codecs/palette_refine.h"
 
 #include <algorithm>
@@ -12,9 +12,11 @@ namespace picture {
 
 namespace {
 
-// Rounds of k-means with free centres, then among DAC colours: more changed nothing that the
-// measures showed.
-constexpr int kFreeRounds = 4;
+// Rounds of k-means with free centres, at most, ended early once no centre moves by more than
+// 0.003 (a DAC step is about 0.01); then rounds among DAC colours. Up to 16 rounds gained 0.04
+// butteraugli on the mean over 4 rounds, for a few milliseconds.
+constexpr int kFreeRounds = 16;
+constexpr float kSettled = 1e-5f;  // squared
 constexpr int kDacRounds = 2;
 // A pixel's weight is 1 / (1 + kMasking × its lightness contrast): texture hides the error of a
 // coarse palette, so the smooth areas, where bands would show, draw more of the colours.
@@ -121,7 +123,12 @@ void RefinePalette(const RgbaImage& picture, std::vector<DacRgb>& palette) {
   for (const DacRgb& c : palette) centres.push_back(DacToOklab(c));
   for (int round = 0; round < kFreeRounds; ++round) {
     std::vector<Weighted> means = Means(colours, centres);
-    for (size_t k = 1; k < centres.size(); ++k) centres[k] = means[k].colour;
+    float moved = 0;
+    for (size_t k = 1; k < centres.size(); ++k) {
+      moved = std::max(moved, DistanceSquared(centres[k], means[k].colour));
+      centres[k] = means[k].colour;
+    }
+    if (moved < kSettled) break;
   }
   for (int round = 0; round < kDacRounds; ++round) {
     std::vector<Weighted> means = Means(colours, centres);
