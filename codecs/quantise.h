@@ -1,5 +1,6 @@
-// Reducing a picture to the show's 256 colours of 6 bits each with libimagequant. Colour 0 is
-// always black: the stretch effects clear the screen to colour 0.
+// Reducing a picture to the show's 256 colours of 6 bits each: libimagequant's palette, refined,
+// and the converter's own dithering onto it. Colour 0 is always black: the stretch effects clear
+// the screen to colour 0.
 #pragma once
 
 #include <string>
