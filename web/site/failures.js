@@ -47,3 +47,7 @@ export function photoRefusal(text) {
 export const kConverterNotLoaded = 'The photo converter loads on first use and needs a ' +
   'connection once: it could not be loaded now. Connect to the internet, then choose the photo ' +
   'again; after that it works offline too.';
+
+// Said after a recording's failure while the browser is offline: the recorder was not kept yet.
+export const kRecorderOffline = 'The recorder loads on first use and needs a connection once: ' +
+  'connect to the internet and try again; after that it works offline too.';

@@ -2,7 +2,7 @@
 // the user's input to it, and exposes window.korvelin for tests and benchmarks.
 import { parseAddress } from './address.js';
 import { Controls } from './controls.js';
-import { missingPicture } from './failures.js';
+import { kRecorderOffline, missingPicture } from './failures.js';
 import { kExitBadUse, kPaletteBytes } from './facts.js';
 import { chosenFiles, kPairNames, photoFiles, siteFiles } from './files.js';
 import { fullscreenAvailable, leaveFullscreen, toggleFullscreen } from './fullscreen.js';
@@ -392,7 +392,8 @@ class ShowPage {
       advise: (text) => tell('share', text),
       offerFiles: (text, pair) => this.controls.photo(text, pair) });
     attachRecordings(document, { korvelin, drive: () => this.drive, settings: this.settings,
-      message, failure: (text) => tell('recording', text) });
+      message, failure: (text) => tell('recording',
+        text && !navigator.onLine ? `${text} ${kRecorderOffline}` : text) });
     // The last GIF made (by Save GIF too, which records through korvelin.recording), for Share
     // while its picture shows.
     const recording = korvelin.recording;

@@ -59,7 +59,6 @@ test('a message is in one place, clear of the corner and the picture\'s top, sai
   for (const screen of kScreens) {
     const context = await browser.newContext({ hasTouch: screen.touch ?? false,
       viewport: { width: screen.width, height: screen.height } });
-    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
     const page = await context.newPage();
     await listenToLiveRegions(page);
     await page.goto(`${server.url}?virtual&stop=1000000000`);
@@ -88,31 +87,26 @@ test('a message is in one place, clear of the corner and the picture\'s top, sai
       assert.ok(line.width >= screen.width - 16, `${screen.name}: the whole width (${line.width})`);
     }
     assert.deepEqual(regions, ['said'], `${screen.name}: one live region`);
-    const copied = said.filter((text) => /^Link copied/.test(text));
+    // Copied or put in the address bar, as the browser allows: the same words about its length.
+    const copied = said.filter((text) => / characters/.test(text));
     assert.equal(copied.length, 1, `${screen.name}: said once: ${said}`);
     assert.ok(said.every((text, i) => text !== said[i - 1]), `${screen.name}: ${said}`);
   }
 });
 
 test('Copy link gives the page\'s plain address for its own picture', kLimit, async () => {
-  const context = await browser.newContext();
-  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-  const page = await context.newPage();
-  await page.goto(`${server.url}?virtual&stop=1000000000`);
-  await waitForState(page, ['running']);
+  const page = await openShow(browser, server.url, '?virtual&stop=1000000000', ['running']);
   await page.click('#copy-link');
-  await page.waitForFunction(() => /copied/.test(window.korvelin.message));
+  await page.waitForFunction(() => /own address/.test(window.korvelin.message));
   const own = await page.evaluate(async () =>
-    ({ copied: await navigator.clipboard.readText(), said: window.korvelin.message }));
+    ({ link: await window.korvelin.shareLink(), said: window.korvelin.message }));
   // The same picture given as files is no longer the page's own: the link carries it.
   await page.setInputFiles('#files', ['KORVELIN.PAL', 'KORVELIN.BIN'].map((name) =>
     ({ name, mimeType: 'application/octet-stream', buffer: siteFile(name) })));
   await waitForState(page, ['running']);
-  await page.click('#copy-link');
-  await page.waitForFunction(() => /characters/.test(window.korvelin.message));
-  const carried = await page.evaluate(() => navigator.clipboard.readText());
-  await context.close();
-  assert.equal(own.copied, `${server.url}?virtual&stop=1000000000`);
+  const carried = await page.evaluate(() => window.korvelin.shareLink());
+  await page.close();
+  assert.equal(own.link, `${server.url}?virtual&stop=1000000000`);
   assert.match(own.said, /own address/);
   assert.doesNotMatch(own.said, /may cut/);
   assert.match(carried, /#v1\./);
@@ -182,4 +176,18 @@ test('a message about the visitor\'s own link or file stays until they act', kLi
     assert.match(later ?? '', row.says, `${row.name}: in sight 12 s later`);
     assert.doesNotMatch(acted ?? '', row.says, `${row.name}: gone once the visitor acts`);
   }
+});
+
+test('a recording offline, before the recorder was ever loaded, says what it needs', kLimit, async () => {
+  const context = await browser.newContext({ serviceWorkers: 'block' });
+  const page = await context.newPage();
+  await page.goto(`${server.url}?virtual&stop=1000000000`);
+  await waitForState(page, ['running']);
+  await context.setOffline(true);
+  await page.click('#save-gif');
+  await page.waitForFunction(() => /needs a connection once/.test(window.korvelin.message), null,
+    { timeout: 30000 });
+  const line = await hint(page);
+  await context.close();
+  assert.match(line ?? '', /^The recorder could not be loaded\. The recorder loads on first use/);
 });
