@@ -236,7 +236,10 @@ class ShowPage {
   // A visitor who asks for less motion starts the show with Play, which has the focus.
   awaitPlay() {
     this.controls.settled('Play');
-    hint.show('ready', kAskedForLessMotion, Infinity);
+    // A message about the visitor's link keeps the line; the welcome gives way.
+    if (hint.topic === null || hint.topic === 'welcome') {
+      hint.show('ready', kAskedForLessMotion, Infinity);
+    }
     this.update();
   }
 

@@ -77,7 +77,13 @@ test('asked for less motion, the page waits for Play and has no fades of its own
   await page.keyboard.press('Enter');
   await waitForState(page, ['running']);
   const label = await page.evaluate(() => document.getElementById('again').textContent);
+  // A damaged link's message keeps the line while the page waits.
+  const linked = await context.newPage();
+  await linked.goto(`${server.url}?virtual&stop=1000000000#v1.@@@@`);
+  await waitForState(linked, ['ready']);
+  const said = await linked.evaluate(() => document.getElementById('hint').textContent);
   await context.close();
+  assert.match(said, /damaged/);
   assert.deepEqual(before, { retraces: 0, focused: 'again', label: 'Play', fades: ['0s', '0s'] });
   assert.equal(label, 'Play again');
 });
