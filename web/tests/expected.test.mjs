@@ -135,8 +135,9 @@ test('where the browser can share, Share gives the link, or the GIF made of the 
   await plain.goto(`${server.url}?virtual&stop=300`);
   await waitForState(page, ['stopped']);
   await waitForState(plain, ['stopped']);
-  const hiddenWithout = await plain.evaluate(() => typeof navigator.share !== 'function' &&
-    document.getElementById('share').hidden);
+  // Shown exactly where the browser has the API of its own (Safari has, Chromium on Linux not).
+  const shownAsItHas = await plain.evaluate(() =>
+    document.getElementById('share').hidden === (typeof navigator.share !== 'function'));
   await page.click('#share');
   await page.waitForFunction(() => window.shared.length === 1);
   const gifBytes = await page.evaluate(async () => (await window.korvelin.recording('gif')).length);
@@ -147,7 +148,7 @@ test('where the browser can share, Share gives the link, or the GIF made of the 
     gif: window.shared[1].files.map((file) => [file.name, file.type, file.size]),
   }));
   await context.close();
-  assert.equal(hiddenWithout, true, 'no Share where the browser has none');
+  assert.equal(shownAsItHas, true, 'Share only where the browser has it');
   assert.equal(shared.link.url, shared.link0);
   assert.match(shared.link.title, /picture show/);
   assert.deepEqual(shared.gif, [['korvelin.gif', 'image/gif', gifBytes]]);
