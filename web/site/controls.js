@@ -10,8 +10,11 @@ const kBarIdleMs = 3000;
 const kPhotoNewsMs = 6000;
 
 export class Controls {
-  // isPlaying(): whether the show is playing, so that the bar may hide.
-  constructor(document, isPlaying) {
+  // isPlaying(): whether the show is playing, so that the bar may hide; announce(text) says the
+  // corner's words in the page's live region.
+  constructor(document, isPlaying, announce = () => {}) {
+    this.document = document;
+    this.announce = announce;
     this.element = (id) => document.getElementById(id);
     this.bar = this.element('bar');
     this.box = this.element('photo');
@@ -38,14 +41,21 @@ export class Controls {
     }, ms);
   }
 
+  // Play or Play again, pressed from the keyboard, gives the keys back to the show, as before the
+  // end: any key ends it, and Tab starts again from the first control.
   playing() {
-    this.element('again').hidden = true;
+    const again = this.element('again');
+    if (this.document.activeElement === again) again.blur();
+    again.hidden = true;
+    again.textContent = 'Play again';
     this.element('end').hidden = false;
   }
 
-  // After the end, Enter or Space plays again.
-  settled() {
+  // After the end, Enter or Space plays again; before the start (for a visitor who asks for less
+  // motion) they play.
+  settled(label = 'Play again') {
     this.element('end').hidden = true;
+    this.element('again').textContent = label;
     this.element('again').hidden = false;
     this.element('again').focus();
     this.showBar();
@@ -59,6 +69,7 @@ export class Controls {
     if (converted !== undefined) this.offer(converted);
     this.converting = converting;
     this.element('photo-status').value = text ?? '';
+    if (text) this.announce(text);
     this.box.hidden = text === null && this.element('download-bin').hidden;
     if (!this.box.hidden) this.showBar(kPhotoNewsMs);
   }

@@ -1,6 +1,7 @@
-// What went wrong, in plain words for the page: a file of the page's own that did not load, and
-// a picture file that the show will not find.
-import { kPairNames } from './files.js';
+// What went wrong, in plain words for the page: a file of the page's own that did not load, a
+// picture file that the show will not find, a photo that could not be read, and the photo
+// converter that could not be loaded.
+import { kPairNames } from './facts.js';
 
 const kWhatToDo = 'Reload the page; if it still cannot start, the site is missing some of its ' +
   'files: tell whoever runs it.';
@@ -32,3 +33,21 @@ export function missingPicture(drive, where) {
     'show waits for a key, then ends with its closing text and the line naming the file. ' +
     '"Your picture…" takes the two files, or a photo, from this device.';
 }
+
+// The converter's refusal ("cannot read NAME: WHY", as korvelin-convert says it) in a visitor's
+// words; other words as they are.
+export function photoRefusal(text) {
+  const refusal = /^cannot read (.+?): (.+)$/s.exec(text);
+  if (refusal === null) return text;
+  const [, name, why] = refusal;
+  return `This photo could not be read: ${name}, ${why.replace('this tool', 'this page')}.`;
+}
+
+// The converter's module did not load: offline, on a first use.
+export const kConverterNotLoaded = 'The photo converter loads on first use and needs a ' +
+  'connection once: it could not be loaded now. Connect to the internet, then choose the photo ' +
+  'again; after that it works offline too.';
+
+// Said after a recording's failure while the browser is offline: the recorder was not kept yet.
+export const kRecorderOffline = 'The recorder loads on first use and needs a connection once: ' +
+  'connect to the internet and try again; after that it works offline too.';

@@ -2,6 +2,7 @@
 // folder, or the files a user drops or chooses: the pair (names matched without regard to
 // case, as DOS does), or a photo converted in the page.
 import { kPairNames, kPhotoSignatureBytes, kPhotoTypes, kPictureBytes } from './facts.js';
+import { photoRefusal } from './failures.js';
 import { convertPhoto } from './photo.js';
 
 // The show's two file names, in the order it opens them.
@@ -73,9 +74,15 @@ async function checkPhoto(photo, machine) {
 // The show's two files made from a photo: { files, converted }, converted the pair { pal, bin };
 // or throws an Error in the converter's words. An abort of `signal` ends it early.
 export async function photoFiles(photo, fit, machine, signal = undefined) {
-  await checkPhoto(photo, machine);
-  signal?.throwIfAborted();
-  const converted = await convertPhoto(photo, fit, signal);
+  let converted;
+  try {
+    await checkPhoto(photo, machine);
+    signal?.throwIfAborted();
+    converted = await convertPhoto(photo, fit, signal);
+  } catch (error) {
+    if (signal?.aborted) throw error;
+    throw new Error(photoRefusal(error.message));
+  }
   const files = new Map([[kPairNames[0], converted.pal], [kPairNames[1], converted.bin]]);
   return { files, converted };
 }

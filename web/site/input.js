@@ -5,6 +5,7 @@
 // moves through the controls, a control with the focus takes the keys typed, and Escape there
 // gives the keys back to the show; Escape in full screen leaves full screen. After the end, Play
 // again takes only a deliberate press.
+import { DeliberatePress } from './deliberate.js';
 
 // A click waits this long for a second one, which makes it a double-click.
 const kDoubleClickMs = 300;
@@ -37,38 +38,42 @@ export function listenForKeys(document, keys, { keystroke, toggleFullscreen, lea
   });
 }
 
-// firstClick(pointerType) is called for a click that did not end the show; a click on the
-// picture within secondClickMs after it is a keystroke. Returns disarm(), which makes the next
-// click a first one again (any use of a control calls it). A double-click toggles full screen;
-// where there is none (a phone's browser without the Fullscreen API) it is one first click.
+// firstClick(pointerType) is called for a click that did not end the show, at once; a click on
+// the picture within secondClickMs after it is a keystroke, once kDoubleClickMs has shown that it
+// is not half of a double-click. Returns disarm(), which makes the next click a first one again
+// (any use of a control calls it). A double-click toggles full screen and disarms; where there
+// is none (a phone's browser without the Fullscreen API) it is one first click.
 export function listenForClicks(stage, keys,
   { keystroke, toggleFullscreen, canToggleFullscreen, firstClick, secondClickMs }) {
   let clickTimer = 0;
   let armedUntil = -Infinity;
+  let firstAt = -Infinity;
   let pointerType = 'mouse';
-  const click = () => {
-    const now = performance.now();
-    if (now < armedUntil) {
-      armedUntil = -Infinity;
-      keystroke(keys.clickKeystroke);
-    } else if (firstClick(pointerType)) {
-      armedUntil = now + secondClickMs;
-    }
-  };
-  stage.addEventListener('pointerdown', (event) => (pointerType = event.pointerType));
-  stage.addEventListener('click', () => {
-    clearTimeout(clickTimer);
-    clickTimer = setTimeout(click, kDoubleClickMs);
-  });
-  stage.addEventListener('dblclick', () => {
-    clearTimeout(clickTimer);
-    if (canToggleFullscreen()) toggleFullscreen();
-    else click();
-  });
-  return () => {
+  const disarm = () => {
     clearTimeout(clickTimer);
     armedUntil = -Infinity;
   };
+  stage.addEventListener('pointerdown', (event) => (pointerType = event.pointerType));
+  stage.addEventListener('click', () => {
+    const now = performance.now();
+    if (now >= armedUntil) {
+      if (firstClick(pointerType)) [armedUntil, firstAt] = [now + secondClickMs, now];
+      return;
+    }
+    // The second half of a double-click is no second click.
+    if (now - firstAt < kDoubleClickMs) return;
+    clearTimeout(clickTimer);
+    clickTimer = setTimeout(() => {
+      disarm();
+      keystroke(keys.clickKeystroke);
+    }, kDoubleClickMs);
+  });
+  stage.addEventListener('dblclick', () => {
+    if (!canToggleFullscreen()) return;
+    disarm();
+    toggleFullscreen();
+  });
+  return disarm;
 }
 
 // Every use of a control, in the elements given: a click, a change, a key typed on one (but
@@ -84,48 +89,51 @@ export function listenForControls(elements, onUse) {
   }
 }
 
-// Presses that Play again does not take: in this long after the end, or after a press it did
-// not take, or of a key held down since before the end (or repeating).
-const kDeliberateAfterMs = 1000;
-
-// Keeps `button` (Play again) from a press that is not meant for it; ended() says that the show
-// has just ended and the button has the focus.
+// Keeps `button` (Play again) from a press that is not meant for it (the rule is
+// DeliberatePress's); ended() says that the show has just ended and the button has the focus.
 export function guardPlayAgain(document, button) {
   const held = new Set();
   let heldAtEnd = new Set();
   const refused = new Set();  // keys whose press was not taken, until they are let go
-  let quietUntil = -Infinity;
-  document.addEventListener('keydown', (event) => held.add(event.code), { capture: true });
+  const rule = new DeliberatePress();
   document.addEventListener('keyup', (event) => {
     held.delete(event.code);
     heldAtEnd.delete(event.code);
   }, { capture: true });
   document.defaultView.addEventListener('blur', () => held.clear());
   const refuse = (event) => {
-    quietUntil = performance.now() + kDeliberateAfterMs;
     event.preventDefault();
     event.stopPropagation();
   };
   // A button takes Enter as it goes down and Space as it comes up.
   document.addEventListener('keydown', (event) => {
-    if (event.target !== button || (event.key !== 'Enter' && event.key !== ' ')) return;
-    if (event.repeat || heldAtEnd.has(event.code) || performance.now() < quietUntil) {
+    const now = performance.now();
+    const forButton = event.target === button && (event.key === 'Enter' || event.key === ' ');
+    if (!forButton) {
+      if (!event.repeat) rule.note(now);
+    } else if (!rule.press(now, { held: event.repeat || heldAtEnd.has(event.code) })) {
       refused.add(event.code);
       refuse(event);
     }
+    held.add(event.code);
   }, { capture: true });
   document.addEventListener('keyup', (event) => {
     if (!refused.delete(event.code) || event.target !== button) return;
-    event.preventDefault();
-    event.stopPropagation();
+    refuse(event);
+  }, { capture: true });
+  document.addEventListener('pointerdown', (event) => {
+    if (event.target !== button) rule.note(performance.now());
   }, { capture: true });
   document.addEventListener('click', (event) => {
-    if (event.target === button && performance.now() < quietUntil) refuse(event);
+    // A click from the keyboard (Enter or Space) was judged as its key went down.
+    if (event.target === button && event.detail > 0 && !rule.press(performance.now())) {
+      refuse(event);
+    }
   }, { capture: true });
   return {
     ended() {
       heldAtEnd = new Set(held);
-      quietUntil = performance.now() + kDeliberateAfterMs;
+      rule.ended(performance.now());
     },
   };
 }

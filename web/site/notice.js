@@ -6,6 +6,8 @@
     const notice = document.getElementById('notice');
     notice.textContent = text;
     notice.hidden = false;
+    // Said once, in the page's one live region.
+    document.getElementById('said').textContent = text;
     document.body.classList.add('cannot-play');
   }
   if (location.protocol === 'file:') {

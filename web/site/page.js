@@ -3,8 +3,8 @@
 import { parseAddress } from './address.js';
 import { Controls } from './controls.js';
 import { attachDosDownload } from './dos_download.js';
-import { missingPicture } from './failures.js';
-import { kExitBadUse } from './facts.js';
+import { kRecorderOffline, missingPicture } from './failures.js';
+import { kExitBadUse, kPaletteBytes } from './facts.js';
 import { chosenFiles, kPairNames, photoFiles, siteFiles } from './files.js';
 import { fullscreenAvailable, leaveFullscreen, toggleFullscreen } from './fullscreen.js';
 import { Hint, kSecondClickMs, keyTakenText } from './hint.js';
@@ -12,36 +12,51 @@ import {
   guardPlayAgain, listenForClicks, listenForControls, listenForFiles, listenForKeys,
 } from './input.js';
 import { Machine } from './machine.js';
+import { forgetPictures, keepPictures, keptPictures } from './kept.js';
 import { keepOffline } from './offline.js';
 import { Player } from './player.js';
 import { attachRecordings } from './record.js';
-import { attachCopyLink, linkedPictures } from './share.js';
+import { attachCopyLink, attachShare, linkedPictures, pairOf } from './share.js';
 import { PictureTurns } from './turns.js';
 import { View } from './view.js';
 
 const element = (id) => document.getElementById(id);
-const message = (text) => {
+// The one live region: each message is said to a screen reader once, from here.
+const hint = new Hint(element('hint'), window, element('said'));
+// The bar's line echoes the last message (its title the whole text), for korvelin.message too.
+const barLine = (text) => {
   element('message').value = text;
   element('message').title = text;
   korvelin.message = text;
 };
-const hint = new Hint(element('hint'), window);
-// A message that matters, about `topic`, in the large line and the bar's; null takes it away
-// where it is still shown.
+// A message about `topic` in the large line, the one place the page's messages are read, and
+// the bar's; null or '' takes it away where it is still shown.
 const tell = (topic, text) => {
-  if (text === null) {
-    if (hint.topic === topic && korvelin.message === element('hint').textContent) message('');
+  if (!text) {
+    if (hint.topic === topic || topic === 'news') barLine('');
     hint.clear(topic);
     return;
   }
-  message(text);
+  if (text === korvelin.message && hint.topic === topic) return;
+  barLine(text);
   hint.say(topic, text);
 };
+const message = (text) => tell('news', text);
+
+const kFromFolder = "from the page's folder";
+const kFromChosen = 'from the files chosen';
+// A kept picture's two files as the drive holds them.
+const driveOf = ({ pair }) => new Map([[kPairNames[0], pair.slice(0, kPaletteBytes)],
+  [kPairNames[1], pair.slice(kPaletteBytes)]]);
+const kWaits = 'The show waits for a key.';
+const kAskedForLessMotion = 'KORVELIN, a picture show, which moves and flashes: it starts with ' +
+  'Play, as this device asks for less motion. Any key ends it.';
 
 // A failure in words over the middle of the screen; null takes it away.
 function notice(text) {
   element('notice').textContent = text ?? '';
   element('notice').hidden = text === null;
+  if (text !== null) hint.announce(text);
 }
 
 // What the show wrote, as a DOS text screen shows it: CR LF ends a line, 80 columns a row.
@@ -76,7 +91,7 @@ function refuse(error) {
   hint.hide();
   document.body.classList.add('cannot-play');
   notice(error.message);
-  message(error.message);
+  barLine(error.message);
   Object.assign(korvelin,
     { state: 'ended', exitCode: kExitBadUse, stderr: `korvelin: ${error.message}\n` });
 }
@@ -92,6 +107,7 @@ class ShowPage {
     this.turns = null;
     this.making = null;
     this.firstRetraceShown = false;
+    this.started = false;  // false until the first play: the page is 'ready'
     this.choosing = 0;  // files chosen and not yet read, or refused: the page is loading
     // The picture plays on while new files are read and a photo converted; newer files given
     // stop the reading and converting of older ones.
@@ -101,7 +117,8 @@ class ShowPage {
     this.player = new Player(machine, { virtual: settings.virtual,
       onFrame: () => this.frameShown(), onSettled: () => this.settled() });
     this.again = guardPlayAgain(document, element('again'));
-    this.controls = new Controls(document, () => this.player.active);
+    this.controls = new Controls(document, () => this.player.active,
+      (text) => hint.announce(text));
     this.disarm = () => {};
   }
 
@@ -138,6 +155,7 @@ class ShowPage {
       pictureStart: this.machine.pictureStart });
     if (turns === null) return;
     this.drive = turns.present.files;
+    this.keepChosen();
     if (turns.present.photo) {
       this.controls.photo(`${turns.present.name} is the picture now (${turns.index + 1} of ` +
         `${turns.count}); its two files, for DOS:`, { pal: this.drive.get(kPairNames[0]),
@@ -145,11 +163,44 @@ class ShowPage {
     }
   }
 
+  // The visitor's pictures, those made so far, kept for a reload.
+  keepChosen() {
+    if (this.driveFrom !== kFromChosen) return;
+    const pictures = this.turns?.pictures.filter(({ files }) => files !== null) ??
+      [{ name: this.chosenName, files: this.drive }];
+    keepPictures(pictures.map(({ name, files }) => ({ name, pair: pairOf(files) })));
+  }
+
+  // The pictures kept from the last visit, to show again, in turn when there are several.
+  useKept(kept) {
+    this.drive = driveOf(kept[0]);
+    this.driveFrom = kFromChosen;
+    this.chosenName = kept[0].name;
+    this.showInTurn(kept.map((picture) =>
+      ({ name: picture.name, photo: true, files: driveOf(picture) })));
+    const [pal, bin] = kPairNames.map((name) => this.drive.get(name));
+    this.controls.photo(`${kept[0].name}, kept from your last visit; its two files, for DOS:`,
+      { pal, bin });
+  }
+
+  // Back to the page's own picture: the visitor's are forgotten.
+  async ownPicture() {
+    this.choice?.abort();
+    forgetPictures();
+    this.drive = await siteFiles();
+    this.driveFrom = kFromFolder;
+    this.showInTurn([]);
+    this.shownPhoto = null;
+    this.controls.photo(null, null);
+    this.play();
+  }
+
   update() {
     const { machine } = this;
     const state = machine.state;
     const playing = state === 'running' || state === 'waiting' || state === 'holding';
-    Object.assign(korvelin, { state: this.choosing > 0 ? 'loading' : state,
+    const shown = this.started ? state : 'ready';
+    Object.assign(korvelin, { state: this.choosing > 0 ? 'loading' : shown,
       retraces: machine.retraces, exitCode: playing ? null : machine.exitCode });
   }
 
@@ -163,7 +214,7 @@ class ShowPage {
     if (screen !== null) fitText(screen);
     if (machine.state === 'ended') notice(null);
     // As on DOS the screen says nothing while the show waits in its closing sequence.
-    if (machine.state === 'waiting') message('The show waits for a key.');
+    if (machine.state === 'waiting' && korvelin.message !== kWaits) message(kWaits);
     // The key taken is seen now: the fade-out says the rest.
     if (hint.topic === 'key' && machine.keysWaiting === 0) hint.clear('key');
     // Whatever the show does with its files (a missing one leaves it waiting on retrace 0),
@@ -183,8 +234,20 @@ class ShowPage {
     this.again.ended();
   }
 
+  // A visitor who asks for less motion starts the show with Play, which has the focus.
+  awaitPlay() {
+    this.controls.settled('Play');
+    // A message about the visitor's link keeps the line; the welcome gives way.
+    if (hint.topic === null || hint.topic === 'welcome') {
+      hint.show('ready', kAskedForLessMotion, Infinity);
+    }
+    this.update();
+  }
+
   play() {
     const { machine, settings, turns } = this;
+    this.started = true;
+    hint.clear('ready');
     this.disarm();
     this.player.stop();
     this.output.written = korvelin.stdout = korvelin.stderr = '';
@@ -195,6 +258,7 @@ class ShowPage {
     if (turns !== null) turns.begin(machine);
     else this.pictureChanged();
     notice(missingPicture(this.drive, this.driveFrom));
+    element('own-picture').hidden = this.driveFrom !== kFromChosen;
     this.controls.playing();
     this.update();
     this.player.start();
@@ -203,7 +267,7 @@ class ShowPage {
   // A keystroke for the show; one that it will see only later is answered at once.
   keystroke(value) {
     const { machine } = this;
-    if (!this.player.active) return;
+    if (!this.started || !this.player.active) return;
     if (machine.state === 'waiting') message('');
     hint.acted();
     if (machine.pushKey(value)) korvelin.keysAt.push(machine.retraces);
@@ -233,7 +297,8 @@ class ShowPage {
         signal);
       if (signal.aborted) return;
       this.drive = chosen;
-      this.driveFrom = 'from the files chosen';
+      this.driveFrom = kFromChosen;
+      this.chosenName = converted ? photo : 'your files';
       this.shownPhoto = converted ? given : null;
       controls.photo(converted ? `${photo} is the picture now; its two files, for DOS:` : null,
         converted ?? null);
@@ -247,9 +312,11 @@ class ShowPage {
         ...rest.map((file) => ({ name: file.name, photo: file, files: null }))],
       async (picture, making) => (await photoFiles(picture.photo, fit, machine, making)).files);
       this.play();
+      this.keepChosen();
     } catch (error) {
       if (signal.aborted) return;
-      controls.photo(error.message);
+      // Said in the large line alone; the corner keeps only the files still on offer.
+      controls.photo(null);
       tell('photo', error.message);
     } finally {
       --this.choosing;
@@ -276,7 +343,8 @@ class ShowPage {
     tell('link', null);
     const pictures = await linkedPictures(location.hash, (text) => tell('link', text));
     this.drive = pictures?.[0] ?? (await siteFiles());
-    this.driveFrom = pictures ? 'from the link' : "from the page's folder";
+    this.driveFrom = pictures ? 'from the link' : kFromFolder;
+    if (!pictures) forgetPictures();
     this.linkedInTurn(pictures);
     this.shownPhoto = null;
     this.controls.photo(null, null);
@@ -287,7 +355,10 @@ class ShowPage {
   listen() {
     const { machine } = this;
     const keystroke = (value) => this.keystroke(value);
-    const fullscreen = () => toggleFullscreen(document);
+    const fullscreen = () => {
+      hint.clear('click');
+      toggleFullscreen(document);
+    };
     listenForKeys(document, machine.keys, { keystroke, toggleFullscreen: fullscreen,
       leaveFullscreen: () => leaveFullscreen(document) });
     this.disarm = listenForClicks(element('stage'), machine.keys, {
@@ -295,7 +366,7 @@ class ShowPage {
       canToggleFullscreen: () => fullscreenAvailable(document),
       firstClick: (pointerType) => {
         this.controls.showBar();
-        if (!this.player.active) return false;
+        if (!this.started || !this.player.active) return false;
         hint.secondToEnd(pointerType);
         return true;
       },
@@ -311,32 +382,50 @@ class ShowPage {
     element('fullscreen').addEventListener('click', fullscreen);
     element('end').addEventListener('click', () => keystroke(machine.keys.clickKeystroke));
     element('again').addEventListener('click', () => this.play());
+    element('own-picture').addEventListener('click', () => this.ownPicture());
     window.addEventListener('hashchange', () => this.followLink());
   }
 
   // Copy link, the recordings and the DOS package, which take the present picture when they are
   // used.
   share() {
-    attachCopyLink(element('copy-link'), { korvelin, drive: () => this.drive,
+    const link = attachCopyLink(element('copy-link'), { korvelin, drive: () => this.drive,
+      own: () => this.turns === null && this.driveFrom === kFromFolder,
       pictures: () => (this.turns === null ? [this.drive]
         : this.turns.pictures.filter(({ files }) => files !== null).map(({ files }) => files)),
       message,
       advise: (text) => tell('share', text),
       offerFiles: (text, pair) => this.controls.photo(text, pair) });
     attachRecordings(document, { korvelin, drive: () => this.drive, settings: this.settings,
-      message, failure: (text) => tell('recording', text) });
+      message, failure: (text) => tell('recording',
+        text && !navigator.onLine ? `${text} ${kRecorderOffline}` : text) });
     attachDosDownload(element('dos-download'), { drive: () => this.drive, message,
       failure: (text) => tell('dos', text) });
+    // The last GIF made (by Save GIF too, which records through korvelin.recording), for Share
+    // while its picture shows.
+    const recording = korvelin.recording;
+    let made = null;
+    korvelin.recording = async (kind, options) => {
+      const drive = this.drive;
+      const bytes = await recording(kind, options);
+      if (kind === 'gif') made = { drive, bytes };
+      return bytes;
+    };
+    attachShare(element('share'), { link: async () => (await link()).link, message,
+      gif: () => (made?.drive === this.drive
+        ? new File([made.bytes], 'korvelin.gif', { type: 'image/gif' }) : null) });
   }
 }
 
 async function main() {
   hint.welcome();
   const output = { written: '' };
-  const [machine, linked, files] = await Promise.all([
+  const linking = location.hash.length > 1;
+  const [machine, linked, files, kept] = await Promise.all([
     Machine.load(ShowPage.console(output)),
     linkedPictures(location.hash, (text) => tell('link', text)),
-    location.hash.length > 1 ? null : siteFiles(),
+    linking ? null : siteFiles(),
+    linking ? null : keptPictures(),
   ]);
   // The address's counts are read as the native program reads them, by the module.
   const settings = parseAddress(location.search, (text) => machine.count(text));
@@ -348,13 +437,15 @@ async function main() {
   // A link's pictures, or the folder's own: fetched only when the link has none.
   const page = new ShowPage(machine, settings, view, { output,
     drive: linked?.[0] ?? files ?? (await siteFiles()),
-    driveFrom: linked ? 'from the link' : "from the page's folder" });
+    driveFrom: linked ? 'from the link' : kFromFolder });
   korvelin.record = () => (machine.retraces > 0 ? machine.record() : null);
   page.linkedInTurn(linked);
   page.listen();
   page.share();
+  if (kept) page.useKept(kept);
   page.controls.showBar();
-  page.play();
+  if (window.matchMedia('(prefers-reduced-motion: reduce)').matches) page.awaitPlay();
+  else page.play();
 }
 
 main().catch(refuse);

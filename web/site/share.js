@@ -8,7 +8,9 @@ const kTag = 'v1.';
 const kTagPattern = /^v(\d+)\./;
 export { kPaletteBytes, kPictureBytes };
 export const kPairBytes = kPaletteBytes + kPictureBytes;
-// Past this many characters chat programs, QR codes and link shorteners may cut a link.
+// Past this many characters a chat program may not take a link whole: Discord's messages hold at
+// most 2,000 characters (the least of the common chat programs: Telegram's hold 4,096, Slack cuts
+// its at 40,000), and QR codes and link shorteners may cut such links too.
 export const kLongLink = 2000;
 // The longest link made, for several pictures: one that every browser takes whole (Firefox up to
 // 1 MB, Chromium 2 MB). Pictures that would make it longer are left out of it.
@@ -172,12 +174,15 @@ export async function linkedPictures(hash, say) {
 }
 
 // "Copy link", and korvelin.shareLink() that makes the link; pictures() is the drives of the
-// pictures shown in turn, in order (those whose files are made), drive() the present one's. Where the browser does not let the page copy, the address bar takes the link.
-// For a link that may be cut (or none can be made), advise(text) says what to do instead, and
-// offerFiles(text, { pal, bin }) offers the picture's two files to send.
+// pictures shown in turn, in order (those whose files are made), drive() the present one's, and
+// own() whether the picture is the page's own, whose link is the page's plain address. Where the
+// browser does not let the page copy, the address bar takes the link. For a link that may be cut
+// (or none can be made), advise(text) says what to do instead, and offerFiles(text, { pal, bin })
+// offers the picture's two files to send.
 export function attachCopyLink(button, { korvelin, drive, pictures = () => [drive()], message,
-  advise = message, offerFiles = () => {} }) {
+  own = () => false, advise = message, offerFiles = () => {} }) {
   const made = async () => {
+    if (own()) return { link: location.href.replace(/#.*$/, ''), carried: 1, of: 1, own: true };
     const pairs = pictures().map(pairOf);
     if (pairs.length === 0 || pairs.includes(null)) {
       throw new Error('There is no picture to share: a file of the pair is missing.');
@@ -190,13 +195,19 @@ export function attachCopyLink(button, { korvelin, drive, pictures = () => [driv
     const copying = copyLink(making);
     copying.catch(() => {});  // a link that could not be made is said below
     try {
-      const { link, carried, of } = await making;
+      const { link, carried, of, own: plain } = await making;
       let copied = true;
       try {
         await copying;
       } catch {
         copied = false;
         history.replaceState(null, '', link);
+      }
+      if (plain) {
+        message(copied ? 'Link copied: the page\'s own address, which plays its own picture.'
+          : `The page's own address is in the address bar: this browser did not let the page ` +
+            'copy it.');
+        return;
       }
       const long = link.length > kLongLink || carried < of;
       (long ? advise : message)(linkMessage(link.length, copied, { carried, of }));
@@ -207,6 +218,28 @@ export function attachCopyLink(button, { korvelin, drive, pictures = () => [driv
       }
     } catch (error) {
       advise(error.message);
+    }
+  });
+  return made;
+}
+
+// "Share", where the browser has the Web Share API: the GIF made of the present picture, as a
+// file, where the browser shares such files (gif() gives it, or null), else the same link as
+// Copy link, to the device's own share sheet. A share the visitor cancels says nothing.
+export function attachShare(button, { link, gif, message }) {
+  if (typeof navigator.share !== 'function') return;
+  button.hidden = false;
+  button.addEventListener('click', async () => {
+    try {
+      const file = gif();
+      if (file !== null && navigator.canShare?.({ files: [file] })) {
+        await navigator.share({ files: [file], title: document.title });
+      } else {
+        await navigator.share({ title: document.title, url: await link() });
+      }
+      message('Shared.');
+    } catch (error) {
+      if (error.name !== 'AbortError') message(`It could not be shared: ${error.message}`);
     }
   });
 }

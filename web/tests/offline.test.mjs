@@ -130,14 +130,18 @@ test('used online, then offline: a reload plays the show, a photo converts, a GI
   const context = await browser.newContext();
   const page = await visit(context);
   await convertAndRecord(page);
+  // The photo's two files, which the page keeps for the next visit.
+  const [pal, bin] = await Promise.all(['download-pal', 'download-bin'].map(async (id) =>
+    Buffer.from(await page.evaluate(async (link) => btoa(String.fromCharCode(...new Uint8Array(
+      await (await fetch(document.getElementById(link).href)).arrayBuffer()))), id), 'base64')));
   await context.setOffline(true);
   const served = server.served.length;
   const response = await page.reload();
   assert.ok(response.fromServiceWorker());
   await waitForState(page, ['stopped']);
   assert.ok((await pageRecord(page)).equals(nativeRecordAt({
-    'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
-  }, kShownAt)));
+    'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin,
+  }, kShownAt)), 'the photo chosen before, kept');
   await convertAndRecord(page);
   assert.deepEqual(server.served.slice(served), [], 'nothing reached the server');
   await context.close();

@@ -1,5 +1,5 @@
-// The page's own logic, without a browser: which picture file the page says is missing, and how
-// many pictures a link carries.
+// The page's own logic, without a browser: which picture file the page says is missing, how
+// many pictures a link carries, and which press after the end is a deliberate one.
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { Duplex } from 'node:stream';
@@ -24,6 +24,7 @@ globalThis.DecompressionStream = raw(DecompressionStream, createInflateRaw);
 // The page's sources as the build bundles them, beside the facts it writes.
 const { missingPicture } = await import(pathToFileURL(`${pageSources}/failures.js`).href);
 const share = await import(pathToFileURL(`${pageSources}/share.js`).href);
+const { DeliberatePress } = await import(pathToFileURL(`${pageSources}/deliberate.js`).href);
 
 test('the page names the picture files the show will not find, matched as DOS does', () => {
   const drive = (...names) => new Map(names.map((name) => [name, new Uint8Array(1)]));
@@ -62,4 +63,28 @@ test('a link carries the pictures that keep it within its length, and says how m
   const plain = flat.link.slice('x#v1.'.length);
   await assert.rejects(share.decodePictures(`v1.${Array(101).fill(plain).join('.')}`),
     /more than 100 pictures/);
+});
+
+// Presses around the end, in ms from the key that ended it (a press not for Play again, at 0),
+// the end right after it: which of the presses for Play again, at `at`, it takes.
+const kPresses = [
+  { name: 'once a second', at: [1000, 2000, 3000, 4000, 5000], takes: [] },
+  { name: 'every 1.5 s', at: [1500, 3000, 4500, 6000], takes: [] },
+  { name: 'a beat that slows a little', at: [1000, 2100, 3300, 4600], takes: [] },
+  { name: 'once, after a moment', at: [2500], takes: [2500] },
+  { name: 'a series, then a pause', at: [1000, 2000, 5500], takes: [5500] },
+  { name: 'a press soon after one refused', at: [1900, 2600], takes: [] },
+  { name: 'a press held since before the end', at: [2500], held: true, takes: [] },
+];
+
+test('Play again takes a press after the end only when it is a deliberate one', () => {
+  for (const row of kPresses) {
+    const rule = new DeliberatePress();
+    rule.note(0);
+    rule.ended(1);
+    const taken = row.at.filter((time) => rule.press(time, { held: row.held ?? false }));
+    assert.deepEqual(taken, row.takes, row.name);
+  }
+  // Before any end (Play, for a visitor who asks for less motion), a first press is taken.
+  assert.equal(new DeliberatePress().press(100), true);
 });

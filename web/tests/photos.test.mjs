@@ -286,7 +286,10 @@ test('photos the converter refuses are refused on the page in its words', kLimit
     assert.equal(native.exitCode, 1, name);
     const nativeWords = native.stderr.trim().replace(/^korvelin-convert: /, '');
     assert.match(nativeWords, reason, name);
-    assert.equal((await give([{ name, type, bytes }])).message, nativeWords, name);
+    // The converter's reason, after the photo's name, in a visitor's words.
+    const why = nativeWords.replace(`cannot read ${name}: `, '').replace('this tool', 'this page');
+    assert.equal((await give([{ name, type, bytes }])).message,
+      `This photo could not be read: ${name}, ${why}.`, name);
   }
 });
 

@@ -72,7 +72,7 @@ test('the keyboard reaches every control while the show plays; Play again restar
   assert.deepEqual(await seriousAccessibilityFindings(page), [], 'after the end');
   const ended = (await pageResult(page)).retraces;
   // Play again takes a press only a moment after the end.
-  await page.waitForTimeout(1200);
+  await page.waitForTimeout(2200);
   await page.keyboard.press('Enter');
   await waitForState(page, ['running']);
   const again = await pageResult(page);

@@ -82,9 +82,18 @@ const kPlayAgain = [
   { name: 'a click at once after the end', after: ['click'], plays: false },
   { name: 'Space once every 0.7 s through the end', end: ['press Space'],
     after: [700, 'press Space', 700, 'press Space', 700, 'press Space'], plays: false },
-  { name: 'Enter after a moment', after: [1200, 'press Enter'], plays: true },
-  { name: 'Space after a moment', after: [1200, 'press Space'], plays: true },
-  { name: 'a click after a moment', after: [1200, 'click'], plays: true },
+  { name: 'Space once a second through the end', end: ['press Space'],
+    after: [1000, 'press Space', 1000, 'press Space', 1000, 'press Space', 1000, 'press Space'],
+    plays: false },
+  { name: 'Space every 1.5 s through the end', end: ['press Space'],
+    after: [1500, 'press Space', 1500, 'press Space', 1500, 'press Space'], plays: false },
+  { name: 'clicks once a second on Play again', end: ['press Space'],
+    after: [1000, 'click', 1000, 'click', 1000, 'click'], plays: false },
+  { name: 'Enter after a moment', after: [2200, 'press Enter'], plays: true },
+  { name: 'Space after a moment', after: [2200, 'press Space'], plays: true },
+  { name: 'a click after a moment', after: [2200, 'click'], plays: true },
+  { name: 'Enter after a pause in a series', end: ['press Space'],
+    after: [1000, 'press Space', 1000, 'press Space', 3500, 'press Enter'], plays: true },
 ];
 
 async function doSteps(page, steps) {
@@ -98,6 +107,8 @@ async function doSteps(page, steps) {
   }
 }
 
+// Once it plays again, the keys are the show's: the focus has left the hidden button, and a key
+// ends the new show.
 test('after the end Play again starts only on a deliberate press', kLimit, async () => {
   for (const row of kPlayAgain) {
     const page = await openShow(browser, server.url, '?virtual&stop=1000000000', ['running']);
@@ -107,9 +118,15 @@ test('after the end Play again starts only on a deliberate press', kLimit, async
     await doSteps(page, row.after);
     await page.waitForTimeout(300);
     const { state } = await pageResult(page);
+    const focusAfter = await page.evaluate(() => document.activeElement.id);
+    if (row.plays) {
+      await page.keyboard.press('KeyA');
+      await waitForState(page, ['ended']);
+    }
     await page.close();
     assert.equal(focused, 'again', row.name);
     assert.equal(state, row.plays ? 'running' : 'ended', row.name);
+    assert.equal(focusAfter, row.plays ? '' : 'again', row.name);
   }
 });
 
@@ -291,6 +308,10 @@ test('without the picture files on the host, the page says so and registers its 
 
 test('a link too long for chat programs offers the two files instead', kLimit, async () => {
   const page = await openShow(browser, server.url, '?virtual&stop=1000000000', ['running']);
+  // The page's own picture given as files: its link carries it.
+  await page.setInputFiles('#files', Object.entries(sitePair()).map(([name, buffer]) =>
+    ({ name, mimeType: 'application/octet-stream', buffer })));
+  await waitForState(page, ['running']);
   await page.click('#copy-link');
   await page.waitForFunction(() => /characters/.test(window.korvelin.message));
   const said = await page.evaluate(() => window.korvelin.message);
