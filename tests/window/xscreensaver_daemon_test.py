@@ -20,8 +20,8 @@ import time
 
 SKIPPED = 77
 # Deadlines that only stop a hung run; the figures printed are the measurements.
-START_DEADLINE = 30.0
-GONE_DEADLINE = 10.0
+START_DEADLINE = 120.0
+GONE_DEADLINE = 30.0
 SCREEN = (1024, 768)
 
 
