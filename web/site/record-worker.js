@@ -6,6 +6,7 @@
 import { kRecordingStateNames, kVideoHeight, kVideoWidth } from './facts.js';
 import createRecorder from './korvelin-record.js';
 import { addFiles, withBytes } from './module_memory.js';
+import { kBt709Limited, rgbaToI420 } from './yuv.js';
 
 // Retraces run between two progress reports: about five seconds of the show.
 const kSliceRetraces = 350;
@@ -76,7 +77,7 @@ async function recordGif(request) {
 }
 
 // A WebM video at the size of the native program's: each picture, with its start and length
-// as the recorder module times it, given to the browser's VP9 encoder.
+// as the recorder module times it, converted to YUV here and given to the browser's VP9 encoder.
 async function recordWebm(request) {
   const media = await import('./mediabunny.mjs');
   const module = await createRecorder({});
@@ -94,8 +95,9 @@ async function recordWebm(request) {
   const give = async () => {
     const at = module._recorder_picture();
     if (at === 0) return;
-    const sample = new media.VideoSample(module.HEAPU8.slice(at, at + 4 * width * height), {
-      format: 'RGBA', codedWidth: width, codedHeight: height,
+    const rgba = module.HEAPU8.subarray(at, at + 4 * width * height);
+    const sample = new media.VideoSample(rgbaToI420(rgba, width, height), {
+      format: 'I420', codedWidth: width, codedHeight: height, colorSpace: kBt709Limited,
       timestamp: module._recorder_picture_start() / 1e6,
       duration: module._recorder_picture_length() / 1e6 });
     module._recorder_picture_taken();

@@ -100,13 +100,25 @@ export function attachRecordControl(button, progress,
   });
 }
 
+// WebKitGTK (and WPE) encode through GStreamer, whose encoder check ends the page's whole web
+// process once the show is on the page (WebKitGTK 2.50): the encoder must not be asked there, not
+// even whether it could. Their user agent names Linux and AppleWebKit without Chrome.
+export function encoderIsSafe(userAgent) {
+  const gstreamer = /AppleWebKit/.test(userAgent) && /Linux|X11/.test(userAgent) &&
+    !/Chrome|Chromium|Android/.test(userAgent);
+  return !gstreamer;
+}
+
 // korvelin.recording(kind, { onProgress, signal }) for the present files (drive()) and the
 // address's keys and limit, and the buttons that save each kind; a video needs the browser's
-// own encoder.
+// own encoder, where asking it is safe.
 export function attachRecordings(document, { korvelin, drive, settings, message, failure }) {
   korvelin.recording = (kind, options = {}) => {
     if (!(kind in kRecordingKinds)) {
       return Promise.reject(new Error(`No recording of kind ${kind}: gif or webm.`));
+    }
+    if (kind === 'webm' && !encoderIsSafe(navigator.userAgent)) {
+      return Promise.reject(new Error('This browser cannot encode a video here without failing.'));
     }
     const { keys, stop } = settings;
     return recordShow({ kind, files: drive(), keys, stop, ...options });
@@ -114,7 +126,9 @@ export function attachRecordings(document, { korvelin, drive, settings, message,
   const progress = document.getElementById('record-progress');
   for (const [kind, label] of [['gif', 'GIF'], ['webm', 'video']]) {
     const button = document.getElementById(`save-${kind}`);
-    if (kind === 'webm') button.hidden = !('VideoEncoder' in window);
+    if (kind === 'webm') {
+      button.hidden = !('VideoEncoder' in window && encoderIsSafe(navigator.userAgent));
+    }
     attachRecordControl(button, progress,
       { kind, label, message, failure, record: (options) => korvelin.recording(kind, options) });
   }
