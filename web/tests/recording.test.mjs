@@ -9,8 +9,9 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  kDefaultRecordingKey, kLimit, kRecordBytes, kRetracesPerSecond, launchBrowser, makeFolder,
-  nativeProgram, openShow, pageBytes, recordColours, serveSite, siteFile, waitForState,
+  engineName, kDefaultRecordingKey, kLimit, kRecordBytes, kRetracesPerSecond, launchBrowser,
+  leftOutOf, makeFolder, nativeProgram, openShow, pageBytes, recordColours, serveSite, siteFile,
+  waitForState,
 } from './support.mjs';
 
 const shotProgram = join(dirname(nativeProgram), 'programs/korvelin-shot/korvelin-shot');
@@ -73,7 +74,12 @@ for (const schedule of kSchedules) {
   });
 }
 
-test('"Save GIF" saves the recording with its progress; a second click cancels', kLimit, async () => {
+test('"Save GIF" saves the recording with its progress; a second click cancels', {
+  ...kLimit, ...leftOutOf({
+    firefox: 'the saved file is read through Playwright\'s download event',
+    webkit: 'the saved file is read through Playwright\'s download event',
+  }),
+}, async () => {
   const page = await openShow(browser, server.url, '?stop=400', ['running', 'stopped']);
   const downloading = page.waitForEvent('download');
   await page.click('#save-gif');
@@ -102,9 +108,9 @@ function ffmpegTool(folder, tool, args) {
 test('the page\'s video shows each new picture from its retrace\'s start, painted', kLimit, async (t) => {
   const kStop = 300;
   const page = await openShow(browser, server.url, `?stop=${kStop}`, ['running', 'stopped']);
-  if (!(await page.evaluate(() => 'VideoEncoder' in window))) {
+  if (await page.evaluate(() => document.getElementById('save-webm').hidden)) {
     await page.close();
-    t.skip('this browser has no WebCodecs');
+    t.skip('this engine offers no Save video');
     return;
   }
   const video = await pageBytes(page, 'await window.korvelin.recording(\'webm\')');
@@ -152,6 +158,68 @@ test('the page\'s video shows each new picture from its retrace\'s start, painte
     let difference = 0;
     for (let i = 0; i < painted.length; ++i) difference += Math.abs(painted[i] - shown[i]);
     assert.ok(difference / painted.length < 4, `mean difference ${difference / painted.length}`);
+  } finally {
+    folder.remove();
+  }
+});
+
+// Four flat quarters, a blue whose shift shows most where an encoder converts with BT.601 but
+// tags BT.709, red, green and grey: their video's colours at each quarter's centre against the
+// GIF's, which are the DAC's own.
+const kQuarters = [[6, 30, 52], [63, 0, 0], [0, 63, 0], [40, 40, 40]];
+
+function quartersPair() {
+  const pal = Buffer.alloc(768);
+  kQuarters.forEach((colour, i) => pal.set(colour, 3 * (i + 1)));
+  const bin = Buffer.alloc(320 * 200);
+  for (let y = 0; y < 200; ++y) {
+    for (let x = 0; x < 320; ++x) bin[y * 320 + x] = 1 + (x >= 160 ? 1 : 0) + (y >= 100 ? 2 : 0);
+  }
+  return { 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin };
+}
+
+// Save video where the engine's encoder works; WebKitGTK's would end the tab.
+test('Save video is offered in Chromium and Firefox, and not in WebKitGTK', kLimit, async () => {
+  const page = await openShow(browser, server.url, '?stop=100', ['running', 'stopped']);
+  const offered = await page.evaluate(() => !document.getElementById('save-webm').hidden);
+  const refused = await page.evaluate(() => window.korvelin.recording('webm').then(() => null,
+    (error) => error.message));
+  await page.close();
+  assert.equal(offered, engineName !== 'webkit');
+  if (!offered) assert.match(refused, /cannot encode a video/);
+  else assert.equal(refused, null);
+});
+
+test('the video\'s flat colours are the GIF\'s within 3 levels a channel', kLimit, async (t) => {
+  const kStop = 400;
+  const page = await openShow(browser, server.url, `?stop=${kStop}`, ['running', 'stopped']);
+  if (await page.evaluate(() => document.getElementById('save-webm').hidden)) {
+    await page.close();
+    t.skip('this engine offers no Save video');
+    return;
+  }
+  await page.setInputFiles('#files', Object.entries(quartersPair()).map(([name, buffer]) =>
+    ({ name, mimeType: 'application/octet-stream', buffer })));
+  await page.waitForFunction(() => window.korvelin.message === '' ||
+    /picture now/.test(window.korvelin.message));
+  const video = await pageBytes(page, 'await window.korvelin.recording(\'webm\')');
+  const gif = await pageBytes(page, 'await window.korvelin.recording(\'gif\')');
+  await page.close();
+  const folder = makeFolder({ 'show.webm': video, 'show.gif': gif });
+  try {
+    const lastFrame = (name, width, height) => ffmpegTool(folder.folder, 'ffmpeg',
+      ['-v', 'error', '-i', name, '-vf', `reverse,scale=${width}:${height}:flags=neighbor`,
+        '-frames:v', '1', '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-']);
+    const shown = lastFrame('show.webm', 1280, 960);
+    const painted = lastFrame('show.gif', 1280, 960);
+    for (const [x, y] of [[320, 240], [960, 240], [320, 720], [960, 720]]) {
+      const at = 3 * (y * 1280 + x);
+      const want = [...painted.subarray(at, at + 3)];
+      const got = [...shown.subarray(at, at + 3)];
+      assert.ok(want.some((level) => level > 0), `the GIF shows the quarter at ${x},${y}`);
+      assert.ok(got.every((level, c) => Math.abs(level - want[c]) <= 3),
+        `at ${x},${y} the video has ${got}, the GIF ${want}`);
+    }
   } finally {
     folder.remove();
   }
