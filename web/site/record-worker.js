@@ -76,6 +76,11 @@ async function recordGif(request) {
   return joined(parts);
 }
 
+// The video's rate, given as a number: for a quality Mediabunny asks the encoder for a quantizer
+// first, and Firefox's videos came out that way at a low rate, a flat grey 5 levels off. 8 Mbit/s
+// is about what Chromium's encoder gave for the high quality.
+const kVideoBitrate = 8e6;
+
 // A WebM video at the size of the native program's: each picture, with its start and length
 // as the recorder module times it, converted to YUV here and given to the browser's VP9 encoder.
 async function recordWebm(request) {
@@ -83,12 +88,12 @@ async function recordWebm(request) {
   const module = await createRecorder({});
   const width = kVideoWidth;
   const height = kVideoHeight;
-  if (!(await media.canEncodeVideo('vp9', { width, height }))) {
+  if (!(await media.canEncodeVideo('vp9', { width, height, bitrate: kVideoBitrate }))) {
     throw new Error('This browser cannot encode a video (WebCodecs with VP9).');
   }
   const output = new media.Output({ format: new media.WebMOutputFormat(),
     target: new media.BufferTarget() });
-  const source = new media.VideoSampleSource({ codec: 'vp9', quality: media.QUALITY_HIGH });
+  const source = new media.VideoSampleSource({ codec: 'vp9', bitrate: kVideoBitrate });
   output.addVideoTrack(source);
   await output.start();
   let pictures = 0;

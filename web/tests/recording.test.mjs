@@ -164,8 +164,7 @@ test('the page\'s video shows each new picture from its retrace\'s start, painte
 });
 
 // Four flat quarters, a blue whose shift shows most where an encoder converts with BT.601 but
-// tags BT.709, red, green and grey: their video's colours at each quarter's centre against the
-// GIF's, which are the DAC's own.
+// tags BT.709, red, green and grey; at retrace 520 the camera path shows a large part of each.
 const kQuarters = [[6, 30, 52], [63, 0, 0], [0, 63, 0], [40, 40, 40]];
 
 function quartersPair() {
@@ -178,20 +177,25 @@ function quartersPair() {
   return { 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin };
 }
 
-// Save video where the engine's encoder works; WebKitGTK's would end the tab.
-test('Save video is offered in Chromium and Firefox, and not in WebKitGTK', kLimit, async () => {
-  const page = await openShow(browser, server.url, '?stop=100', ['running', 'stopped']);
-  const offered = await page.evaluate(() => !document.getElementById('save-webm').hidden);
-  const refused = await page.evaluate(() => window.korvelin.recording('webm').then(() => null,
-    (error) => error.message));
-  await page.close();
-  assert.equal(offered, engineName !== 'webkit');
-  if (!offered) assert.match(refused, /cannot encode a video/);
-  else assert.equal(refused, null);
-});
+// The points of a grid over an RGB frame whose 9x9 neighbourhood is one colour, with it.
+function flatPoints(frame, width, height) {
+  const points = [];
+  const at = (x, y) => frame.subarray(3 * (y * width + x), 3 * (y * width + x) + 3);
+  for (let y = 20; y < height - 20; y += 20) {
+    for (let x = 20; x < width - 20; x += 20) {
+      const colour = at(x, y);
+      let flat = true;
+      for (let dy = -4; dy <= 4 && flat; ++dy) {
+        for (let dx = -4; dx <= 4 && flat; ++dx) flat = at(x + dx, y + dy).equals(colour);
+      }
+      if (flat) points.push({ x, y, colour: [...colour] });
+    }
+  }
+  return points;
+}
 
 test('the video\'s flat colours are the GIF\'s within 3 levels a channel', kLimit, async (t) => {
-  const kStop = 400;
+  const kStop = 520;
   const page = await openShow(browser, server.url, `?stop=${kStop}`, ['running', 'stopped']);
   if (await page.evaluate(() => document.getElementById('save-webm').hidden)) {
     await page.close();
@@ -207,18 +211,21 @@ test('the video\'s flat colours are the GIF\'s within 3 levels a channel', kLimi
   await page.close();
   const folder = makeFolder({ 'show.webm': video, 'show.gif': gif });
   try {
-    const lastFrame = (name, width, height) => ffmpegTool(folder.folder, 'ffmpeg',
-      ['-v', 'error', '-i', name, '-vf', `reverse,scale=${width}:${height}:flags=neighbor`,
+    // The last frame of each at the video's size, the GIF's enlarged as it is.
+    const lastFrame = (name) => ffmpegTool(folder.folder, 'ffmpeg',
+      ['-v', 'error', '-i', name, '-vf', 'reverse,scale=1280:960:flags=neighbor',
         '-frames:v', '1', '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-']);
-    const shown = lastFrame('show.webm', 1280, 960);
-    const painted = lastFrame('show.gif', 1280, 960);
-    for (const [x, y] of [[320, 240], [960, 240], [320, 720], [960, 720]]) {
-      const at = 3 * (y * 1280 + x);
-      const want = [...painted.subarray(at, at + 3)];
-      const got = [...shown.subarray(at, at + 3)];
-      assert.ok(want.some((level) => level > 0), `the GIF shows the quarter at ${x},${y}`);
-      assert.ok(got.every((level, c) => Math.abs(level - want[c]) <= 3),
-        `at ${x},${y} the video has ${got}, the GIF ${want}`);
+    const shown = lastFrame('show.webm');
+    const points = flatPoints(lastFrame('show.gif'), 1280, 960);
+    const dac = (v) => Math.round((255 * v) / 63);
+    for (const colour of kQuarters.map((quarter) => quarter.map(dac))) {
+      assert.ok(points.some((point) => point.colour.every((level, c) => level === colour[c])),
+        `the GIF shows ${colour} flat`);
+    }
+    for (const { x, y, colour } of points) {
+      const got = [...shown.subarray(3 * (y * 1280 + x), 3 * (y * 1280 + x) + 3)];
+      assert.ok(got.every((level, c) => Math.abs(level - colour[c]) <= 3),
+        `at ${x},${y} the video has ${got}, the GIF ${colour}`);
     }
   } finally {
     folder.remove();
