@@ -1,8 +1,9 @@
 // The engines the page's tests run in, chosen by KORVELIN_ENGINE: Chromium through
-// playwright-core, Firefox through puppeteer-core over WebDriver BiDi, WebKitGTK through our own
-// W3C WebDriver client. Each engine gives the same small set of page operations (goto, evaluate,
-// press keys, click, tap, set files, screenshot, viewport); over Firefox's and WebKit's a page of
-// the shape the tests already use for Playwright's is built, so that each test is written once.
+// playwright-core (support.mjs launches it; its pages are Playwright's own), Firefox through
+// puppeteer-core over WebDriver BiDi, WebKitGTK through our own W3C WebDriver client. Firefox and
+// WebKit each give the same small set of page operations (goto, evaluate, press keys, click, tap,
+// set files, screenshot, viewport), and over them a page of the shape of Playwright's is built,
+// so that each test is written once.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -249,7 +250,6 @@ function makeLocator(page, selector) {
 function makePage(operations, viewport, screen) {
   const folders = [];
   const page = {
-    requested: [],
     viewportSize: () => viewport,
     goto: (url) => operations.goto(url),
     reload: () => operations.reload(),
