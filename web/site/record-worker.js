@@ -1,7 +1,7 @@
 // The recordings off the page's thread: the recorder module runs the show in virtual time. A GIF
 // the module encodes itself, as korvelin --record does, and its bytes are taken after each run;
 // for a video each new picture, with the start and length the module gives it, goes to the
-// browser's WebCodecs encoder, through Mediabunny into a WebM file. Progress is posted as the
+// browser's WebCodecs encoder, through Mediabunny into an MP4 or a WebM file. Progress is posted as the
 // retraces go by; the bytes at the end.
 import { kRecordingStateNames, kVideoHeight, kVideoWidth } from './facts.js';
 import createRecorder from './korvelin-record.js';
@@ -81,19 +81,26 @@ async function recordGif(request) {
 // is about what Chromium's encoder gave for the high quality.
 const kVideoBitrate = 8e6;
 
-// A WebM video at the size of the native program's: each picture, with its start and length
-// as the recorder module times it, converted to YUV here and given to the browser's VP9 encoder.
-async function recordWebm(request) {
+// The containers of a video, each with its codec: H.264 in an MP4 where the browser encodes it,
+// as every player plays that, VP9 in a WebM otherwise.
+const kContainers = {
+  mp4: { codec: 'avc', format: (media) => new media.Mp4OutputFormat({ fastStart: 'in-memory' }) },
+  webm: { codec: 'vp9', format: (media) => new media.WebMOutputFormat() },
+};
+
+// A video at the size of the native program's: each picture, with its start and length as the
+// recorder module times it, converted to YUV here and given to the browser's encoder.
+async function recordVideo(request) {
   const media = await import('./mediabunny.mjs');
   const module = await createRecorder({});
   const width = kVideoWidth;
   const height = kVideoHeight;
-  if (!(await media.canEncodeVideo('vp9', { width, height, bitrate: kVideoBitrate }))) {
-    throw new Error('This browser cannot encode a video (WebCodecs with VP9).');
+  const { codec, format } = kContainers[request.kind];
+  if (!(await media.canEncodeVideo(codec, { width, height, bitrate: kVideoBitrate }))) {
+    throw new Error(`This browser cannot encode a video (WebCodecs with ${codec}).`);
   }
-  const output = new media.Output({ format: new media.WebMOutputFormat(),
-    target: new media.BufferTarget() });
-  const source = new media.VideoSampleSource({ codec: 'vp9', bitrate: kVideoBitrate });
+  const output = new media.Output({ format: format(media), target: new media.BufferTarget() });
+  const source = new media.VideoSampleSource({ codec, bitrate: kVideoBitrate });
   output.addVideoTrack(source);
   await output.start();
   let pictures = 0;
@@ -120,7 +127,7 @@ async function recordWebm(request) {
 }
 
 self.onmessage = ({ data }) => {
-  const record = data.kind === 'webm' ? recordWebm : recordGif;
+  const record = data.kind in kContainers ? recordVideo : recordGif;
   record(data).then(
     (bytes) => self.postMessage({ bytes }, [bytes.buffer]),
     (error) => self.postMessage({ error: error.message }));

@@ -113,11 +113,12 @@ test('the page\'s video shows each new picture from its retrace\'s start, painte
     t.skip('this engine offers no Save video');
     return;
   }
-  const video = await pageBytes(page, 'await window.korvelin.recording(\'webm\')');
+  const kind = await page.evaluate(() => window.korvelin.videoKind());
+  const video = await pageBytes(page, `await window.korvelin.recording('${kind}')`);
   await page.close();
   const folder = makeFolder({
     'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
-    'show.webm': video,
+    [`show.${kind}`]: video,
   });
   try {
     const run = spawnSync(nativeProgram,
@@ -135,13 +136,13 @@ test('the page\'s video shows each new picture from its retrace\'s start, painte
       before = now;
     }
     const times = ffmpegTool(folder.folder, 'ffprobe', ['-v', 'error', '-select_streams', 'v',
-      '-show_entries', 'frame=pts_time', '-of', 'csv=p=0', 'show.webm'])
+      '-show_entries', 'frame=pts_time', '-of', 'csv=p=0', `show.${kind}`])
       .toString().trim().split('\n').map(Number);
     assert.equal(times.length, starts.length);
     times.forEach((time, i) =>
       assert.ok(Math.abs(time - starts[i]) <= 0.0011, `frame ${i}: ${time}`));
     const length = Number(ffmpegTool(folder.folder, 'ffprobe', ['-v', 'error', '-show_entries',
-      'format=duration', '-of', 'csv=p=0', 'show.webm']));
+      'format=duration', '-of', 'csv=p=0', `show.${kind}`]));
     assert.ok(Math.abs(length - kStop / kRetracesPerSecond) <= 0.0011,
       `the video lasts ${length} s`);
 
@@ -152,7 +153,7 @@ test('the page\'s video shows each new picture from its retrace\'s start, painte
     const rgb = (args) => ffmpegTool(folder.folder, 'ffmpeg',
       ['-v', 'error', ...args, '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-']);
     const painted = rgb(['-i', 'last.png']);
-    const shown = rgb(['-i', 'show.webm', '-vf', `select=eq(n\\,${times.length - 1})`,
+    const shown = rgb(['-i', `show.${kind}`, '-vf', `select=eq(n\\,${times.length - 1})`,
       '-vsync', '0', '-frames:v', '1']);
     assert.equal(shown.length, painted.length);
     let difference = 0;
@@ -194,6 +195,21 @@ function flatPoints(frame, width, height) {
   return points;
 }
 
+// Save video where the engine's encoder works, WebKitGTK's would end the tab; an MP4 where the
+// engine encodes H.264 well (Debian's Chromium; Firefox's comes out damaged).
+test('Save video is offered in Chromium, as an MP4, and Firefox, and not in WebKitGTK', kLimit, async () => {
+  const page = await openShow(browser, server.url, '?stop=100', ['running', 'stopped']);
+  const offered = await page.evaluate(() => !document.getElementById('save-webm').hidden);
+  const kind = await page.evaluate(() => window.korvelin.videoKind());
+  const refused = await page.evaluate((chosen) => window.korvelin.recording(chosen)
+    .then(() => null, (error) => error.message), kind);
+  await page.close();
+  assert.equal(offered, engineName !== 'webkit');
+  if (offered) assert.equal(kind, engineName === 'chromium' ? 'mp4' : 'webm');
+  if (!offered) assert.match(refused, /cannot encode a video/);
+  else assert.equal(refused, null);
+});
+
 test('the video\'s flat colours are the GIF\'s within 3 levels a channel', kLimit, async (t) => {
   const kStop = 520;
   const page = await openShow(browser, server.url, `?stop=${kStop}`, ['running', 'stopped']);
@@ -206,16 +222,17 @@ test('the video\'s flat colours are the GIF\'s within 3 levels a channel', kLimi
     ({ name, mimeType: 'application/octet-stream', buffer })));
   await page.waitForFunction(() => window.korvelin.message === '' ||
     /picture now/.test(window.korvelin.message));
-  const video = await pageBytes(page, 'await window.korvelin.recording(\'webm\')');
+  const kind = await page.evaluate(() => window.korvelin.videoKind());
+  const video = await pageBytes(page, `await window.korvelin.recording('${kind}')`);
   const gif = await pageBytes(page, 'await window.korvelin.recording(\'gif\')');
   await page.close();
-  const folder = makeFolder({ 'show.webm': video, 'show.gif': gif });
+  const folder = makeFolder({ [`show.${kind}`]: video, 'show.gif': gif });
   try {
     // The last frame of each at the video's size, the GIF's enlarged as it is.
     const lastFrame = (name) => ffmpegTool(folder.folder, 'ffmpeg',
       ['-v', 'error', '-i', name, '-vf', 'reverse,scale=1280:960:flags=neighbor',
         '-frames:v', '1', '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-']);
-    const shown = lastFrame('show.webm');
+    const shown = lastFrame(`show.${kind}`);
     const points = flatPoints(lastFrame('show.gif'), 1280, 960);
     const dac = (v) => Math.round((255 * v) / 63);
     for (const colour of kQuarters.map((quarter) => quarter.map(dac))) {
