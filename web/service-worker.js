@@ -33,14 +33,21 @@ async function keep(names) {
     if (await cache.match(kept(name))) return;
     let response = earlier ? await earlier.match(kept(name)) : undefined;
     if (!response) {
-      // The page itself as the browser asked for it, so that its own copy is revalidated.
-      const address = name === 'index.html' ? './' : name;
+      // The page itself under the address it was opened at, whatever its query, as the browser
+      // asked for it, so that its own copy is revalidated rather than downloaded again.
+      const address = name === 'index.html' ? await pageAddress() : name;
       response = await fetch(new Request(address, { cache: 'no-cache' }));
       if (!response.ok && kPicture.has(name)) return;
       if (!response.ok) throw new Error(`${name}: ${response.status}`);
     }
     await cache.put(kept(name), response);
   }));
+}
+
+async function pageAddress() {
+  const scope = self.registration.scope;
+  const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+  return pages.map(({ url }) => url.split('#')[0]).find((url) => url.startsWith(scope)) ?? './';
 }
 
 // What the last build had kept beyond what plays: the page used it, so it is kept again.

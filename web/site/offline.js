@@ -1,8 +1,20 @@
 // The page offline: the service worker (sw.js) keeps what plays the show, and whatever else the
 // page uses as it is used. It is registered only once the show is on screen, so that a first
-// visit loads nothing more before it plays. An installed page asks it to keep everything, so
-// that all of it works offline.
+// visit loads nothing more before it plays; the home screen's icon is named only then too. An
+// installed page asks it to keep everything, so that all of it works offline.
 let registered = false;
+let iconNamed = false;
+
+// The icon a phone's home screen takes (Firefox takes it for its own): named in the page before
+// the show, it was a download that the first retrace waited behind.
+function nameTouchIcon() {
+  if (iconNamed) return;
+  iconNamed = true;
+  const link = document.createElement('link');
+  link.rel = 'apple-touch-icon';
+  link.href = 'icon-192.png';
+  document.head.append(link);
+}
 
 const installedApp = () => ['fullscreen', 'standalone', 'minimal-ui']
   .some((mode) => window.matchMedia(`(display-mode: ${mode})`).matches);
@@ -13,6 +25,7 @@ async function keepEverything() {
 }
 
 export function keepOffline() {
+  nameTouchIcon();
   if (registered || !('serviceWorker' in navigator) || !window.isSecureContext) return;
   registered = true;
   // Without it the page still plays; it only needs the network next time.

@@ -1,11 +1,12 @@
 // The recordings off the page's thread: the recorder module runs the show in virtual time. A GIF
 // the module encodes itself, as korvelin --record does, and its bytes are taken after each run;
 // for a video each new picture, with the start and length the module gives it, goes to the
-// browser's WebCodecs encoder, through Mediabunny into a WebM file. Progress is posted as the
+// browser's WebCodecs encoder, through Mediabunny into an MP4 or a WebM file. Progress is posted as the
 // retraces go by; the bytes at the end.
 import { kRecordingStateNames, kVideoHeight, kVideoWidth } from './facts.js';
 import createRecorder from './korvelin-record.js';
 import { addFiles, withBytes } from './module_memory.js';
+import { kBt709Limited, rgbaToI420 } from './yuv.js';
 
 // Retraces run between two progress reports: about five seconds of the show.
 const kSliceRetraces = 350;
@@ -75,27 +76,40 @@ async function recordGif(request) {
   return joined(parts);
 }
 
-// A WebM video at the size of the native program's: each picture, with its start and length
-// as the recorder module times it, given to the browser's VP9 encoder.
-async function recordWebm(request) {
+// The video's rate, given as a number: for a quality Mediabunny asks the encoder for a quantizer
+// first, and Firefox's videos came out that way at a low rate, a flat grey 5 levels off. 8 Mbit/s
+// is about what Chromium's encoder gave for the high quality.
+const kVideoBitrate = 8e6;
+
+// The containers of a video, each with its codec: H.264 in an MP4 where the browser encodes it,
+// as every player plays that, VP9 in a WebM otherwise.
+const kContainers = {
+  mp4: { codec: 'avc', format: (media) => new media.Mp4OutputFormat({ fastStart: 'in-memory' }) },
+  webm: { codec: 'vp9', format: (media) => new media.WebMOutputFormat() },
+};
+
+// A video at the size of the native program's: each picture, with its start and length as the
+// recorder module times it, converted to YUV here and given to the browser's encoder.
+async function recordVideo(request) {
   const media = await import('./mediabunny.mjs');
   const module = await createRecorder({});
   const width = kVideoWidth;
   const height = kVideoHeight;
-  if (!(await media.canEncodeVideo('vp9', { width, height }))) {
-    throw new Error('This browser cannot encode a video (WebCodecs with VP9).');
+  const { codec, format } = kContainers[request.kind];
+  if (!(await media.canEncodeVideo(codec, { width, height, bitrate: kVideoBitrate }))) {
+    throw new Error(`This browser cannot encode a video (WebCodecs with ${codec}).`);
   }
-  const output = new media.Output({ format: new media.WebMOutputFormat(),
-    target: new media.BufferTarget() });
-  const source = new media.VideoSampleSource({ codec: 'vp9', quality: media.QUALITY_HIGH });
+  const output = new media.Output({ format: format(media), target: new media.BufferTarget() });
+  const source = new media.VideoSampleSource({ codec, bitrate: kVideoBitrate });
   output.addVideoTrack(source);
   await output.start();
   let pictures = 0;
   const give = async () => {
     const at = module._recorder_picture();
     if (at === 0) return;
-    const sample = new media.VideoSample(module.HEAPU8.slice(at, at + 4 * width * height), {
-      format: 'RGBA', codedWidth: width, codedHeight: height,
+    const rgba = module.HEAPU8.subarray(at, at + 4 * width * height);
+    const sample = new media.VideoSample(rgbaToI420(rgba, width, height), {
+      format: 'I420', codedWidth: width, codedHeight: height, colorSpace: kBt709Limited,
       timestamp: module._recorder_picture_start() / 1e6,
       duration: module._recorder_picture_length() / 1e6 });
     module._recorder_picture_taken();
@@ -113,7 +127,7 @@ async function recordWebm(request) {
 }
 
 self.onmessage = ({ data }) => {
-  const record = data.kind === 'webm' ? recordWebm : recordGif;
+  const record = data.kind in kContainers ? recordVideo : recordGif;
   record(data).then(
     (bytes) => self.postMessage({ bytes }, [bytes.buffer]),
     (error) => self.postMessage({ error: error.message }));

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import {
-  kLimit, kRetracesPerKilosecond, launchBrowser, openShow, serveSite,
+  kLimit, kRetracesPerKilosecond, launchBrowser, leftOutOf, openShow, serveSite,
 } from './support.mjs';
 
 const kKeyPresses = new URL('../../tests/keys/key_presses.txt', import.meta.url);
@@ -35,7 +35,12 @@ after(async () => {
   server?.close();
 }, kLimit);
 
-test('each press of the shared table gives its keystroke', kLimit, async () => {
+// The presses are made in the page, as KeyboardEvents with their modifiers' states given.
+const kMadePresses = leftOutOf({
+  webkit: 'its KeyboardEvent takes no modifierNumLock or modifierAltGraph from the page',
+});
+
+test('each press of the shared table gives its keystroke', { ...kLimit, ...kMadePresses }, async () => {
   const cases = keyPresses();
   assert.ok(cases.length > 0);
   const got = await page.evaluate((presses) => {
@@ -70,7 +75,7 @@ const kBrowserKeys = [
   ['ControlLeft', 'ctrl', 'nothing'], ['MetaLeft', 'meta', 'nothing'],
 ];
 
-test('the browser keeps its own keys, by the module\'s rule', kLimit, async () => {
+test('the browser keeps its own keys, by the module\'s rule', { ...kLimit, ...kMadePresses }, async () => {
   const got = await page.evaluate((presses) => presses.map(([code, held]) => {
     const flags = held.split(' ');
     return window.testMachine.keys.meaning(new KeyboardEvent('keydown', {

@@ -5,10 +5,10 @@
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { readdirSync } from 'node:fs';
-import { after, before, test } from 'node:test';
+import { after, afterEach, before, test } from 'node:test';
 import {
-  dropDrawnPhoto, kLimit, kPaletteBytes, kPictureBytes, launchBrowser, nativeRecordAt, pageRecord,
-  serveSite, siteFile, siteFolder, waitForState,
+  dropDrawnPhoto, goOffline, kLimit, kPaletteBytes, kPictureBytes, launchBrowser, leftOutOf,
+  nativeRecordAt, pageRecord, serveSite, siteFile, siteFolder, waitForState,
 } from './support.mjs';
 
 const kShownAt = 400;
@@ -21,6 +21,9 @@ before(async () => {
 after(async () => {
   await browser?.close();
   server?.close();
+});
+afterEach(() => {
+  server.offline = false;
 });
 
 // A PNG's width and height, from its header.
@@ -57,6 +60,8 @@ test('the manifest parses; its icons and the preview are there at their sizes', 
     return width;
   });
   assert.deepEqual(sizes.sort((a, b) => a - b), [192, 512]);
+  // A phone takes the small one on a first visit, after the first retrace (below): it is small.
+  assert.ok(siteFile('icon-192.png').length <= 8 * 1024, 'icon-192.png is at most 8 KiB');
   // The page's own icon is small and inside the page: the large ones are for an installed page.
   const icon = head.icon.match(/^data:image\/svg\+xml,(.+)$/);
   assert.ok(icon, 'the icon is inside index.html');
@@ -106,9 +111,13 @@ const kPlays = ['KORVELIN.BIN', 'KORVELIN.PAL', 'index.html', 'korvelin.wasm',
   'manifest.webmanifest', 'page.js'];
 const kSiteFiles = readdirSync(siteFolder).filter((name) => name !== 'sw.js').sort();
 
-test('a first visit asks for what plays, five files, and the worker keeps only those', kLimit, async () => {
+// WebKitGTK's preloads and cached copies go unused (docs/web.md): the page's files come twice.
+test('a first visit asks for what plays, five files, and the worker keeps only those', {
+  ...kLimit, ...leftOutOf({ webkit: 'it downloads the start-up files again, not yet mended' }),
+}, async () => {
   const context = await browser.newContext();
   const served = server.served.length;
+  const downloaded = server.downloaded.length;
   const page = await visit(context);
   // The page marks the first retrace on screen; what it had asked for by then is counted.
   const before = await page.evaluate(() => {
@@ -119,6 +128,9 @@ test('a first visit asks for what plays, five files, and the worker keeps only t
   assert.deepEqual(['/', ...before].sort(),
     ['/', '/KORVELIN.BIN', '/KORVELIN.PAL', '/korvelin.wasm', '/page.js']);
   assert.deepEqual(await keptFiles(page), kPlays);
+  // The worker kept what the page had fetched: no file's bytes came from the server twice.
+  const files = server.downloaded.slice(downloaded);
+  assert.deepEqual(files.filter((name, i) => files.indexOf(name) !== i), [], `${files}`);
   // Nothing it did not use came from the server: no converter, recorder, large icon, preview or
   // DOS package.
   const unused = /photo_worker|record|mediabunny|icon-512|preview|dos_offers|KORVELIN\.COM|README/;
@@ -134,10 +146,9 @@ test('used online, then offline: a reload plays the show, a photo converts, a GI
   const [pal, bin] = await Promise.all(['download-pal', 'download-bin'].map(async (id) =>
     Buffer.from(await page.evaluate(async (link) => btoa(String.fromCharCode(...new Uint8Array(
       await (await fetch(document.getElementById(link).href)).arrayBuffer()))), id), 'base64')));
-  await context.setOffline(true);
+  await goOffline(context, server);
   const served = server.served.length;
-  const response = await page.reload();
-  assert.ok(response.fromServiceWorker());
+  await page.reload();
   await waitForState(page, ['stopped']);
   assert.ok((await pageRecord(page)).equals(nativeRecordAt({
     'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin,
@@ -157,7 +168,7 @@ test('installed, the page keeps every file but the preview, and does everything 
   await page.evaluate(() => window.dispatchEvent(new Event('appinstalled')));
   assert.equal(await kept, 'kept');
   assert.deepEqual(await keptFiles(page), kSiteFiles.filter((name) => name !== 'preview.png'));
-  await context.setOffline(true);
+  await goOffline(context, server);
   const served = server.served.length;
   await page.reload();
   await waitForState(page, ['stopped']);
@@ -182,7 +193,7 @@ test('a picture replaced on the host plays at the next visit, and offline after 
     await page.reload();
     await waitForState(page, ['stopped']);
     assert.ok((await pageRecord(page)).equals(expected), 'online: the host\'s new picture');
-    await context.setOffline(true);
+    await goOffline(context, server);
     await page.reload();
     await waitForState(page, ['stopped']);
     assert.ok((await pageRecord(page)).equals(expected), 'offline: the new picture kept');
@@ -228,7 +239,7 @@ test('on a network that stalls, the kept picture plays, and the host\'s new one 
     { timeout: 30000, polling: 100 });
     server.release();
     await refreshed;
-    await context.setOffline(true);
+    await goOffline(context, server);
     await page.reload();
     await waitForState(page, ['stopped']);
     assert.ok((await pageRecord(page)).equals(nativeRecordAt({ 'KORVELIN.PAL': pal,

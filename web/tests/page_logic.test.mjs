@@ -1,5 +1,6 @@
 // The page's own logic, without a browser: which picture file the page says is missing, how
-// many pictures a link carries, and which press after the end is a deliberate one.
+// many pictures a link carries, which press after the end is a deliberate one, and which
+// browsers' video encoders the page may ask.
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { Duplex } from 'node:stream';
@@ -25,6 +26,28 @@ globalThis.DecompressionStream = raw(DecompressionStream, createInflateRaw);
 const { missingPicture } = await import(pathToFileURL(`${pageSources}/failures.js`).href);
 const share = await import(pathToFileURL(`${pageSources}/share.js`).href);
 const { DeliberatePress } = await import(pathToFileURL(`${pageSources}/deliberate.js`).href);
+const { encoderIsSafe } = await import(pathToFileURL(`${pageSources}/record.js`).href);
+
+// WebKitGTK's and WPE's encoders end the page's process (GStreamer); every other engine's,
+// Safari's too, may be asked.
+test('the video encoder is asked everywhere but in WebKit on Linux', () => {
+  const cases = [
+    ['Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/60.5 ' +
+      'Safari/605.1.15', false],
+    ['Mozilla/5.0 (Linux; x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.0 ' +
+      'Safari/605.1.15 WPE', false],
+    ['Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/140.0.0.0 ' +
+      'Safari/537.36', true],
+    ['Mozilla/5.0 (X11; Linux x86_64; rv:153.0) Gecko/20100101 Firefox/153.0', true],
+    ['Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) ' +
+      'Version/18.2 Safari/605.1.15', true],
+    ['Mozilla/5.0 (iPhone; CPU iPhone OS 18_2 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like ' +
+      'Gecko) Version/18.2 Mobile/15E148 Safari/604.1', true],
+    ['Mozilla/5.0 (Linux; Android 14) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/140.0.0.0 ' +
+      'Mobile Safari/537.36', true],
+  ];
+  for (const [userAgent, safe] of cases) assert.equal(encoderIsSafe(userAgent), safe, userAgent);
+});
 
 test('the page names the picture files the show will not find, matched as DOS does', () => {
   const drive = (...names) => new Map(names.map((name) => [name, new Uint8Array(1)]));

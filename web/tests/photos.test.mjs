@@ -7,8 +7,8 @@ import { spawnSync } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { deflateSync } from 'node:zlib';
 import {
-  kLimit, kPaletteBytes, kPictureBytes, kScreenHeight, kScreenWidth, launchBrowser, makeFolder,
-  openShow, runConvert, serveSite, waitForState,
+  kLimit, kPaletteBytes, kPictureBytes, kScreenHeight, kScreenWidth, launchBrowser, kWhy, leftOutOf,
+  makeFolder, openShow, runConvert, serveSite, waitForState,
 } from './support.mjs';
 
 const kCell = 16;
@@ -153,7 +153,9 @@ const colourAt = ([pal, bin], x, y) => {
   return [...pal.subarray(index * 3, index * 3 + 3)];
 };
 
-test('photos are turned upright, and animations give their first frame, as natively', kLimit, async () => {
+test('photos are turned upright, and animations give their first frame, as natively', {
+  ...kLimit, ...leftOutOf({ webkit: kWhy.animatedWebP }),
+}, async () => {
   const cases = [
     { name: 'moving.gif', type: 'image/gif', bytes: kAnimatedGif, columns: 1, rows: 1 },
     { name: 'moving.webp', type: 'image/webp', bytes: await animatedWebp(), columns: 1, rows: 1 },
@@ -217,7 +219,9 @@ function magickPhoto(colourspace, { size = '400x300', format = 'jpeg' } = {}) {
   return made.stdout;
 }
 
-test('the page\'s pair is korvelin-convert\'s, byte for byte, for each kind of photo and fit', kLimit, async () => {
+test('the page\'s pair is korvelin-convert\'s, byte for byte, for each kind of photo and fit', {
+  ...kLimit, ...leftOutOf({ webkit: kWhy.animatedWebP }),
+}, async () => {
   const photos = [
     { name: 'photo.jpg', type: 'image/jpeg', bytes: magickPhoto('sRGB') },
     { name: 'inks.jpg', type: 'image/jpeg', bytes: magickPhoto('CMYK') },

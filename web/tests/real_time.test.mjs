@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
-  canvasBrightness, canvasColours, kLimit, kRetracesPerSecond, launchBrowser, makeFolder, openShow,
-  pageResult, runNative, serveSite, siteFile, waitForState,
+  canvasBrightness, canvasColours, kLimit, kRetracesPerSecond, launchBrowser, kWhy, leftOutOf,
+  makeFolder, openShow, pageResult, runNative, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 let server, browser, native;
@@ -22,7 +22,9 @@ after(async () => {
   server?.close();
 }, kLimit);
 
-test('plays, and a key ends it with the fade-out and the closing text', kLimit, async () => {
+test('plays, and a key ends it with the fade-out and the closing text', {
+  ...kLimit, ...leftOutOf({ webkit: kWhy.readBack }),
+}, async () => {
   // The fade-out's length: a key in the camera path ends the show this many retraces later.
   const fadeRetraces = native.retraces - 600;
   const page = await openShow(browser, server.url, '', ['running']);

@@ -9,8 +9,9 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  kDefaultRecordingKey, kLimit, kRecordBytes, kRetracesPerSecond, launchBrowser, makeFolder,
-  nativeProgram, openShow, pageBytes, recordColours, serveSite, siteFile, waitForState,
+  engineName, kDefaultRecordingKey, kLimit, kRecordBytes, kRetracesPerSecond, launchBrowser,
+  leftOutOf, makeFolder, nativeProgram, openShow, pageBytes, recordColours, serveSite, siteFile,
+  waitForState,
 } from './support.mjs';
 
 const shotProgram = join(dirname(nativeProgram), 'programs/korvelin-shot/korvelin-shot');
@@ -73,7 +74,12 @@ for (const schedule of kSchedules) {
   });
 }
 
-test('"Save GIF" saves the recording with its progress; a second click cancels', kLimit, async () => {
+test('"Save GIF" saves the recording with its progress; a second click cancels', {
+  ...kLimit, ...leftOutOf({
+    firefox: 'the saved file is read through Playwright\'s download event',
+    webkit: 'the saved file is read through Playwright\'s download event',
+  }),
+}, async () => {
   const page = await openShow(browser, server.url, '?stop=400', ['running', 'stopped']);
   const downloading = page.waitForEvent('download');
   await page.click('#save-gif');
@@ -102,16 +108,17 @@ function ffmpegTool(folder, tool, args) {
 test('the page\'s video shows each new picture from its retrace\'s start, painted', kLimit, async (t) => {
   const kStop = 300;
   const page = await openShow(browser, server.url, `?stop=${kStop}`, ['running', 'stopped']);
-  if (!(await page.evaluate(() => 'VideoEncoder' in window))) {
+  if (await page.evaluate(() => document.getElementById('save-webm').hidden)) {
     await page.close();
-    t.skip('this browser has no WebCodecs');
+    t.skip('this engine offers no Save video');
     return;
   }
-  const video = await pageBytes(page, 'await window.korvelin.recording(\'webm\')');
+  const kind = await page.evaluate(() => window.korvelin.videoKind());
+  const video = await pageBytes(page, `await window.korvelin.recording('${kind}')`);
   await page.close();
   const folder = makeFolder({
     'KORVELIN.PAL': siteFile('KORVELIN.PAL'), 'KORVELIN.BIN': siteFile('KORVELIN.BIN'),
-    'show.webm': video,
+    [`show.${kind}`]: video,
   });
   try {
     const run = spawnSync(nativeProgram,
@@ -129,13 +136,13 @@ test('the page\'s video shows each new picture from its retrace\'s start, painte
       before = now;
     }
     const times = ffmpegTool(folder.folder, 'ffprobe', ['-v', 'error', '-select_streams', 'v',
-      '-show_entries', 'frame=pts_time', '-of', 'csv=p=0', 'show.webm'])
+      '-show_entries', 'frame=pts_time', '-of', 'csv=p=0', `show.${kind}`])
       .toString().trim().split('\n').map(Number);
     assert.equal(times.length, starts.length);
     times.forEach((time, i) =>
       assert.ok(Math.abs(time - starts[i]) <= 0.0011, `frame ${i}: ${time}`));
     const length = Number(ffmpegTool(folder.folder, 'ffprobe', ['-v', 'error', '-show_entries',
-      'format=duration', '-of', 'csv=p=0', 'show.webm']));
+      'format=duration', '-of', 'csv=p=0', `show.${kind}`]));
     assert.ok(Math.abs(length - kStop / kRetracesPerSecond) <= 0.0011,
       `the video lasts ${length} s`);
 
@@ -146,12 +153,97 @@ test('the page\'s video shows each new picture from its retrace\'s start, painte
     const rgb = (args) => ffmpegTool(folder.folder, 'ffmpeg',
       ['-v', 'error', ...args, '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-']);
     const painted = rgb(['-i', 'last.png']);
-    const shown = rgb(['-i', 'show.webm', '-vf', `select=eq(n\\,${times.length - 1})`,
+    const shown = rgb(['-i', `show.${kind}`, '-vf', `select=eq(n\\,${times.length - 1})`,
       '-vsync', '0', '-frames:v', '1']);
     assert.equal(shown.length, painted.length);
     let difference = 0;
     for (let i = 0; i < painted.length; ++i) difference += Math.abs(painted[i] - shown[i]);
     assert.ok(difference / painted.length < 4, `mean difference ${difference / painted.length}`);
+  } finally {
+    folder.remove();
+  }
+});
+
+// Four flat quarters, a blue whose shift shows most where an encoder converts with BT.601 but
+// tags BT.709, red, green and grey; at retrace 520 the camera path shows a large part of each.
+const kQuarters = [[6, 30, 52], [63, 0, 0], [0, 63, 0], [40, 40, 40]];
+
+function quartersPair() {
+  const pal = Buffer.alloc(768);
+  kQuarters.forEach((colour, i) => pal.set(colour, 3 * (i + 1)));
+  const bin = Buffer.alloc(320 * 200);
+  for (let y = 0; y < 200; ++y) {
+    for (let x = 0; x < 320; ++x) bin[y * 320 + x] = 1 + (x >= 160 ? 1 : 0) + (y >= 100 ? 2 : 0);
+  }
+  return { 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin };
+}
+
+// The points of a grid over an RGB frame whose 9x9 neighbourhood is one colour, with it.
+function flatPoints(frame, width, height) {
+  const points = [];
+  const at = (x, y) => frame.subarray(3 * (y * width + x), 3 * (y * width + x) + 3);
+  for (let y = 20; y < height - 20; y += 20) {
+    for (let x = 20; x < width - 20; x += 20) {
+      const colour = at(x, y);
+      let flat = true;
+      for (let dy = -4; dy <= 4 && flat; ++dy) {
+        for (let dx = -4; dx <= 4 && flat; ++dx) flat = at(x + dx, y + dy).equals(colour);
+      }
+      if (flat) points.push({ x, y, colour: [...colour] });
+    }
+  }
+  return points;
+}
+
+// Save video where the engine's encoder works, WebKitGTK's would end the tab; an MP4 where the
+// engine encodes H.264 well (Debian's Chromium; Firefox's comes out damaged).
+test('Save video is offered in Chromium, as an MP4, and Firefox, and not in WebKitGTK', kLimit, async () => {
+  const page = await openShow(browser, server.url, '?stop=100', ['running', 'stopped']);
+  const offered = await page.evaluate(() => !document.getElementById('save-webm').hidden);
+  const kind = await page.evaluate(() => window.korvelin.videoKind());
+  const refused = await page.evaluate((chosen) => window.korvelin.recording(chosen)
+    .then(() => null, (error) => error.message), kind);
+  await page.close();
+  assert.equal(offered, engineName !== 'webkit');
+  if (offered) assert.equal(kind, engineName === 'chromium' ? 'mp4' : 'webm');
+  if (!offered) assert.match(refused, /cannot encode a video/);
+  else assert.equal(refused, null);
+});
+
+test('the video\'s flat colours are the GIF\'s within 3 levels a channel', kLimit, async (t) => {
+  const kStop = 520;
+  const page = await openShow(browser, server.url, `?stop=${kStop}`, ['running', 'stopped']);
+  if (await page.evaluate(() => document.getElementById('save-webm').hidden)) {
+    await page.close();
+    t.skip('this engine offers no Save video');
+    return;
+  }
+  await page.setInputFiles('#files', Object.entries(quartersPair()).map(([name, buffer]) =>
+    ({ name, mimeType: 'application/octet-stream', buffer })));
+  await page.waitForFunction(() => window.korvelin.message === '' ||
+    /picture now/.test(window.korvelin.message));
+  const kind = await page.evaluate(() => window.korvelin.videoKind());
+  const video = await pageBytes(page, `await window.korvelin.recording('${kind}')`);
+  const gif = await pageBytes(page, 'await window.korvelin.recording(\'gif\')');
+  await page.close();
+  const folder = makeFolder({ [`show.${kind}`]: video, 'show.gif': gif });
+  try {
+    // The last frame of each at the video's size, the GIF's enlarged as it is.
+    const lastFrame = (name) => ffmpegTool(folder.folder, 'ffmpeg',
+      ['-v', 'error', '-i', name, '-vf', 'reverse,scale=1280:960:flags=neighbor',
+        '-frames:v', '1', '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-']);
+    const shown = lastFrame(`show.${kind}`);
+    const points = flatPoints(lastFrame('show.gif'), 1280, 960);
+    const dac = (v) => Math.round((255 * v) / 63);
+    for (const colour of kQuarters.map((quarter) => quarter.map(dac))) {
+      assert.ok(points.some((point) => point.colour.every((level, c) => level === colour[c])),
+        `the GIF shows ${colour} flat`);
+    }
+    for (const { x, y, colour } of points) {
+      const got = [...shown.subarray(3 * (y * 1280 + x), 3 * (y * 1280 + x) + 3)];
+      assert.ok(got.every((level, c) => Math.abs(level - colour[c]) <= 3),
+        `at ${x},${y} the video has ${got}, the GIF ${colour}`);
+    }
   } finally {
     folder.remove();
   }

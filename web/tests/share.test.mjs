@@ -6,8 +6,8 @@ import { randomBytes } from 'node:crypto';
 import { deflateRawSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
 import {
-  kLimit, kPaletteBytes, kPictureBytes, launchBrowser, nativeRecordAt, openShow, pageRecord,
-  pageResult, serveSite, siteFile, waitForState,
+  engineName, kLimit, kPaletteBytes, kPictureBytes, kWhy, launchBrowser, leftOutOf, nativeRecordAt,
+  openShow, pageRecord, pageResult, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 // A retrace of the camera path, when the whole palette is up.
@@ -34,7 +34,9 @@ test('a chosen pair travels in the link and plays as the native program plays it
   const pal = Buffer.from(randomBytes(700).map((v) => v & 63));
   const bin = randomBytes(kPictureBytes);
   const context = await browser.newContext();
-  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  // The clipboard is read back where Playwright's permissions let the test read it.
+  const reads = engineName === 'chromium';
+  if (reads) await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   const maker = await context.newPage();
   await maker.goto(server.url + '?virtual&stop=10');
   await waitForState(maker, ['stopped']);
@@ -46,7 +48,7 @@ test('a chosen pair travels in the link and plays as the native program plays it
   const link = await maker.evaluate(() => window.korvelin.shareLink());
   await maker.click('#copy-link');
   await maker.waitForFunction(() => /Link copied/.test(window.korvelin.message));
-  assert.equal(await maker.evaluate(() => navigator.clipboard.readText()), link);
+  if (reads) assert.equal(await maker.evaluate(() => navigator.clipboard.readText()), link);
   const said = await maker.evaluate(() => window.korvelin.message);
   assert.match(said, new RegExp(`${link.length.toLocaleString('en')} characters`));
   assert.match(said, /may cut/);
@@ -59,7 +61,10 @@ test('a chosen pair travels in the link and plays as the native program plays it
   const record = await pageRecord(page);
   assert.equal((await pageResult(page)).retraces, kShownAt);
   assert.equal(await page.evaluate(() => window.korvelin.message), '');
-  assert.deepEqual(page.requested.filter((name) => kPairFiles.test(name)), []);
+  // The page's own requests (its service worker keeps the host's pair later, for offline).
+  const asked = await page.evaluate(() => performance.getEntriesByType('resource')
+    .map((entry) => new URL(entry.name).pathname));
+  assert.deepEqual(asked.filter((name) => kPairFiles.test(name)), []);
   await page.close();
   const native = nativeRecordAt({ 'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin }, kShownAt);
   assert.ok(record.equals(native));
@@ -105,7 +110,9 @@ test('a fragment that is not a picture is refused and the page\'s own picture pl
   }
 });
 
-test('a fragment that inflates past a picture is refused without inflating the rest', kLimit, async () => {
+test('a fragment that inflates past a picture is refused without inflating the rest', {
+  ...kLimit, ...leftOutOf({ webkit: kWhy.initScript }),
+}, async () => {
   const compressed = deflateRawSync(Buffer.alloc(48 << 20));
   const bomb = fragmentOf(compressed);
   const page = await browser.newPage();

@@ -1,6 +1,8 @@
-// What the page's tests share: the built page served on 127.0.0.1, Debian's Chromium driven by
-// playwright-core, and the native program's headless runs to compare with.
+// What the page's tests share: the built page served on 127.0.0.1, the engine it is tested in
+// (engines.mjs; Debian's Chromium driven by playwright-core unless KORVELIN_ENGINE says another),
+// and the native program's headless runs to compare with.
 import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { createRequire } from 'node:module';
 import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -8,6 +10,9 @@ import { tmpdir } from 'node:os';
 import { delimiter, dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
+import { engineName, launchEngine } from './engines.mjs';
+
+export { engineName, kWhy, leftOutOf } from './engines.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteFolder = process.env.KORVELIN_SITE ?? join(root, 'build-web/site');
@@ -37,14 +42,17 @@ const kTypes = {
 // Serves the site folder; only names inside it, nothing else. The paths asked for are kept in
 // `served`; a file put in `replaced` (name to bytes) is served in place of the folder's, one in
 // `missing` not at all, as a host without it answers, and one in `stalled` only once release()
-// is called, as a network that stalls answers.
+// is called, as a network that stalls answers. While `offline` is true every connection is
+// closed unanswered, as a network that is gone fails, and its path kept in `refused` instead.
+// Each answer has an ETag, as hosts give, and a request that names it is answered 304; the names
+// of the files whose bytes went out are kept in `downloaded`.
 export async function serveSite() {
   const served = [];
   const replaced = new Map();
   const missing = new Set();
   const stalled = new Set();
   const waiting = [];
-  const answer = (name, response) => {
+  const answer = (name, request, response) => {
     if (name.includes('/') || name.startsWith('.') || missing.has(name)) {
       response.writeHead(404).end();
       return;
@@ -52,29 +60,53 @@ export async function serveSite() {
     try {
       const body = replaced.get(name) ?? readFileSync(join(siteFolder, name));
       const type = kTypes[extname(name)] ?? 'application/octet-stream';
-      response.writeHead(200, { 'content-type': type }).end(body);
+      const etag = `"${createHash('sha256').update(body).digest('hex').slice(0, 16)}"`;
+      if (request.headers['if-none-match'] === etag) {
+        response.writeHead(304, { etag }).end();
+        return;
+      }
+      downloaded.push(name);
+      response.writeHead(200, { 'content-type': type, etag }).end(body);
     } catch {
       response.writeHead(404).end();
     }
   };
+  const refused = [];
+  const downloaded = [];
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (site.offline) {
+      refused.push(path);
+      request.socket.destroy();
+      return;
+    }
     served.push(path);
     const name = path === '/' ? 'index.html' : path.slice(1);
-    if (stalled.has(name)) waiting.push(() => answer(name, response));
-    else answer(name, response);
+    if (stalled.has(name)) waiting.push(() => answer(name, request, response));
+    else answer(name, request, response);
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   const release = () => {
     for (const waited of waiting.splice(0)) waited();
   };
-  return {
+  const site = {
     url: `http://127.0.0.1:${server.address().port}/`, served, replaced, missing, stalled, release,
+    offline: false, refused, downloaded,
     close: () => {
       release();
       server.close();
     },
   };
+  return site;
+}
+
+// Takes the network away from the pages of a browser context: Chromium's own offline mode,
+// which every request fails in without leaving the browser; in the other engines, which have
+// none the tests can reach, the site's server refuses every connection until its offline is
+// false again.
+export async function goOffline(context, site) {
+  if (engineName === 'chromium') await context.setOffline(true);
+  else site.offline = true;
 }
 
 function findOnPath(name) {
@@ -90,6 +122,7 @@ function findOnPath(name) {
 }
 
 export async function launchBrowser() {
+  if (engineName !== 'chromium') return launchEngine();
   const executablePath = process.env.KORVELIN_CHROMIUM ?? findOnPath('chromium') ??
     findOnPath('chromium-browser');
   if (!executablePath) throw new Error('no chromium on PATH (or set KORVELIN_CHROMIUM)');
@@ -102,11 +135,13 @@ export async function launchBrowser() {
 }
 
 // Opens the page with these address parameters and waits until window.korvelin is in one of
-// the states. The page's requests are kept in page.requested.
+// the states. In Chromium the page's requests are kept in page.requested.
 export async function openShow(browser, url, query, states = ['ended', 'stopped']) {
   const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
-  page.requested = [];
-  page.on('request', (request) => page.requested.push(request.url()));
+  if (engineName === 'chromium') {
+    page.requested = [];
+    page.on('request', (request) => page.requested.push(request.url()));
+  }
   await page.goto(url + query);
   await waitForState(page, states);
   return page;

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  canvasPicture, kLimit, launchBrowser, makeFolder, openShow, pageRecord, pageResult,
+  canvasPicture, kLimit, launchBrowser, kWhy, leftOutOf, makeFolder, openShow, pageRecord, pageResult,
   pictureErrors, runNative, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
@@ -52,7 +52,9 @@ for (const schedule of kSchedules) {
       if (schedule.stop === null) assert.equal(result.stderr, native.stderr);
     });
 
-    test('stops on each chosen retrace with its record and picture', kLimit, async () => {
+    test('stops on each chosen retrace with its record and picture', {
+      ...kLimit, ...leftOutOf({ webkit: kWhy.readBack }),
+    }, async () => {
       for (const retrace of schedule.at) {
         const page = await openShow(browser, server.url, query(schedule.keys, retrace));
         const result = await pageResult(page);
@@ -86,7 +88,9 @@ function assertFillsBox(picture, box, name = '') {
     `${name}: ${picture.width}x${picture.height} in a box of ${box}`);
 }
 
-test('the canvas has its box\'s device pixels and is drawn again when the box changes', kLimit, async () => {
+test('the canvas has its box\'s device pixels and is drawn again when the box changes', {
+  ...kLimit, ...leftOutOf({ webkit: 'WebDriver sets no device pixel ratio' }),
+}, async () => {
   // A 4:3 box whose sides are not whole CSS pixels, 1.5 device pixels each; then a wider window.
   const page = await browser.newPage({ viewport: { width: 640, height: 400 }, deviceScaleFactor: 1.5 });
   await page.goto(server.url + '?virtual&stop=700');
@@ -121,7 +125,12 @@ const kShaderSizes = [
   { viewport: { width: 1920, height: 1080 }, ratio: 2 },
 ];
 
-test('where the page draws with a shader, it draws each size as the module\'s painter does', kLimit, async () => {
+test('where the page draws with a shader, it draws each size as the module\'s painter does', {
+  ...kLimit, ...leftOutOf({
+    firefox: 'headless Firefox here gives the page no WebGL 2 context',
+    webkit: kWhy.initScript,
+  }),
+}, async () => {
   for (const { viewport, ratio } of kShaderSizes) {
     const name = `${viewport.width}x${viewport.height} at ${ratio}`;
     // This machine's Chromium has only a software renderer, which the page leaves alone unless

@@ -5,8 +5,8 @@ import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
 import {
-  kLimit, launchBrowser, openShow, pageResult, seriousAccessibilityFindings, serveSite, siteFolder,
-  waitForState,
+  kLimit, launchBrowser, kWhy, leftOutOf, openShow, pageResult, seriousAccessibilityFindings, serveSite,
+  siteFolder, waitForState,
 } from './support.mjs';
 
 let server, browser;
@@ -82,7 +82,9 @@ test('the keyboard reaches every control while the show plays; Play again restar
 
 const barHidden = (page) => page.locator('#bar').evaluate((bar) => bar.classList.contains('idle'));
 
-test('on a touch screen without the Fullscreen API: taps bring the bar back, nothing fails', kLimit, async () => {
+test('on a touch screen without the Fullscreen API: taps bring the bar back, nothing fails', {
+  ...kLimit, ...leftOutOf({ webkit: kWhy.initScript }),
+}, async () => {
   const page = await browser.newPage({ viewport: { width: 390, height: 844 }, hasTouch: true });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -151,7 +153,9 @@ const kFailures = [
   { name: 'without its code', missing: 'page.js', says: /scripts did not load/ },
 ];
 
-test('a page that cannot start says why on the page', kLimit, async () => {
+test('a page that cannot start says why on the page', {
+  ...kLimit, ...leftOutOf({ firefox: kWhy.routes, webkit: kWhy.routes }),
+}, async () => {
   for (const failure of kFailures) {
     const page = await browser.newPage();
     const errors = [];

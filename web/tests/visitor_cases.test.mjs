@@ -6,8 +6,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
-  canvasColours, dropDrawnPhoto, kLimit, kScreenWidth, launchBrowser, makeFolder, openShow,
-  pageResult, runNative, seriousAccessibilityFindings, serveSite, siteFile, waitForState,
+  canvasColours, dropDrawnPhoto, kLimit, kScreenWidth, launchBrowser, kWhy, leftOutOf, makeFolder,
+  openShow, pageResult, runNative, seriousAccessibilityFindings, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 let server, browser;
@@ -177,11 +177,11 @@ const kMessages = [
     } },
   { name: 'a failed recording', says: /recorder could not be loaded/,
     act: async (page) => {
-      await page.route('**/record-worker.js', (route) => route.fulfill({ status: 404 }));
+      server.missing.add('record-worker.js');
       await page.click('#save-gif');
     },
     mend: async (page) => {
-      await page.unroute('**/record-worker.js');
+      server.missing.delete('record-worker.js');
       await showBar(page);
       await page.click('#save-gif');
     } },
@@ -189,7 +189,8 @@ const kMessages = [
 
 test('messages that matter stay in the large line while they are true', kLimit, async () => {
   for (const row of kMessages) {
-    // Without the service worker, whose own requests would not meet the test's refusals.
+    // Without the service worker where the engine lets a test ask so; the recorder is missing on
+    // the host either way, as the worker keeps it only once it has been used.
     const context = await browser.newContext({ serviceWorkers: 'block',
       viewport: { width: 960, height: 720 } });
     const page = await context.newPage();
@@ -335,7 +336,9 @@ const kScreens = [
   { name: 'a phone upright', width: 390, height: 844, touch: true },
 ];
 
-test('at every size the controls leave the picture clear, and its picture is whole', kLimit, async () => {
+test('at every size the controls leave the picture clear, and its picture is whole', {
+  ...kLimit, ...leftOutOf({ webkit: kWhy.readBack }),
+}, async () => {
   for (const screen of kScreens) {
     const page = await browser.newPage({ viewport: { width: screen.width, height: screen.height },
       hasTouch: screen.touch ?? false, isMobile: false });
