@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "output/output_file.h"
-#include "output/stop_signals.h"
+#include "output/stop_waits.h"
 
 extern char** environ;
 

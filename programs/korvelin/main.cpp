@@ -6,6 +6,7 @@
 #include "frontends/headless/headless.h"
 #include "frontends/window/run_window.h"
 #include "machine/pc.h"
+#include "output/program_entry.h"
 #include "output/standard_error.h"
 #include "output/standard_output.h"
 #include "output/stop_signals.h"
@@ -142,7 +143,7 @@ void ShowInTurn(Pc& pc, PictureList& list, uint64_t turns) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ProgramMain(int argc, char** argv) {
   stop::StartProgram();
   output::WriteStandardErrorWithoutBlocking();
   Options options;

@@ -1,0 +1,42 @@
+# The Windows programs, cross-built with mingw-w64 (cmake/mingw-w64.cmake, run by
+# scripts/windows): the libraries under them built from Debian's source packages into the build
+# folder once (scripts/libraries/build), like the page's, and everything linked statically, so
+# that each program runs with nothing installed beside it. Headless, the converter and the
+# screenshot tool; no tests here (they run under Wine from the native build, tests/windows/).
+set(KORVELIN_WINDOWS_LIBRARIES ${PROJECT_BINARY_DIR}/libraries)
+execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/libraries/build mingw
+  ${KORVELIN_WINDOWS_LIBRARIES} RESULT_VARIABLE built)
+if(NOT built EQUAL 0)
+  message(FATAL_ERROR "The Windows libraries did not build: see the logs in "
+                      "${KORVELIN_WINDOWS_LIBRARIES}/build")
+endif()
+list(PREPEND CMAKE_FIND_ROOT_PATH ${KORVELIN_WINDOWS_LIBRARIES}/prefix)
+# wmain (-municode) in every program; the C and C++ runtimes and winpthread linked in.
+add_link_options(-municode -static -static-libgcc -static-libstdc++)
+# The sample picture, drawn by the native build's generator (KORVELIN_SAMPLE_FOLDER).
+set(KORVELIN_SAMPLE_FOLDER "" CACHE PATH "The native build's show/ folder, with the sample")
+
+add_subdirectory(command_line)
+add_subdirectory(output)
+add_subdirectory(codecs)
+add_subdirectory(frame)
+add_subdirectory(machine)
+add_subdirectory(display)
+add_subdirectory(session)
+add_subdirectory(record)
+add_subdirectory(frontends/headless)
+add_subdirectory(frontends/window)
+add_subdirectory(programs/korvelin)
+add_subdirectory(programs/korvelin-convert)
+add_subdirectory(programs/korvelin-shot)
+
+# Each program's manifest: UTF-8 as its code page, for what it names through the C library.
+foreach(program korvelin korvelin-convert korvelin-shot)
+  target_sources(${program} PRIVATE ${PROJECT_SOURCE_DIR}/packaging/windows/program.rc)
+  set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+endforeach()
+if(KORVELIN_SAMPLE_FOLDER)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/show)
+  file(COPY ${KORVELIN_SAMPLE_FOLDER}/KORVELIN.PAL ${KORVELIN_SAMPLE_FOLDER}/KORVELIN.BIN
+    DESTINATION ${PROJECT_BINARY_DIR}/show)
+endif()

@@ -1,0 +1,6 @@
+// The entry on Linux: the arguments are as the kernel gives them.
+#include "output/program_entry.h"
+
+int main(int argc, char** argv) {
+  return ProgramMain(argc, argv);
+}
