@@ -126,9 +126,10 @@ bool OutputFile::OpenTemporary(std::string& error) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporary_ = output::HiddenName(output::FolderOf(target_), output::NameOf(target_),
                                     output::HiddenKind::kPart);
+    // Shared for writing too: a video's encoder writes it by its name (ChildOutputUrl).
     HANDLE file = CreateFileW(output::Wide(temporary_).c_str(), GENERIC_WRITE | GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_HIDDEN, nullptr);
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) continue;
     if (file == INVALID_HANDLE_VALUE) break;
     fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);

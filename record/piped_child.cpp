@@ -51,6 +51,16 @@ std::string FirstLine(const std::string& text) {
 
 }  // namespace
 
+std::string ChildOutputUrl(bool pipe, const OutputFile&) {
+  std::string fd = std::to_string(kChildOutputFd);
+  return pipe ? "pipe:" + fd : "file:/dev/fd/" + fd;
+}
+
+// Never made on Linux.
+struct PipedChild::Windows {};
+
+PipedChild::PipedChild() = default;
+
 PipedChild::~PipedChild() {
   ClosePipe();
   if (errors_ >= 0) close(errors_);

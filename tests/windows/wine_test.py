@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Windows programs under Wine, held against the native ones: the same show, the same
 recordings and the same converted pictures, byte for byte; UTF-8 names, drive letters and
-backslashes; a run's outputs placed all or none; Ctrl+C (Wine gives the program a console
+backslashes; a video through the encoder on PATH (a stand-in for ffmpeg that keeps the frames
+it is given, fake_encoder.c, built for both); a run's outputs placed all or none; Ctrl+C (Wine gives the program a console
 control event for SIGINT) ends a run with nothing placed.
 
     python3 tests/windows/wine_test.py NATIVE_BUILD WINDOWS_BUILD
@@ -43,6 +44,14 @@ def setUpModule():
     subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i",
                     "testsrc2=size=800x600", "-frames:v", "1",
                     os.path.join(scratch, "test-card.jpg")], check=True, timeout=DEADLINE)
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_encoder.c")
+    for system, compiler, end in (("linux", "cc", ""),
+                                  ("windows", "x86_64-w64-mingw32-gcc-posix", ".exe")):
+        folder = os.path.join(scratch, "encoder", system)
+        os.makedirs(folder)
+        for name in ("ffmpeg", "ffprobe"):
+            subprocess.run([compiler, "-O2", "-static", "-o", os.path.join(folder, name + end),
+                            source], check=True, timeout=DEADLINE)
 
 
 def tearDownModule():
@@ -52,20 +61,24 @@ def tearDownModule():
     shutil.rmtree(scratch, ignore_errors=True)
 
 
-def Run(command, folder):
-    return subprocess.run(command, cwd=folder, env=environment, capture_output=True,
-                          timeout=DEADLINE)
+def Run(command, folder, encoder=False):
+    env = dict(environment)
+    if encoder:
+        # The stand-in first on each system's PATH (Wine adds WINEPATH to Windows' own).
+        env["PATH"] = os.path.join(scratch, "encoder", "linux") + ":" + env["PATH"]
+        env["WINEPATH"] = WindowsPath(os.path.join(scratch, "encoder", "windows"))
+    return subprocess.run(command, cwd=folder, env=env, capture_output=True, timeout=DEADLINE)
 
 
-def Native(program, *arguments, folder):
+def Native(program, *arguments, folder, encoder=False):
     path = {"korvelin": "korvelin",
             "korvelin-convert": "programs/korvelin-convert/korvelin-convert",
             "korvelin-shot": "programs/korvelin-shot/korvelin-shot"}[program]
-    return Run([os.path.join(NATIVE, path), *arguments], folder)
+    return Run([os.path.join(NATIVE, path), *arguments], folder, encoder)
 
 
-def OnWindows(program, *arguments, folder):
-    return Run([WINE, os.path.join(WINDOWS, program + ".exe"), *arguments], folder)
+def OnWindows(program, *arguments, folder, encoder=False):
+    return Run([WINE, os.path.join(WINDOWS, program + ".exe"), *arguments], folder, encoder)
 
 
 def WindowsPath(path):
@@ -87,10 +100,10 @@ def Read(path):
 
 
 class SameAsNative(unittest.TestCase):
-    def AssertSameRun(self, program, arguments, outputs):
+    def AssertSameRun(self, program, arguments, outputs, encoder=False):
         native, windows = Folders(self)
-        on_linux = Native(program, *arguments(native), folder=native)
-        on_windows = OnWindows(program, *arguments(windows), folder=windows)
+        on_linux = Native(program, *arguments(native), folder=native, encoder=encoder)
+        on_windows = OnWindows(program, *arguments(windows), folder=windows, encoder=encoder)
         self.assertEqual(on_windows.returncode, on_linux.returncode, on_windows.stderr)
         self.assertEqual(on_windows.stdout, on_linux.stdout)
         # No file the user did not name, and each one named the same as natively.
@@ -126,6 +139,21 @@ class SameAsNative(unittest.TestCase):
                 self.AssertSameRun(
                     "korvelin", lambda _: ["--sample", "--headless", "--key-at", "700",
                                            "--record", name], [name])
+
+    def test_video_through_the_encoder_on_path(self):
+        # The frames as sent, the encoder's arguments quoted through a name with a space.
+        self.AssertSameRun("korvelin", lambda _: ["--sample", "--headless", "--max-retraces",
+                                                  "40", "--record", "the show.mp4"],
+                           ["the show.mp4"], encoder=True)
+
+    def test_no_encoder(self):
+        _, windows = Folders(self)
+        run = OnWindows("korvelin", "--sample", "--headless", "--key-at", "300", "--record",
+                        "show.mp4", folder=windows)
+        self.assertEqual(run.returncode, 4)
+        self.assertIn(b"korvelin: cannot record show.mp4: the ffmpeg program was not found",
+                      run.stderr)
+        self.assertEqual(os.listdir(windows), [])
 
     def test_screenshots(self):
         native, windows = Folders(self)
