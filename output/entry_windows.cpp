@@ -12,6 +12,17 @@
 #include "output/stop_signals.h"
 #include "output/wide_text.h"
 
+void LeaveOwnConsole() {
+  DWORD processes[2];
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (GetConsoleProcessList(processes, 2) != 1 || GetFileType(out) != FILE_TYPE_CHAR) return;
+  FreeConsole();
+  // What the program would have said there goes nowhere, as no one is there to read it.
+  if (freopen("NUL", "wb", stdout) == nullptr || freopen("NUL", "w", stderr) == nullptr) return;
+  SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout))));
+  SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stderr))));
+}
+
 int wmain(int argc, wchar_t** argv) {
   stop::StartProgram();
   _setmode(_fileno(stdin), _O_BINARY);

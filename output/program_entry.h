@@ -3,3 +3,8 @@
 #pragma once
 
 int ProgramMain(int argc, char** argv);
+
+// Before a window of the program's own opens: on Windows, a console that was made for this
+// program alone (started from Explorer, say, not from a console) is let go, and its window
+// closes; a console shared with others, or written through a pipe, stays. Nothing on Linux.
+void LeaveOwnConsole();

@@ -2,11 +2,8 @@
 // 60 Hz display shows the show at its own 70 Hz rate with an occasional frame unseen.
 #include "frontends/window/sdl_window.h"
 
-#include <X11/Xlib.h>
-#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -14,6 +11,7 @@
 #include "frontends/window/draw_path.h"
 #include "frontends/window/key_input.h"
 #include "frontends/window/renderer_view.h"
+#include "frontends/window/sdl_platform.h"
 #include "frontends/window/surface_view.h"
 #include "output/stop_signals.h"
 #include "platform/platform.h"
@@ -30,17 +28,6 @@ const char* GlRendererString() {
   auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
   return reinterpret_cast<const char*>(name);
-}
-
-// Xlib ends the program when the display's connection is lost, after this returns: said in a
-// line of the program's own, with an exit code of its own, instead of Xlib's.
-int WindowLost(Display*) {
-  const char* name = program_invocation_short_name;
-  constexpr char kText[] = ": the window is gone: its X display closed the connection\n";
-  if (write(STDERR_FILENO, name, strlen(name)) < 0 || write(STDERR_FILENO, kText, strlen(kText))) {
-    // Nothing more to say it with.
-  }
-  _exit(kExitWindowLost);
 }
 
 }  // namespace
@@ -61,20 +48,14 @@ bool SdlWindow::StartVideo(std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  // Wayland's library finds its socket through XDG_RUNTIME_DIR unless WAYLAND_DISPLAY is a path;
-  // without either it cannot connect, and prints a line of its own when SDL tries it.
-  const char* wayland = getenv("WAYLAND_DISPLAY");
-  if (getenv("XDG_RUNTIME_DIR") == nullptr && (wayland == nullptr || wayland[0] != '/')) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
-  }
+  ChooseVideoDrivers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display to open a window on (") + SDL_GetError() +
             "); run with --headless to run the show without a window";
     return false;
   }
   videoStarted_ = true;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && strcmp(driver, "x11") == 0) XSetIOErrorHandler(WindowLost);
+  WatchDisplayConnection(SDL_GetCurrentVideoDriver());
   return true;
 }
 

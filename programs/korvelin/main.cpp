@@ -196,6 +196,7 @@ int ProgramMain(int argc, char** argv) {
     }
   });
   ShowSession session(pc, {options.keyAt, options.maxRetraces}, std::move(sinks));
+  if (!options.headless) LeaveOwnConsole();
   auto run = options.headless ? RunHeadless : RunWindow;
   int code = Reported(session, run(session, settings));
   code = WithShowText(code, heldText, outputOnStandardOutput);

@@ -194,6 +194,47 @@ class SameAsNative(unittest.TestCase):
             self.assertEqual(Read(os.path.join(out, name)), Read(os.path.join(native, name)))
 
 
+def Xdotool(*arguments):
+    return subprocess.run(["xdotool", *arguments], env=environment, capture_output=True,
+                          text=True, timeout=DEADLINE)
+
+
+def WaitFor(condition, what):
+    deadline = time.monotonic() + DEADLINE
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError("no " + what + " within the deadline")
+
+
+class Window(unittest.TestCase):
+    def Geometry(self, window):
+        lines = Xdotool("getwindowgeometry", window).stdout
+        return lines.split("Geometry: ")[1].split()[0] if "Geometry: " in lines else ""
+
+    def test_window_keys_and_closing_text(self):
+        _, windows = Folders(self)
+        show = subprocess.Popen([WINE, os.path.join(WINDOWS, "korvelin.exe"), "--sample",
+                                 "--scale", "2"], cwd=windows, env=environment,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(show.kill)
+        window = WaitFor(lambda: Xdotool("search", "--name", "^KORVELIN$").stdout.split(),
+                         "window")[0]
+        # 320x240 at 4:3 times the scale, then the whole screen with Alt+Enter.
+        WaitFor(lambda: self.Geometry(window) == "640x480", "window of 640x480")
+        Xdotool("windowactivate", "--sync", window)
+        Xdotool("key", "--window", window, "alt+Return")
+        WaitFor(lambda: self.Geometry(window) == "1024x768", "full screen")
+        Xdotool("key", "--window", window, "space")
+        out, errors = show.communicate(timeout=DEADLINE)
+        self.assertEqual(show.returncode, 0, errors)
+        native = Native("korvelin", "--sample", "--headless", "--key-at", "100", folder=windows)
+        self.assertEqual(out, native.stdout)
+        self.assertEqual(os.listdir(windows), [])
+
+
 class AllOrNone(unittest.TestCase):
     def test_a_failed_output_places_none(self):
         _, windows = Folders(self)
@@ -222,24 +263,26 @@ class AllOrNone(unittest.TestCase):
 
     def test_ctrl_c_places_nothing(self):
         _, windows = Folders(self)
-        with open(os.path.join(windows, "show.raw"), "wb") as old:
+        with open(os.path.join(windows, "show.gif"), "wb") as old:
             old.write(b"old")
         show = subprocess.Popen(
             [WINE, os.path.join(WINDOWS, "korvelin.exe"), "--sample", "--headless", "--key-at",
-             "10000000", "--capture", "show.raw", "--record", "show.gif"],
+             "10000000", "--max-retraces", "100000", "--record", "show.gif"],
             cwd=windows, env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        # Once the run is under way: its temporary files are there.
+        # Once the run is under way: its temporary file is there.
         deadline = time.monotonic() + DEADLINE
-        while len(os.listdir(windows)) < 3 and time.monotonic() < deadline:
+        while len(os.listdir(windows)) < 2 and time.monotonic() < deadline:
             time.sleep(0.05)
-        self.assertEqual(len(os.listdir(windows)), 3)
+        self.assertEqual(len(os.listdir(windows)), 2)
         show.send_signal(signal.SIGINT)
         out, errors = show.communicate(timeout=DEADLINE)
+        # Not the retrace limit (3), which only keeps a stop that never came from filling the
+        # disk.
         self.assertEqual(show.returncode, 130, errors)
         self.assertIn(b"korvelin: interrupted; no output was kept", errors)
         self.assertEqual(out, b"")
-        self.assertEqual(os.listdir(windows), ["show.raw"])
-        self.assertEqual(Read(os.path.join(windows, "show.raw")), b"old")
+        self.assertEqual(os.listdir(windows), ["show.gif"])
+        self.assertEqual(Read(os.path.join(windows, "show.gif")), b"old")
 
 
 if __name__ == "__main__":
