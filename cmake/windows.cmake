@@ -40,3 +40,27 @@ if(KORVELIN_SAMPLE_FOLDER)
   file(COPY ${KORVELIN_SAMPLE_FOLDER}/KORVELIN.PAL ${KORVELIN_SAMPLE_FOLDER}/KORVELIN.BIN
     DESTINATION ${PROJECT_BINARY_DIR}/show)
 endif()
+
+# The package: build-windows/korvelin-windows.zip with the programs, the sample picture's two
+# files, README.TXT with Windows line ends, the show's licence and the libraries'.
+set(package ${PROJECT_BINARY_DIR}/package)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.TXT ${package}/README.TXT @ONLY
+  NEWLINE_STYLE WIN32)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${package}/LICENSE.TXT COPYONLY)
+configure_file(${KORVELIN_WINDOWS_LIBRARIES}/prefix/LICENSES.txt ${package}/LIBRARIES.TXT COPYONLY)
+set(programs korvelin korvelin-convert korvelin-shot)
+set(programs_files $<TARGET_FILE:korvelin> $<TARGET_FILE:korvelin-convert>
+  $<TARGET_FILE:korvelin-shot>)
+set(names korvelin.exe korvelin-convert.exe korvelin-shot.exe KORVELIN.PAL KORVELIN.BIN
+  README.TXT LICENSE.TXT LIBRARIES.TXT)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/korvelin-windows.zip
+  COMMAND ${CMAKE_COMMAND} -E copy ${programs_files} ${PROJECT_BINARY_DIR}/show/KORVELIN.PAL
+    ${PROJECT_BINARY_DIR}/show/KORVELIN.BIN ${package}
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${PROJECT_BINARY_DIR}/korvelin-windows.zip.part
+    --format=zip ${names}
+  COMMAND ${CMAKE_COMMAND} -E rename ${PROJECT_BINARY_DIR}/korvelin-windows.zip.part
+    ${PROJECT_BINARY_DIR}/korvelin-windows.zip
+  WORKING_DIRECTORY ${package}
+  DEPENDS ${programs} ${package}/README.TXT
+  COMMENT "Packing the Windows programs into ${PROJECT_BINARY_DIR}/korvelin-windows.zip")
+add_custom_target(windows_package ALL DEPENDS ${PROJECT_BINARY_DIR}/korvelin-windows.zip)

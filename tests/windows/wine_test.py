@@ -16,6 +16,7 @@ import sys
 import tempfile
 import time
 import unittest
+import zipfile
 
 NATIVE = WINDOWS = ""
 CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus",
@@ -233,6 +234,44 @@ class Window(unittest.TestCase):
         native = Native("korvelin", "--sample", "--headless", "--key-at", "100", folder=windows)
         self.assertEqual(out, native.stdout)
         self.assertEqual(os.listdir(windows), [])
+
+
+class Package(unittest.TestCase):
+    # Windows' own libraries, which every Windows has: nothing else is needed beside a program.
+    SYSTEM = {"advapi32.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll",
+              "oleaut32.dll", "shell32.dll", "user32.dll", "version.dll", "winmm.dll"}
+
+    def test_programs_need_only_windows_own_libraries(self):
+        for program in ("korvelin", "korvelin-convert", "korvelin-shot"):
+            with self.subTest(program=program):
+                dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p",
+                                       os.path.join(WINDOWS, program + ".exe")],
+                                      capture_output=True, text=True, check=True,
+                                      timeout=DEADLINE).stdout
+                needed = {line.split()[-1].lower() for line in dump.splitlines()
+                          if "DLL Name:" in line}
+                self.assertTrue(needed)
+                self.assertLessEqual(needed, self.SYSTEM)
+
+    def test_the_zip_plays_its_sample(self):
+        native, windows = Folders(self)
+        unpacked = os.path.join(windows, "unpacked")
+        with zipfile.ZipFile(os.path.join(WINDOWS, "korvelin-windows.zip")) as package:
+            self.assertEqual(sorted(package.namelist()), sorted([
+                "korvelin.exe", "korvelin-convert.exe", "korvelin-shot.exe", "KORVELIN.PAL",
+                "KORVELIN.BIN", "README.TXT", "LICENSE.TXT", "LIBRARIES.TXT"]))
+            readme = package.read("README.TXT")
+            self.assertEqual(readme.count(b"\n"), readme.count(b"\r\n"))
+            self.assertIn(b"SDL2", package.read("LIBRARIES.TXT"))
+            package.extractall(unpacked)
+        # Started from another folder, it finds the sample beside itself.
+        run = Run([WINE, os.path.join(unpacked, "korvelin.exe"), "--sample", "--headless",
+                   "--key-at", "500", "--capture", "show.raw"], windows)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        Native("korvelin", "--sample", "--headless", "--key-at", "500", "--capture", "show.raw",
+               folder=native)
+        self.assertEqual(Read(os.path.join(windows, "show.raw")),
+                         Read(os.path.join(native, "show.raw")))
 
 
 class AllOrNone(unittest.TestCase):
