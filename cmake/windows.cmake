@@ -31,7 +31,7 @@ add_subdirectory(programs/korvelin-convert)
 add_subdirectory(programs/korvelin-shot)
 
 # Each program's manifest: UTF-8 as its code page, for what it names through the C library.
-foreach(program korvelin korvelin-convert korvelin-shot)
+foreach(program korvelin korvelin-convert korvelin-shot korvelin-scr)
   target_sources(${program} PRIVATE ${PROJECT_SOURCE_DIR}/packaging/windows/program.rc)
   set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 endforeach()
@@ -48,11 +48,11 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.TXT ${package}/REA
   NEWLINE_STYLE WIN32)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${package}/LICENSE.TXT COPYONLY)
 configure_file(${KORVELIN_WINDOWS_LIBRARIES}/prefix/LICENSES.txt ${package}/LIBRARIES.TXT COPYONLY)
-set(programs korvelin korvelin-convert korvelin-shot)
+set(programs korvelin korvelin-convert korvelin-shot korvelin-scr)
 set(programs_files $<TARGET_FILE:korvelin> $<TARGET_FILE:korvelin-convert>
-  $<TARGET_FILE:korvelin-shot>)
-set(names korvelin.exe korvelin-convert.exe korvelin-shot.exe KORVELIN.PAL KORVELIN.BIN
-  README.TXT LICENSE.TXT LIBRARIES.TXT)
+  $<TARGET_FILE:korvelin-shot> $<TARGET_FILE:korvelin-scr>)
+set(names korvelin.exe korvelin-convert.exe korvelin-shot.exe KORVELIN.SCR KORVELIN.PAL
+  KORVELIN.BIN README.TXT LICENSE.TXT LIBRARIES.TXT)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/korvelin-windows.zip
   COMMAND ${CMAKE_COMMAND} -E copy ${programs_files} ${PROJECT_BINARY_DIR}/show/KORVELIN.PAL
     ${PROJECT_BINARY_DIR}/show/KORVELIN.BIN ${package}

@@ -4,5 +4,7 @@
 
 // Before SDL starts its video: which of its drivers to try.
 void ChooseVideoDrivers();
+// Whether the window's own pixels come before any renderer when SDL_RENDER_DRIVER asks for none.
+bool WindowPixelsFirst();
 // Once it has: a display connection that is lost ends the program with a line of its own.
 void WatchDisplayConnection(const char* driver);

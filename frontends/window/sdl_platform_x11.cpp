@@ -33,6 +33,11 @@ void ChooseVideoDrivers() {
   }
 }
 
+// An OpenGL renderer on a graphics card comes first; draw_path.h tells Mesa's on the processor.
+bool WindowPixelsFirst() {
+  return false;
+}
+
 void WatchDisplayConnection(const char* driver) {
   if (driver != nullptr && strcmp(driver, "x11") == 0) XSetIOErrorHandler(WindowLost);
 }

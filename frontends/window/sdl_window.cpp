@@ -33,6 +33,7 @@ const char* GlRendererString() {
 }  // namespace
 
 SdlWindow::~SdlWindow() {
+  if (leftToExit_) return;
   view_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_Quit();
@@ -88,6 +89,58 @@ bool SdlWindow::OpenOwn(const WindowSettings& settings, std::string& error) {
   return true;
 }
 
+bool SdlWindow::OpenFrom(void* native, std::string& error) {
+  if (!StartVideo(error)) return false;
+  window_ = SDL_CreateWindowFrom(native);
+  if (window_ != nullptr) view_ = OpenView();
+  if (view_ == nullptr) error = std::string("cannot draw into the window (") + SDL_GetError() + ")";
+  return view_ != nullptr;
+}
+
+bool SdlWindow::OpenCovering(int x, int y, int width, int height, std::string& error) {
+  if (!StartVideo(error)) return false;
+  window_ = SDL_CreateWindow("KORVELIN", x, y, width, height,
+                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN);
+  if (window_ != nullptr) view_ = OpenView();
+  if (view_ == nullptr) {
+    error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    return false;
+  }
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  return true;
+}
+
+void SdlWindow::HandleSaverEvent(const SDL_Event& event, WindowInput& input) {
+  // A pointer that trembles, or one the window finds under it as it appears, is no move.
+  constexpr int kStillPixels = 4;
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_QUIT:
+      ++input.closeRequests;
+      break;
+    case SDL_MOUSEMOTION:
+      if (!pointerSeen_) {
+        pointerSeen_ = true;
+        pointerX_ = event.motion.x - event.motion.xrel;
+        pointerY_ = event.motion.y - event.motion.yrel;
+      }
+      if (abs(event.motion.x - pointerX_) > kStillPixels ||
+          abs(event.motion.y - pointerY_) > kStillPixels) {
+        ++input.closeRequests;
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) ++input.closeRequests;
+      if (event.window.event != SDL_WINDOWEVENT_CLOSE) view_->Invalidate();
+      break;
+    default:
+      break;
+  }
+}
+
 int SdlWindow::InitialScale(int requested) const {
   if (requested > 0) return requested;
   SDL_Rect usable;
@@ -98,7 +151,8 @@ int SdlWindow::InitialScale(int requested) const {
 
 std::unique_ptr<WindowView> SdlWindow::OpenView() {
   const char* requested = getenv("SDL_RENDER_DRIVER");
-  bool pixelsAsked = requested != nullptr && strcmp(requested, "software") == 0;
+  bool pixelsAsked =
+      requested != nullptr ? strcmp(requested, "software") == 0 : WindowPixelsFirst();
   SDL_Renderer* renderer = pixelsAsked ? nullptr : SDL_CreateRenderer(window_, -1, 0);
   SDL_RendererInfo info;
   const char* name = nullptr;
@@ -167,6 +221,10 @@ WindowInput SdlWindow::Poll() {
   WindowInput input;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (endOnAnyInput_) {
+      HandleSaverEvent(event, input);
+      continue;
+    }
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0) HandleKey(event.key, input);
     if (event.type == SDL_QUIT) ++input.closeRequests;
     if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window, input);

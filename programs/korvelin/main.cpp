@@ -13,6 +13,7 @@
 #include "programs/korvelin/options.h"
 #include "programs/korvelin/picture_list.h"
 #include "programs/korvelin/run_checks.h"
+#include "programs/korvelin/saver.h"
 #include "programs/korvelin/show_files.h"
 #include "record/recorder.h"
 #include "session/capture.h"
@@ -148,7 +149,10 @@ int ProgramMain(int argc, char** argv) {
   output::WriteStandardErrorWithoutBlocking();
   Options options;
   std::string error;
-  if (!ParseOptions(argc, argv, options, error)) {
+  int saverCode = 0;
+  SaverRun saver = TakeSaverCommandLine(argc, argv, options, saverCode);
+  if (saver == SaverRun::kDone) return saverCode;
+  if (saver == SaverRun::kNone && !ParseOptions(argc, argv, options, error)) {
     fprintf(stderr, "korvelin: %s\n", error.c_str());
     return kExitBadUse;
   }
@@ -161,8 +165,8 @@ int ProgramMain(int argc, char** argv) {
     fprintf(stderr, "korvelin: %s\n", error.c_str());
     return kExitBadUse;
   }
-  const FrontEndSettings settings = {options.record, options.scale, options.fullscreen,
-                                     options.windowId, options.root};
+  const FrontEndSettings settings = {options.record,   options.scale, options.fullscreen,
+                                     options.windowId, options.root,  options.saver};
   // The screensaver's window is watched from here on: its loss ends every later step.
   if (settings.Screensaver() && !OpenScreensaverWindow(settings, error)) {
     fprintf(stderr, "korvelin: %s\n", error.c_str());

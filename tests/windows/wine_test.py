@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The Windows programs under Wine, held against the native ones: the same show, the same
 recordings and the same converted pictures, byte for byte; UTF-8 names, drive letters and
-backslashes; a video through the encoder on PATH (a stand-in for ffmpeg that keeps the frames
+backslashes; the window; KORVELIN.SCR as Windows runs a screensaver (/s, /p HWND in a window
+of a stand-in for the settings' little screen, preview_host.c, and /c with the registry); the
+zip; a video through the encoder on PATH (a stand-in for ffmpeg that keeps the frames
 it is given, fake_encoder.c, built for both); a run's outputs placed all or none; Ctrl+C (Wine gives the program a console
 control event for SIGINT) ends a run with nothing placed.
 
@@ -46,6 +48,11 @@ def setUpModule():
                     "testsrc2=size=800x600", "-frames:v", "1",
                     os.path.join(scratch, "test-card.jpg")], check=True, timeout=DEADLINE)
     source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_encoder.c")
+    # The screensaver settings' little screen, for the preview.
+    subprocess.run(["x86_64-w64-mingw32-gcc-posix", "-municode", "-O2", "-static", "-o",
+                    os.path.join(scratch, "preview_host.exe"),
+                    os.path.join(os.path.dirname(source), "preview_host.c"), "-lgdi32"],
+                   check=True, timeout=DEADLINE)
     for system, compiler, end in (("linux", "cc", ""),
                                   ("windows", "x86_64-w64-mingw32-gcc-posix", ".exe")):
         folder = os.path.join(scratch, "encoder", system)
@@ -236,16 +243,123 @@ class Window(unittest.TestCase):
         self.assertEqual(os.listdir(windows), [])
 
 
+class Screensaver(unittest.TestCase):
+    def Saver(self, *arguments):
+        saver = subprocess.Popen([WINE, os.path.join(WINDOWS, "KORVELIN.SCR"), *arguments],
+                                 cwd=scratch, env=environment, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
+        self.addCleanup(saver.kill)
+        return saver
+
+    def Covering(self, saver):
+        """The saver's window, once it covers the whole screen (Xvfb's 1024x768)."""
+        def Found():
+            for window in Xdotool("search", "--name", "^KORVELIN$").stdout.split():
+                where = Xdotool("getwindowgeometry", window).stdout
+                if "Position: 0,0" in where and "Geometry: 1024x768" in where:
+                    return window
+            if saver.poll() is not None:
+                self.fail("the screensaver ended first: " + saver.stderr.read().decode())
+            return None
+        window = WaitFor(Found, "window over the screen")
+        # Until Wine takes the window's input, what is sent to it is lost.
+        time.sleep(1)
+        return window
+
+    def EndsOn(self, saver, action):
+        """Does action until the saver ends (an action before Wine takes input is lost)."""
+        def Ended():
+            action()
+            try:
+                saver.wait(timeout=0.5)
+                return True
+            except subprocess.TimeoutExpired:
+                return False
+        WaitFor(Ended, "end of the screensaver")
+        out, errors = saver.communicate(timeout=DEADLINE)
+        self.assertEqual(saver.returncode, 0, errors)
+        self.assertEqual(out, b"")
+
+    def test_full_screen_ends_on_a_key(self):
+        for form in ("/s", "/S", "-s"):
+            with self.subTest(form=form):
+                saver = self.Saver(form)
+                window = self.Covering(saver)
+                self.EndsOn(saver, lambda: Xdotool("key", "--window", window, "a"))
+
+    def test_full_screen_ends_on_a_move_not_a_tremble(self):
+        Xdotool("mousemove", "500", "400")
+        saver = self.Saver("/s")
+        self.Covering(saver)
+        Xdotool("mousemove_relative", "2", "1")
+        # A move of a few pixels is not one; the next retraces pass with it running.
+        time.sleep(1)
+        self.assertIsNone(saver.poll())
+        self.EndsOn(saver, lambda: Xdotool("mousemove_relative", "40", "0"))
+
+    def test_preview_fills_its_window_and_ends_with_it(self):
+        for form in ("/p HWND", "/p:HWND"):
+            with self.subTest(form=form):
+                host = subprocess.Popen(
+                    [WINE, os.path.join(scratch, "preview_host.exe"),
+                     WindowsPath(os.path.join(WINDOWS, "KORVELIN.SCR")), form],
+                    cwd=scratch, env=environment, stdin=subprocess.PIPE,
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                self.addCleanup(host.kill)
+                WaitFor(lambda: Xdotool("search", "--name", "KORVELIN preview host").stdout,
+                        "preview host")
+                # The show's start: its retraces run before it is looked at.
+                time.sleep(2)
+                out, errors = host.communicate(b"close\n", timeout=DEADLINE)
+                self.assertEqual(host.returncode, 0, errors)
+                lines = out.decode().splitlines()
+                self.assertEqual(lines[0], "inside 152x112")
+                self.assertTrue(lines[1].startswith("exit 0 after "), lines)
+
+
+class SaverSettings(unittest.TestCase):
+    KEY = "HKCU\\Software\\Korvelin"
+
+    def Registry(self, *arguments):
+        return subprocess.run([WINE, "reg", *arguments], env=environment, capture_output=True,
+                              text=True, timeout=DEADLINE)
+
+    def test_the_dialog_reads_and_keeps_the_settings(self):
+        self.Registry("delete", self.KEY, "/f")
+        for name, kind, value in (("Turns", "REG_DWORD", "25"), ("Fit", "REG_SZ", "contain"),
+                                  ("Dither", "REG_SZ", "0.5")):
+            self.Registry("add", self.KEY, "/v", name, "/t", kind, "/d", value, "/f")
+        dialog = subprocess.Popen([WINE, os.path.join(WINDOWS, "KORVELIN.SCR"), "/c"],
+                                  cwd=scratch, env=environment, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE)
+        self.addCleanup(dialog.kill)
+        window = WaitFor(lambda: Xdotool("search", "--name", "^KORVELIN settings$").stdout.split(),
+                         "settings dialog")[0]
+        time.sleep(1)
+        # The folder field has the focus; Tab twice reaches the turns, which end in the 5 of the
+        # 25 kept: that 5 becomes a 7. Return is OK.
+        Xdotool("type", "--window", window, "photos")
+        Xdotool("key", "--window", window, "Tab", "Tab", "End", "BackSpace", "7", "Return")
+        _, errors = dialog.communicate(timeout=DEADLINE)
+        self.assertEqual(dialog.returncode, 0, errors)
+        kept = self.Registry("query", self.KEY).stdout.split()
+        for name, kind, value in (("Folder", "REG_SZ", "photos"), ("Turns", "REG_DWORD", "0x1b"),
+                                  ("Fit", "REG_SZ", "contain"), ("Dither", "REG_SZ", "0.50")):
+            at = kept.index(name)
+            self.assertEqual(kept[at + 1:at + 3], [kind, value], kept)
+
+
 class Package(unittest.TestCase):
     # Windows' own libraries, which every Windows has: nothing else is needed beside a program.
     SYSTEM = {"advapi32.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll",
               "oleaut32.dll", "shell32.dll", "user32.dll", "version.dll", "winmm.dll"}
 
     def test_programs_need_only_windows_own_libraries(self):
-        for program in ("korvelin", "korvelin-convert", "korvelin-shot"):
+        for program in ("korvelin.exe", "korvelin-convert.exe", "korvelin-shot.exe",
+                        "KORVELIN.SCR"):
             with self.subTest(program=program):
                 dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p",
-                                       os.path.join(WINDOWS, program + ".exe")],
+                                       os.path.join(WINDOWS, program)],
                                       capture_output=True, text=True, check=True,
                                       timeout=DEADLINE).stdout
                 needed = {line.split()[-1].lower() for line in dump.splitlines()
@@ -258,7 +372,8 @@ class Package(unittest.TestCase):
         unpacked = os.path.join(windows, "unpacked")
         with zipfile.ZipFile(os.path.join(WINDOWS, "korvelin-windows.zip")) as package:
             self.assertEqual(sorted(package.namelist()), sorted([
-                "korvelin.exe", "korvelin-convert.exe", "korvelin-shot.exe", "KORVELIN.PAL",
+                "korvelin.exe", "korvelin-convert.exe", "korvelin-shot.exe", "KORVELIN.SCR",
+                "KORVELIN.PAL",
                 "KORVELIN.BIN", "README.TXT", "LICENSE.TXT", "LIBRARIES.TXT"]))
             readme = package.read("README.TXT")
             self.assertEqual(readme.count(b"\n"), readme.count(b"\r\n"))
