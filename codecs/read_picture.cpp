@@ -3,7 +3,6 @@
 #include "codecs/read_picture.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include "codecs/decoders.h"
 #include "codecs/orientation.h"
+#include "output/files.h"
 #include "picture/photo_limits.h"
 
 namespace picture {
@@ -69,14 +69,13 @@ bool ReadAll(int fd, FileBytes& file, std::string& why) {
 // Why the file cannot be opened, in the words of the output files for links.
 std::string OpenFailure(const std::string& path) {
   int error = errno;
-  struct stat named;
   if (error == ELOOP) return "it is a link loop";
-  if (error == ENOENT && lstat(path.c_str(), &named) == 0) return "it is a link to nothing";
+  if (error == ENOENT && output::NameExists(path)) return "it is a link to nothing";
   return strerror(error);
 }
 
 bool Load(const std::string& path, FileBytes& file, std::string& why) {
-  Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  Descriptor fd(output::OpenToRead(path));
   if (fd.get() < 0) {
     why = OpenFailure(path);
     return false;

@@ -1,8 +1,6 @@
 // Opening, reading and closing files of the emulated DOS.
 #include "machine/dos_drive.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -10,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+
+#include "output/files.h"
 
 DosDrive::DosDrive(std::string folder) : folder_(std::move(folder)) {}
 
@@ -40,22 +40,17 @@ std::string DosDrive::FindIn(const std::string& folder, const char* name) {
   std::string exact = folder + "/" + name;
   struct stat info;
   if (stat(exact.c_str(), &info) == 0) return exact;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return exact;
-  std::string found = exact;
-  while (dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, name) == 0) {
-      found = folder + "/" + entry->d_name;
-      break;
-    }
+  std::vector<std::string> names;
+  if (!output::ListFolder(folder, names)) return exact;
+  for (const std::string& entry : names) {
+    if (strcasecmp(entry.c_str(), name) == 0) return folder + "/" + entry;
   }
-  closedir(dir);
-  return found;
+  return exact;
 }
 
 int DosDrive::OpenInFolder(const char* name) const {
   // Non-blocking, so that opening a FIFO returns at once; it is then refused as not regular.
-  int descriptor = open(FindIn(folder_, name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int descriptor = output::OpenToRead(FindIn(folder_, name), true);
   if (descriptor < 0) return -1;
   struct stat info;
   if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {

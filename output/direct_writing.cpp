@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <string>
 
-#include "output/stop_signals.h"
+#include "output/stop_waits.h"
 
 namespace output {
 

@@ -15,7 +15,7 @@
 
 #include "output/output_file.h"
 #include "output/paths.h"
-#include "output/stop_signals.h"
+#include "output/stop_waits.h"
 
 namespace output {
 

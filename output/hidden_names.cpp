@@ -1,11 +1,10 @@
 // Hidden names: ".STEM.RANDOM.korvelin-KIND", with RANDOM eight of [a-z0-9].
 #include "output/hidden_names.h"
 
-#include <limits.h>
 #include <stdint.h>
-#include <stdlib.h>
 #include <string.h>
-#include <sys/random.h>
+
+#include <random>
 
 namespace output {
 
@@ -13,6 +12,8 @@ namespace {
 
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t kRandomLength = 8;
+// The longest name a folder holds, in bytes on Linux (NAME_MAX), in UTF-16 units on Windows.
+constexpr size_t kNameMax = 255;
 
 struct KindName {
   HiddenKind kind;
@@ -48,19 +49,17 @@ bool IsRandom(const std::string& text) {
 }  // namespace
 
 std::string RandomLetters() {
-  uint8_t bytes[kRandomLength];
-  if (getrandom(bytes, sizeof bytes, 0) != sizeof bytes) {
-    // Only the name's uniqueness rests on this, not its safety: O_EXCL refuses a taken name.
-    for (uint8_t& byte : bytes) byte = uint8_t(rand());
-  }
+  // The system's random source (getrandom, Windows' rand_s). Only the name's uniqueness rests on
+  // it, not its safety: an exclusive create refuses a taken name.
+  std::random_device source;
   std::string letters;
-  for (uint8_t byte : bytes) letters += kLetters[byte % (sizeof kLetters - 1)];
+  for (size_t i = 0; i < kRandomLength; ++i) letters += kLetters[source() % (sizeof kLetters - 1)];
   return letters;
 }
 
 std::string HiddenNameWith(const std::string& folder, const std::string& stem,
                            const std::string& random, HiddenKind kind) {
-  size_t room = NAME_MAX - (2 + kRandomLength + kLongestEnd);
+  size_t room = kNameMax - (2 + kRandomLength + kLongestEnd);
   std::string name = stem.substr(0, room);
   return folder + "/." + name + "." + random + EndOf(kind);
 }

@@ -20,7 +20,7 @@
 #include "output/hidden_names.h"
 #include "output/paths.h"
 #include "output/placing.h"
-#include "output/stop_signals.h"
+#include "output/stop_waits.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <thread>
 
-#include "output/stop_signals.h"
+#include "output/stop_waits.h"
 
 namespace stop {
 

@@ -1,8 +1,6 @@
 // One signalfd for the stop signals, and a pipe that is readable while a signal read from it has
 // not been answered, so that every waiting thread wakes however many signals there were. A window
 // answers each as a close request (Take); a signal that nobody has taken ends every wait.
-#include "output/stop_signals.h"
-
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -10,6 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
+
+#include "output/stop_waits.h"
 
 namespace stop {
 
@@ -134,6 +134,11 @@ bool Wait(pollfd* fds, int count, int timeoutMs, bool* timedOut) {
     }
     if (any) return true;
   }
+}
+
+bool Pause(int timeoutMs) {
+  bool timedOut = false;
+  return Wait(-1, 0, timeoutMs, &timedOut) && timedOut;
 }
 
 bool Wait(int fd, short events, int timeoutMs, bool* timedOut) {

@@ -1,21 +1,17 @@
-// The signals that end a program from a terminal or a service manager (SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT). They are blocked in every thread from the start and read from one signalfd, so that
-// they can never cut a program short between two steps of placing its outputs: a program asks
-// whether one has come at the points where it may stop, and every wait for a slow reader or a
-// child wakes up when one arrives.
+// The stop signals: on Linux the signals that end a program from a terminal or a service manager
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT), on Windows the console's Ctrl+C, Ctrl+Break and close. They
+// can never cut a program short between two steps of placing its outputs: a program asks whether
+// one has come at the points where it may stop, and every wait for a slow reader or a child
+// wakes up when one arrives (stop_waits.h on Linux).
 #pragma once
-
-#include <poll.h>
-#include <signal.h>
-
-inline constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 namespace stop {
 
-// The first thing each program does, before any thread, child or output exists: a closed
-// standard descriptor is reopened (0 and 2 on /dev/null, 1 on a pipe with no reader, so that
-// whatever the program prints there is a failed write and no output takes its number); SIGPIPE
-// is ignored, so that a reader gone is a failed write; the stop signals are blocked.
+// The first thing each program does, before any thread, child or output exists: on Linux a
+// closed standard descriptor is reopened (0 and 2 on /dev/null, 1 on a pipe with no reader, so
+// that whatever the program prints there is a failed write and no output takes its number),
+// SIGPIPE is ignored, so that a reader gone is a failed write, and the stop signals are blocked;
+// on Windows the console's handler is set.
 void StartProgram();
 // Whether standard output was closed when the program started.
 bool StandardOutputWasClosed();
@@ -26,11 +22,7 @@ bool Requested();
 // waits no longer end for those. Main thread only.
 int Take();
 
-// Waits until fd is ready for events (poll's POLLIN or POLLOUT); false, with errno EINTR, once a
-// stop signal has arrived. timeoutMs < 0 waits for ever; on a timeout true is returned with
-// *timedOut set. Any thread.
-bool Wait(int fd, short events, int timeoutMs = -1, bool* timedOut = nullptr);
-// The same for several descriptors: true when any of them is ready.
-bool Wait(pollfd* fds, int count, int timeoutMs = -1, bool* timedOut = nullptr);
+// Waits timeoutMs; false, at once, when a stop signal arrives first. Any thread.
+bool Pause(int timeoutMs);
 
 }  // namespace stop

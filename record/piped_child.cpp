@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "output/output_file.h"
-#include "output/stop_signals.h"
+#include "output/stop_waits.h"
 
 extern char** environ;
 
@@ -50,6 +50,16 @@ std::string FirstLine(const std::string& text) {
 }
 
 }  // namespace
+
+std::string ChildOutputUrl(bool pipe, const OutputFile&) {
+  std::string fd = std::to_string(kChildOutputFd);
+  return pipe ? "pipe:" + fd : "file:/dev/fd/" + fd;
+}
+
+// Never made on Linux.
+struct PipedChild::Windows {};
+
+PipedChild::PipedChild() = default;
 
 PipedChild::~PipedChild() {
   ClosePipe();

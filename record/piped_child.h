@@ -4,17 +4,23 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-// The descriptor number under which the child finds the one passed to it.
+// The descriptor number under which the child finds the one passed to it (Linux).
 constexpr int kChildOutputFd = 3;
 
 class OutputFile;
 
+// ffmpeg's name for the output a child is given: on Linux the descriptor passed (the temporary
+// file, which it may reopen and seek in, or a pipe of ours that it writes front to back); on
+// Windows the temporary file by its name, or its standard output, a pipe of ours.
+std::string ChildOutputUrl(bool pipe, const OutputFile& file);
+
 class PipedChild {
  public:
-  PipedChild() = default;
+  PipedChild();
   PipedChild(const PipedChild&) = delete;
   PipedChild& operator=(const PipedChild&) = delete;
   // A child still running is killed and waited for.
@@ -41,6 +47,8 @@ class PipedChild {
   bool WaitForRoom(std::string& error);
   bool WaitForExit(int& status, std::string& error);
   std::string ErrorsSaid() const;
+  struct Windows;  // the child's process and pipes on Windows
+  std::unique_ptr<Windows> windows_;
   pid_t pid_ = -1;
   int pipe_ = -1;
   int passed_ = -1;

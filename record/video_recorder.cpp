@@ -14,17 +14,10 @@ void Append(std::vector<std::string>& args, std::initializer_list<std::string> m
   args.insert(args.end(), more);
 }
 
-// ffmpeg's name for the output, which its messages use: our temporary file, which it may
-// reopen and seek in, or a pipe of ours that it writes front to back.
-std::string OutputUrl(bool pipe) {
-  std::string fd = std::to_string(kChildOutputFd);
-  return pipe ? "pipe:" + fd : "file:/dev/fd/" + fd;
-}
-
-// ffmpeg's messages with the output's own name for the descriptor it was given.
-std::string WithPath(std::string message, const std::string& path) {
+// ffmpeg's messages with the output's own name for the one it was given.
+std::string WithPath(std::string message, const std::string& path, const OutputFile& file) {
   for (bool pipe : {false, true}) {
-    const std::string url = OutputUrl(pipe);
+    const std::string url = ChildOutputUrl(pipe, file);
     for (size_t at = message.find(url); at != std::string::npos; at = message.find(url, at)) {
       message.replace(at, url.size(), path);
       at += path.size();
@@ -62,7 +55,7 @@ std::vector<std::string> VideoRecorder::Arguments() const {
   // its descriptor kChildOutputFd; it never opens a path of its own.
   AppendList(args, format_.codecOptions);
   AppendList(args, file_.Direct() ? format_.streamOptions : format_.fileOptions);
-  Append(args, {"-f", format_.muxer, "-y", OutputUrl(file_.Direct())});
+  Append(args, {"-f", format_.muxer, "-y", ChildOutputUrl(file_.Direct(), file_)});
   return args;
 }
 
@@ -97,7 +90,7 @@ bool VideoRecorder::Frame(const DisplayedFrame& frame) {
   // Usually ffmpeg has ended, and its exit status says more than the broken pipe.
   std::string ended;
   encoder_.Finish(ended);
-  error_ = "cannot record " + path_ + ": " + WithPath(ended.empty() ? why : ended, path_);
+  error_ = "cannot record " + path_ + ": " + WithPath(ended.empty() ? why : ended, path_, file_);
   return false;
 }
 
@@ -106,7 +99,9 @@ bool VideoRecorder::ProbeFinished(std::string& why) const {
   PipedChild probe;
   probe.PassDescriptor(file_.Descriptor());
   bool notFound = false;
-  if (!probe.Start({kProbe, "-v", "error", OutputUrl(false)}, why, notFound)) return notFound;
+  if (!probe.Start({kProbe, "-v", "error", ChildOutputUrl(false, file_)}, why, notFound)) {
+    return notFound;
+  }
   return probe.Finish(why);
 }
 
@@ -125,7 +120,7 @@ bool VideoRecorder::Finish() {
     }
   }
   if (!encoder_.Finish(why)) {
-    error_ = "cannot record " + path_ + ": " + WithPath(why, path_);
+    error_ = "cannot record " + path_ + ": " + WithPath(why, path_, file_);
     return false;
   }
   uint64_t size = 0;
@@ -135,7 +130,7 @@ bool VideoRecorder::Finish() {
   }
   if (!file_.Direct() && !ProbeFinished(why)) {
     error_ = "cannot record " + path_ + ": the file ffmpeg made is not a video (" +
-             WithPath(why, path_) + ")";
+             WithPath(why, path_, file_) + ")";
     return false;
   }
   return file_.Close(error_);

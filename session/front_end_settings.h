@@ -15,5 +15,8 @@ struct FrontEndSettings {
   // the root window, with no input of its own; a stop signal ends the run at once.
   uint64_t windowId = 0;
   bool rootWindow = false;
+  // Windows' screensaver: over every monitor, ending at once on a key, a click or a move of the
+  // pointer. On Windows windowId is the window its preview goes inside.
+  bool saver = false;
   bool Screensaver() const { return windowId != 0 || rootWindow; }
 };

@@ -27,8 +27,7 @@ void RunWithoutUser(ShowSession& session, ProgressLine& progress) {
                    "the show waits for a key and no --key-at gives one" + AtRetrace(session));
   } else if (event == SessionEvent::kHeld) {
     constexpr int kLookAgainMs = 5;
-    bool timedOut = false;
-    stop::Wait(nullptr, 0, kLookAgainMs, &timedOut);
+    stop::Pause(kLookAgainMs);
   }
 }
 

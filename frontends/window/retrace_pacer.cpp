@@ -1,25 +1,8 @@
-// The retrace grid from the window's start (machine/retrace_grid.h), and the clock it sleeps on.
+// The retrace grid from the window's start (machine/retrace_grid.h). The clock it sleeps on is
+// the system's (steady_clock_posix.cpp, steady_clock_windows.cpp).
 #include "frontends/window/retrace_pacer.h"
 
-#include <errno.h>
-#include <time.h>
-
 #include "machine/retrace_grid.h"
-
-Nanoseconds SteadyClock::Now() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<Nanoseconds>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-void SteadyClock::SleepUntil(Nanoseconds moment) {
-  timespec deadline;
-  deadline.tv_sec = static_cast<time_t>(moment / 1000000000);
-  deadline.tv_nsec = static_cast<long>(moment % 1000000000);
-  // A signal cuts the sleep short; the deadline stays the same.
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-  }
-}
 
 RetracePacer::RetracePacer(RetraceClock& clock) : clock_(clock), start_(clock.Now()) {}
 

@@ -2,11 +2,8 @@
 // 60 Hz display shows the show at its own 70 Hz rate with an occasional frame unseen.
 #include "frontends/window/sdl_window.h"
 
-#include <X11/Xlib.h>
-#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -14,6 +11,7 @@
 #include "frontends/window/draw_path.h"
 #include "frontends/window/key_input.h"
 #include "frontends/window/renderer_view.h"
+#include "frontends/window/sdl_platform.h"
 #include "frontends/window/surface_view.h"
 #include "output/stop_signals.h"
 #include "platform/platform.h"
@@ -32,20 +30,10 @@ const char* GlRendererString() {
   return reinterpret_cast<const char*>(name);
 }
 
-// Xlib ends the program when the display's connection is lost, after this returns: said in a
-// line of the program's own, with an exit code of its own, instead of Xlib's.
-int WindowLost(Display*) {
-  const char* name = program_invocation_short_name;
-  constexpr char kText[] = ": the window is gone: its X display closed the connection\n";
-  if (write(STDERR_FILENO, name, strlen(name)) < 0 || write(STDERR_FILENO, kText, strlen(kText))) {
-    // Nothing more to say it with.
-  }
-  _exit(kExitWindowLost);
-}
-
 }  // namespace
 
 SdlWindow::~SdlWindow() {
+  if (leftToExit_) return;
   view_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_Quit();
@@ -61,20 +49,14 @@ bool SdlWindow::StartVideo(std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  // Wayland's library finds its socket through XDG_RUNTIME_DIR unless WAYLAND_DISPLAY is a path;
-  // without either it cannot connect, and prints a line of its own when SDL tries it.
-  const char* wayland = getenv("WAYLAND_DISPLAY");
-  if (getenv("XDG_RUNTIME_DIR") == nullptr && (wayland == nullptr || wayland[0] != '/')) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
-  }
+  ChooseVideoDrivers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display to open a window on (") + SDL_GetError() +
             "); run with --headless to run the show without a window";
     return false;
   }
   videoStarted_ = true;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && strcmp(driver, "x11") == 0) XSetIOErrorHandler(WindowLost);
+  WatchDisplayConnection(SDL_GetCurrentVideoDriver());
   return true;
 }
 
@@ -107,6 +89,58 @@ bool SdlWindow::OpenOwn(const WindowSettings& settings, std::string& error) {
   return true;
 }
 
+bool SdlWindow::OpenFrom(void* native, std::string& error) {
+  if (!StartVideo(error)) return false;
+  window_ = SDL_CreateWindowFrom(native);
+  if (window_ != nullptr) view_ = OpenView();
+  if (view_ == nullptr) error = std::string("cannot draw into the window (") + SDL_GetError() + ")";
+  return view_ != nullptr;
+}
+
+bool SdlWindow::OpenCovering(int x, int y, int width, int height, std::string& error) {
+  if (!StartVideo(error)) return false;
+  window_ = SDL_CreateWindow("KORVELIN", x, y, width, height,
+                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN);
+  if (window_ != nullptr) view_ = OpenView();
+  if (view_ == nullptr) {
+    error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    return false;
+  }
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  return true;
+}
+
+void SdlWindow::HandleSaverEvent(const SDL_Event& event, WindowInput& input) {
+  // A pointer that trembles, or one the window finds under it as it appears, is no move.
+  constexpr int kStillPixels = 4;
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_QUIT:
+      ++input.closeRequests;
+      break;
+    case SDL_MOUSEMOTION:
+      if (!pointerSeen_) {
+        pointerSeen_ = true;
+        pointerX_ = event.motion.x - event.motion.xrel;
+        pointerY_ = event.motion.y - event.motion.yrel;
+      }
+      if (abs(event.motion.x - pointerX_) > kStillPixels ||
+          abs(event.motion.y - pointerY_) > kStillPixels) {
+        ++input.closeRequests;
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) ++input.closeRequests;
+      if (event.window.event != SDL_WINDOWEVENT_CLOSE) view_->Invalidate();
+      break;
+    default:
+      break;
+  }
+}
+
 int SdlWindow::InitialScale(int requested) const {
   if (requested > 0) return requested;
   SDL_Rect usable;
@@ -117,7 +151,8 @@ int SdlWindow::InitialScale(int requested) const {
 
 std::unique_ptr<WindowView> SdlWindow::OpenView() {
   const char* requested = getenv("SDL_RENDER_DRIVER");
-  bool pixelsAsked = requested != nullptr && strcmp(requested, "software") == 0;
+  bool pixelsAsked =
+      requested != nullptr ? strcmp(requested, "software") == 0 : WindowPixelsFirst();
   SDL_Renderer* renderer = pixelsAsked ? nullptr : SDL_CreateRenderer(window_, -1, 0);
   SDL_RendererInfo info;
   const char* name = nullptr;
@@ -186,6 +221,10 @@ WindowInput SdlWindow::Poll() {
   WindowInput input;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (endOnAnyInput_) {
+      HandleSaverEvent(event, input);
+      continue;
+    }
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0) HandleKey(event.key, input);
     if (event.type == SDL_QUIT) ++input.closeRequests;
     if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window, input);

@@ -9,6 +9,7 @@
 #include "codecs/read_picture.h"
 #include "command_line/exit_codes.h"
 #include "output/paths.h"
+#include "output/program_entry.h"
 #include "output/run_stoppable.h"
 #include "output/standard_error.h"
 #include "output/standard_output.h"
@@ -89,7 +90,7 @@ bool Interrupted() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ProgramMain(int argc, char** argv) {
   // Before libimagequant starts its threads, which inherit the blocked stop signals.
   stop::StartProgram();
   output::WriteStandardErrorWithoutBlocking();

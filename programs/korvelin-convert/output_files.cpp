@@ -2,18 +2,13 @@
 // targets, synced before the renames) and placed together by it, all or none.
 #include "programs/korvelin-convert/output_files.h"
 
-#include <dirent.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
-#include <sys/random.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <memory>
-
+#include "output/files.h"
 #include "output/output_file.h"
 #include "output/paths.h"
 #include "output/placing.h"
@@ -24,8 +19,7 @@ namespace convert {
 namespace {
 
 bool Exists(const std::string& path) {
-  struct stat existing;
-  return lstat(path.c_str(), &existing) == 0;
+  return output::NameExists(path);
 }
 
 std::string WithForceHint(const std::string& error) {
@@ -38,8 +32,7 @@ std::string WithForceHint(const std::string& error) {
 // A folder in a target's place would fail its rename after others had been placed.
 bool NoFolderInTheWay(const std::vector<PlannedFile>& files, std::string& error) {
   for (const PlannedFile& file : files) {
-    struct stat existing;
-    if (lstat(file.path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+    if (output::NameIsFolder(file.path)) {
       error = "cannot write " + file.path + ": a folder of that name is in the way";
       return false;
     }
@@ -51,10 +44,10 @@ bool NoFolderInTheWay(const std::vector<PlannedFile>& files, std::string& error)
 
 std::string SpellingInFolder(const std::string& folder, const std::string& name) {
   if (Exists(folder + "/" + name)) return name;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-  if (!dir) return name;
-  while (const dirent* entry = readdir(dir.get())) {
-    if (strcasecmp(entry->d_name, name.c_str()) == 0) return entry->d_name;
+  std::vector<std::string> names;
+  if (!output::ListFolder(folder, names)) return name;
+  for (const std::string& entry : names) {
+    if (strcasecmp(entry.c_str(), name.c_str()) == 0) return entry;
   }
   return name;
 }

@@ -4,6 +4,7 @@
 #include "command_line/exit_codes.h"
 #include "output/paths.h"
 #include "output/placing.h"
+#include "output/program_entry.h"
 #include "output/run_stoppable.h"
 #include "output/standard_error.h"
 #include "output/standard_output.h"
@@ -87,7 +88,7 @@ int WriteScreenshots(const ShotOptions& options, const CaptureRecords& read) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ProgramMain(int argc, char** argv) {
   stop::StartProgram();
   output::WriteStandardErrorWithoutBlocking();
   ShotOptions options;

@@ -2,7 +2,6 @@
 #include "programs/korvelin-shot/screenshot.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 
 #include "display/rgba_picture.h"
 #include "frame/capture_record.h"
+#include "output/files.h"
 #include "output/output_file.h"
 #include "output/stop_signals.h"
 #include "programs/korvelin-shot/png_writer.h"
@@ -57,10 +57,10 @@ struct Descriptor {
 
 // Reads size bytes at offset, or from where the stream is when offset is negative; 0 when it
 // ends first, -1 with errno on a failure.
-ssize_t ReadWhole(int fd, uint8_t* data, size_t size, off_t offset) {
+ssize_t ReadWhole(int fd, uint8_t* data, size_t size, int64_t offset) {
   size_t got = 0;
   while (got < size) {
-    ssize_t read = offset >= 0 ? pread(fd, data + got, size - got, offset + off_t(got))
+    ssize_t read = offset >= 0 ? output::ReadAt(fd, data + got, size - got, offset + int64_t(got))
                                : ::read(fd, data + got, size - got);
     if (read < 0 && errno == EINTR) continue;
     if (read < 0) return -1;
@@ -76,8 +76,8 @@ std::string NotACapture(const std::string& path) {
 
 // A file that can be read anywhere: its size says how many records it has.
 bool ReadFromFile(int fd, const std::string& path, const std::vector<uint64_t>& retraces,
-                  CaptureRecords& read, std::string& error, off_t size) {
-  if (size % off_t(kCaptureRecordBytes) != 0) {
+                  CaptureRecords& read, std::string& error, int64_t size) {
+  if (size % int64_t(kCaptureRecordBytes) != 0) {
     error = NotACapture(path);
     return false;
   }
@@ -85,7 +85,7 @@ bool ReadFromFile(int fd, const std::string& path, const std::vector<uint64_t>& 
   for (uint64_t retrace : retraces) {
     if (retrace == 0 || retrace > read.count || read.records.count(retrace) != 0) continue;
     std::vector<uint8_t> record(kCaptureRecordBytes);
-    if (ReadWhole(fd, record.data(), record.size(), off_t((retrace - 1) * kCaptureRecordBytes)) !=
+    if (ReadWhole(fd, record.data(), record.size(), int64_t((retrace - 1) * kCaptureRecordBytes)) !=
         ssize_t(record.size())) {
       error = "cannot read " + path;
       return false;
@@ -122,7 +122,7 @@ bool ReadFromStream(int fd, const std::string& path, const std::vector<uint64_t>
 bool ReadCaptureRecords(const std::string& capturePath, const std::vector<uint64_t>& retraces,
                         CaptureRecords& read, std::string& error) {
   read = {};
-  Descriptor capture(open(capturePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  Descriptor capture(output::OpenToRead(capturePath));
   struct stat info;
   if (capture.fd < 0 || fstat(capture.fd, &info) != 0) {
     error = "cannot read " + capturePath + ": " + strerror(errno);

@@ -6,12 +6,14 @@
 #include "frontends/headless/headless.h"
 #include "frontends/window/run_window.h"
 #include "machine/pc.h"
+#include "output/program_entry.h"
 #include "output/standard_error.h"
 #include "output/standard_output.h"
 #include "output/stop_signals.h"
 #include "programs/korvelin/options.h"
 #include "programs/korvelin/picture_list.h"
 #include "programs/korvelin/run_checks.h"
+#include "programs/korvelin/saver.h"
 #include "programs/korvelin/show_files.h"
 #include "record/recorder.h"
 #include "session/capture.h"
@@ -142,12 +144,15 @@ void ShowInTurn(Pc& pc, PictureList& list, uint64_t turns) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ProgramMain(int argc, char** argv) {
   stop::StartProgram();
   output::WriteStandardErrorWithoutBlocking();
   Options options;
   std::string error;
-  if (!ParseOptions(argc, argv, options, error)) {
+  int saverCode = 0;
+  SaverRun saver = TakeSaverCommandLine(argc, argv, options, saverCode);
+  if (saver == SaverRun::kDone) return saverCode;
+  if (saver == SaverRun::kNone && !ParseOptions(argc, argv, options, error)) {
     fprintf(stderr, "korvelin: %s\n", error.c_str());
     return kExitBadUse;
   }
@@ -160,8 +165,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "korvelin: %s\n", error.c_str());
     return kExitBadUse;
   }
-  const FrontEndSettings settings = {options.record, options.scale, options.fullscreen,
-                                     options.windowId, options.root};
+  const FrontEndSettings settings = {options.record,   options.scale, options.fullscreen,
+                                     options.windowId, options.root,  options.saver};
   // The screensaver's window is watched from here on: its loss ends every later step.
   if (settings.Screensaver() && !OpenScreensaverWindow(settings, error)) {
     fprintf(stderr, "korvelin: %s\n", error.c_str());
@@ -195,6 +200,7 @@ int main(int argc, char** argv) {
     }
   });
   ShowSession session(pc, {options.keyAt, options.maxRetraces}, std::move(sinks));
+  if (!options.headless) LeaveOwnConsole();
   auto run = options.headless ? RunHeadless : RunWindow;
   int code = Reported(session, run(session, settings));
   code = WithShowText(code, heldText, outputOnStandardOutput);

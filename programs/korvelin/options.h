@@ -26,6 +26,9 @@ struct Options {
   // $XSCREENSAVER_WINDOW), or the root window.
   uint64_t windowId = 0;
   bool root = false;
+  // Windows' screensaver (KORVELIN.SCR /s): over every monitor, ending on any input. On Windows
+  // windowId is the window of its preview (/p).
+  bool saver = false;
   // Photos to convert, folders with the show's two files, or folders of photos; several are
   // shown in turn, each for `turns` turns of the stretch cycle.
   std::vector<std::string> pictures;

@@ -2,7 +2,6 @@
 // one thread that does what the rule asks for, one task at a time.
 #include "programs/korvelin/picture_list.h"
 
-#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -20,6 +19,7 @@
 #include <thread>
 
 #include "command_line/exit_codes.h"
+#include "output/files.h"
 #include "picture/photo_limits.h"
 #include "picture/screen.h"
 #include "programs/korvelin/show_files.h"
@@ -36,7 +36,7 @@ enum class Start : uint8_t { kRead, kNotRegular, kCannotOpen };
 Start ReadStart(const std::string& path, std::vector<uint8_t>& bytes, size_t size,
                 std::string& error) {
   bytes.clear();
-  int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int descriptor = output::OpenToRead(path, true);
   if (descriptor < 0) {
     error = "cannot read " + path + ": " + strerror(errno);
     return Start::kCannotOpen;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "command_line/exit_codes.h"
+#include "output/files.h"
 #include "output/run_stoppable.h"
 #include "programs/korvelin/picture_list.h"
 #include "show/data_files.h"
@@ -43,19 +44,21 @@ std::string MissingFiles(const std::string& folder) {
 
 // The first folder beside the program that has both files; false with the folders looked in.
 bool FindSample(std::string& folder, std::string& lookedIn) {
-  std::error_code error;
-  fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error) {
+  std::string file = output::ProgramFile();
+  if (file.empty()) {
     lookedIn = "the program's own folder, which cannot be found";
     return false;
   }
+  // UTF-8 both ways, whatever the system's own narrow names are.
+  fs::path program(std::u8string(file.begin(), file.end()));
   for (const char* relative : {KORVELIN_INSTALLED_SAMPLE, KORVELIN_BUILD_SAMPLE}) {
-    fs::path candidate = (program.parent_path() / relative).lexically_normal();
-    if (HasShowFiles(candidate.string())) {
-      folder = candidate.string();
+    std::u8string name = (program.parent_path() / relative).lexically_normal().u8string();
+    std::string candidate(name.begin(), name.end());
+    if (HasShowFiles(candidate)) {
+      folder = candidate;
       return true;
     }
-    lookedIn += (lookedIn.empty() ? "" : " and ") + candidate.string();
+    lookedIn += (lookedIn.empty() ? "" : " and ") + candidate;
   }
   return false;
 }

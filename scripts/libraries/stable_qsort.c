@@ -1,6 +1,6 @@
-/* qsort for libimagequant in WebAssembly: a stable merge sort, as glibc's qsort is for arrays
-   that fit in memory, so that equal elements keep their order as they do natively (musl's qsort,
-   Emscripten's, is not stable) and the palette is the same. */
+/* qsort for libimagequant in WebAssembly and on Windows: a stable merge sort, as glibc's qsort
+   is for arrays that fit in memory, so that equal elements keep their order as they do natively
+   (neither musl's qsort, Emscripten's, nor Windows' is stable) and the palette is the same. */
 #include <stdlib.h>
 #include <string.h>
 
