@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import {
   dropDrawnPhoto, kLimit, kPaletteBytes, kPictureBytes, kScreenHeight, kScreenWidth,
-  launchBrowser, pageSources, serveSite, siteFile, waitForState,
+  kWhy, launchBrowser, leftOutOf, pageSources, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -155,7 +155,9 @@ async function download(page, label) {
 const withDosLineEnds = (text) => /\r\n/.test(text) && !/[^\r]\n/.test(text);
 
 test('the ZIP has the program, the site\'s picture and the README, fetched only when asked for',
-  kLimit, async () => {
+  {
+    ...kLimit, ...leftOutOf({ firefox: kWhy.download, webkit: kWhy.download }),
+  }, async () => {
     const { page, close } = await openPage();
     const lazy = ['/dos_offers.js', '/KORVELIN.COM', '/README.TXT'];
     assert.deepEqual(page.requested.filter((path) => lazy.includes(path)), []);
@@ -183,7 +185,9 @@ test('the ZIP has the program, the site\'s picture and the README, fetched only 
   });
 
 test('a site without the offers or KORVELIN.COM, or a picture without a file, gives no package',
-  kLimit, async () => {
+  {
+    ...kLimit, ...leftOutOf({ firefox: kWhy.download, webkit: kWhy.download }),
+  }, async () => {
     // offered: whether the two offers come; then a click on ZIP is what fails.
     const cases = [
       { missing: 'dos_offers.js', states: ['stopped'], offered: false,
@@ -229,7 +233,9 @@ function showsPicture(frame, pal, bin) {
   return true;
 }
 
-test('the floppy image has the visitor\'s picture, and DOSBox shows it from A:', kLimit,
+test('the floppy image has the visitor\'s picture, and DOSBox shows it from A:', {
+  ...kLimit, ...leftOutOf({ firefox: kWhy.download, webkit: kWhy.download }),
+},
   async () => {
     const { page, close } = await openPage();
     await dropDrawnPhoto(page, 'photo.png', 640, 400, [['#f00', 0, 0, 320, 400],

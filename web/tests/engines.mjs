@@ -29,6 +29,10 @@ export const kWhy = {
   readBack: 'the page draws with WebGL here, whose canvas reads back blank between frames',
   routes: 'the host\'s answers are changed through Playwright\'s routing',
   initScript: 'WebDriver runs no script before the page\'s own',
+  download: 'the saved file is read through Playwright\'s download event',
+  // Playwright alone sets the browser's own offline state, which navigator.onLine reads.
+  offline: 'the browser is put offline (navigator.onLine false) only through Playwright',
+  reducedMotion: 'prefers-reduced-motion is emulated only through Playwright',
   animatedWebP: 'WebKitGTK 2.50 decodes no animated WebP (the page says moving.webp is damaged)',
 };
 

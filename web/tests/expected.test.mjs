@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
-  dropDrawnPhoto, kLimit, launchBrowser, serveSite, siteFile, waitForState,
+  dropDrawnPhoto, kLimit, kWhy, launchBrowser, leftOutOf, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 let server, browser;
@@ -31,7 +31,11 @@ const shown = (page) => page.evaluate(async () => {
     bin: await bytes('download-bin'), own: !(await window.korvelin.shareLink()).includes('#') };
 });
 
-test('the photos a visitor chose come back after a reload, until the page\'s own picture', kLimit, async () => {
+test('the photos a visitor chose come back after a reload, until the page\'s own picture', {
+  ...kLimit, ...leftOutOf({
+    webkit: 'WebKitWebDriver never answers a click in the second tab of a session (the fresh tab here)',
+  }),
+}, async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
   const address = `${server.url}?virtual&stop=1000000000`;
@@ -64,7 +68,9 @@ test('the photos a visitor chose come back after a reload, until the page\'s own
   assert.deepEqual(own, { corner: null, bin: null, own: true });
 });
 
-test('asked for less motion, the page waits for Play and has no fades of its own', kLimit, async () => {
+test('asked for less motion, the page waits for Play and has no fades of its own', {
+  ...kLimit, ...leftOutOf({ firefox: kWhy.reducedMotion, webkit: kWhy.reducedMotion }),
+}, async () => {
   const context = await browser.newContext({ reducedMotion: 'reduce' });
   const page = await context.newPage();
   await page.goto(`${server.url}?virtual&stop=1000000000`);
@@ -88,7 +94,12 @@ test('asked for less motion, the page waits for Play and has no fades of its own
   assert.equal(label, 'Play again');
 });
 
-test('on a phone every control is a finger\'s size and a first tap is answered at once', kLimit, async () => {
+test('on a phone every control is a finger\'s size and a first tap is answered at once', {
+  ...kLimit, ...leftOutOf({
+    firefox: 'its touch emulation here gives no coarse pointer, by which the controls take a finger\'s size',
+    webkit: 'WebDriver emulates no touch screen, by which the controls take a finger\'s size',
+  }),
+}, async () => {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 },
     hasTouch: true });
   const page = await context.newPage();
@@ -120,7 +131,9 @@ test('on a phone every control is a finger\'s size and a first tap is answered a
   assert.equal(found.answered, true);
 });
 
-test('where the browser can share, Share gives the link, or the GIF made of the picture', kLimit, async () => {
+test('where the browser can share, Share gives the link, or the GIF made of the picture', {
+  ...kLimit, ...leftOutOf({ webkit: kWhy.initScript }),
+}, async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
   const plain = await context.newPage();

@@ -6,7 +6,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
-  dropDrawnPhoto, kLimit, launchBrowser, openShow, serveSite, siteFile, waitForState,
+  dropDrawnPhoto, kLimit, kWhy, launchBrowser, leftOutOf, openShow, serveSite, siteFile,
+  waitForState,
 } from './support.mjs';
 
 let server, browser;
@@ -55,7 +56,9 @@ const kScreens = [
   { name: 'a desktop', width: 1920, height: 1080 },
 ];
 
-test('a message is in one place, clear of the corner and the picture\'s top, said once', kLimit, async () => {
+test('a message is in one place, clear of the corner and the picture\'s top, said once', {
+  ...kLimit, ...leftOutOf({ webkit: kWhy.initScript }),
+}, async () => {
   for (const screen of kScreens) {
     const context = await browser.newContext({ hasTouch: screen.touch ?? false,
       viewport: { width: screen.width, height: screen.height } });
@@ -157,7 +160,9 @@ const kStaying = [
     } },
 ];
 
-test('a message about the visitor\'s own link or file stays until they act', kLimit, async () => {
+test('a message about the visitor\'s own link or file stays until they act', {
+  ...kLimit, ...leftOutOf({ firefox: kWhy.offline, webkit: kWhy.offline }),
+}, async () => {
   for (const row of kStaying) {
     // Without the service worker, which would have kept nothing yet anyway.
     const context = await browser.newContext({ serviceWorkers: 'block' });
@@ -178,7 +183,9 @@ test('a message about the visitor\'s own link or file stays until they act', kLi
   }
 });
 
-test('a recording offline, before the recorder was ever loaded, says what it needs', kLimit, async () => {
+test('a recording offline, before the recorder was ever loaded, says what it needs', {
+  ...kLimit, ...leftOutOf({ firefox: kWhy.offline, webkit: kWhy.offline }),
+}, async () => {
   const context = await browser.newContext({ serviceWorkers: 'block' });
   const page = await context.newPage();
   await page.goto(`${server.url}?virtual&stop=1000000000`);
