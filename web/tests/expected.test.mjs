@@ -33,7 +33,7 @@ const shown = (page) => page.evaluate(async () => {
 
 test('the photos a visitor chose come back after a reload, until the page\'s own picture', {
   ...kLimit, ...leftOutOf({
-    webkit: 'WebKitWebDriver never answers a click in the second tab of a session (the fresh tab here)',
+    webkit: 'WebKitWebDriver never answers a click in a second tab of a session (the fresh tab)',
   }),
 }, async () => {
   const context = await browser.newContext();
@@ -96,8 +96,8 @@ test('asked for less motion, the page waits for Play and has no fades of its own
 
 test('on a phone every control is a finger\'s size and a first tap is answered at once', {
   ...kLimit, ...leftOutOf({
-    firefox: 'its touch emulation here gives no coarse pointer, by which the controls take a finger\'s size',
-    webkit: 'WebDriver emulates no touch screen, by which the controls take a finger\'s size',
+    firefox: 'its touch emulation gives no coarse pointer, which sizes the controls for a finger',
+    webkit: 'WebDriver emulates no touch screen, which sizes the controls for a finger',
   }),
 }, async () => {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 },
