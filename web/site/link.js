@@ -1,11 +1,12 @@
 // A link that carries the pictures: the page's address with each one's palette and indices in
 // its fragment, which browsers never send to a server. The fragment is a version tag, then for
 // each picture the 768 + 64000 bytes deflated (raw deflate) and written in base64url, the
-// pictures apart by dots, which base64url never holds. A bundle of its own, loaded only when the
-// address has a fragment or a link is made (share.js loads it).
+// pictures apart by dots, which base64url never holds. Its reading, with the format's facts, is a
+// bundle of its own, loaded only when the address has a fragment (share.js loads it); making a
+// link is link_make.js's.
 import { kPairNames, kPaletteBytes, kPictureBytes } from './facts.js';
 
-const kTag = 'v1.';
+export const kTag = 'v1.';
 const kTagPattern = /^v(\d+)\./;
 export { kPaletteBytes, kPictureBytes };
 export const kPairBytes = kPaletteBytes + kPictureBytes;
@@ -19,7 +20,7 @@ export const kLongestLink = 1000000;
 // And at most this many pictures, so that a link of plain pictures (under a hundred characters
 // each) cannot hold more than the page keeps in memory at ease.
 export const kMostLinkedPictures = 100;
-const kApart = '.';
+export const kApart = '.';
 // Stored blocks hold any 64,768 bytes with 5 bytes a block: their base64url, with room for
 // many blocks, is the most a picture's fragment can need (noise makes about 86,400 characters).
 // A longer one is refused before anything is decoded.
@@ -31,25 +32,12 @@ const kPieceBytes = 256;
 // A fragment that is not a picture; message says why in plain words.
 export class LinkError extends Error {}
 
-function toBase64Url(bytes) {
-  let text = '';
-  for (let at = 0; at < bytes.length; at += 0x8000) {
-    text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-  }
-  return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-}
-
 function fromBase64Url(text) {
   if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) return null;
   const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
   return bytes;
-}
-
-async function deflated(bytes) {
-  const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate-raw'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
 // The inflated bytes, or null when they would be more than `limit`: reading stops there and the
@@ -127,27 +115,6 @@ async function decodeOne(piece) {
   return { pal: pair.slice(0, kPaletteBytes), bin: pair.slice(kPaletteBytes) };
 }
 
-// The page's own address, without any fragment, with the pair in a new one.
-export async function shareLink(location, pair) {
-  return (await shareLinkOf(location, [pair])).link;
-}
-
-// The page's address with as many of the pairs as keep it within kLongestLink and
-// kMostLinkedPictures, in order:
-// { link, carried }, carried how many it holds (at least the first, however long).
-export async function shareLinkOf(location, pairs) {
-  let link = `${location.href.replace(/#.*$/, '')}#${kTag}`;
-  let carried = 0;
-  for (const pair of pairs) {
-    const piece = (carried > 0 ? kApart : '') + toBase64Url(await deflated(pair));
-    if (carried === kMostLinkedPictures) break;
-    if (carried > 0 && link.length + piece.length > kLongestLink) break;
-    link += piece;
-    ++carried;
-  }
-  return { link, carried };
-}
-
 // The pictures the address's fragment (location.hash) carries, each as the drive's files; null
 // when there is none, or when it is not one, which say(text) then tells in plain words.
 export async function linkedPictures(hash, say) {
@@ -160,21 +127,4 @@ export async function linkedPictures(hash, say) {
     say(`${error.message} The page's own picture plays instead.`);
     return null;
   }
-}
-
-// What the page says when a link has been made, and copied or not; it carries `carried` of the
-// `of` pictures shown in turn.
-export function linkMessage(length, copied, { carried = 1, of = 1 } = {}) {
-  const size = `${length.toLocaleString('en')} characters`;
-  const pictures = of === 1 ? '' : carried === of ? `, all ${of} pictures`
-    : `; it carries ${carried} of the ${of} pictures, as a link holds at most ` +
-      `${kMostLinkedPictures} and one longer than ${kLongestLink.toLocaleString('en')} ` +
-      'characters would not open in every browser';
-  const said = copied ? `Link copied (${size}${pictures}).`
-    : `The link (${size}${pictures}) is in the address bar: this browser did not let the page ` +
-      'copy it.';
-  if (length <= kLongLink) return said;
-  return `${said} Chat programs, QR codes and link shorteners may cut a link this long ` +
-    '(browsers take it whole): send the picture\'s two files instead, or share a picture ' +
-    'with larger plain areas, which makes a shorter link.';
 }

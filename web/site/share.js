@@ -1,11 +1,12 @@
 // Copy link and Share, with the two files of a picture as a link carries them; the link's own
-// code (link.js: deflate, base64url, and reading a link's pictures) is a bundle loaded when first
-// needed: when the address has a fragment, or a link is made.
+// code is in bundles loaded when first needed: link.js, which reads a link's pictures, when the
+// address has a fragment, and link_make.js (deflate, base64url) when a link is made.
 import { kPairNames, kPaletteBytes, kPictureBytes } from './facts.js';
 import { loadPiece } from './failures.js';
 
 const kPairBytes = kPaletteBytes + kPictureBytes;
 const linking = () => loadPiece(() => import('./link.js'));
+const linkMaking = () => loadPiece(() => import('./link_make.js'));
 
 // The pictures the address's fragment (location.hash) carries, each as the drive's files; null
 // when there is none, or when it is not one (or its code did not load), which say(text) then
@@ -48,7 +49,7 @@ export function attachCopyLink(button, { korvelin, drive, pictures = () => [driv
     if (pairs.length === 0 || pairs.includes(null)) {
       throw new Error('There is no picture to share: a file of the pair is missing.');
     }
-    return { ...(await (await linking()).shareLinkOf(location, pairs)), of: pairs.length };
+    return { ...(await (await linkMaking()).shareLinkOf(location, pairs)), of: pairs.length };
   };
   korvelin.shareLink = async () => (await made()).link;
   button.addEventListener('click', async () => {
@@ -70,7 +71,7 @@ export function attachCopyLink(button, { korvelin, drive, pictures = () => [driv
             'copy it.');
         return;
       }
-      const { kLongLink, linkMessage } = await linking();
+      const { kLongLink, linkMessage } = await linkMaking();
       const long = link.length > kLongLink || carried < of;
       (long ? advise : message)(linkMessage(link.length, copied, { carried, of }));
       if (link.length > kLongLink) {

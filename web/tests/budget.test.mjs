@@ -9,7 +9,7 @@ import {
   kFirstRetraceGoal, kLimit, launchBrowser, pageSources, serveSite, siteFile,
 } from './support.mjs';
 
-const { shareLinkOf } = await import(pathToFileURL(`${pageSources}/link.js`).href);
+const { shareLinkOf } = await import(pathToFileURL(`${pageSources}/link_make.js`).href);
 const kPicture = /^KORVELIN\.(PAL|BIN)$/;
 
 let server, browser;
@@ -27,8 +27,9 @@ async function askedBeforeFirstRetrace(address) {
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.goto(address);
-  await page.waitForFunction(() => performance.getEntriesByName('korvelin-first-retrace').length > 0,
-    null, { timeout: 120000, polling: 20 });
+  await page.waitForFunction(() =>
+    performance.getEntriesByName('korvelin-first-retrace').length > 0, null,
+  { timeout: 120000, polling: 20 });
   const names = await page.evaluate(() => {
     const shown = performance.getEntriesByName('korvelin-first-retrace')[0].startTime;
     return performance.getEntriesByType('resource').filter((entry) => entry.startTime < shown)
@@ -47,7 +48,8 @@ test('a first visit asks for no more than its goal before the first retrace', kL
   ]) {
     const asked = await askedBeforeFirstRetrace(address);
     const code = asked.filter((file) => !kPicture.test(file));
-    const bytes = code.reduce((sum, file) => sum + gzipSync(siteFile(file), { level: 9 }).length, 0);
+    const bytes = code.reduce((sum, file) =>
+      sum + gzipSync(siteFile(file), { level: 9 }).length, 0);
     const said = `${name}: ${bytes} bytes in ${asked.length} requests (${asked.join(', ')})`;
     assert.ok(bytes <= kFirstRetraceGoal.bytes, said);
     assert.ok(asked.length <= kFirstRetraceGoal.requests, said);

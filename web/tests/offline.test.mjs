@@ -12,7 +12,7 @@ import {
   pageSources, serveSite, siteFile, siteFolder, waitForState,
 } from './support.mjs';
 
-const { shareLinkOf } = await import(pathToFileURL(`${pageSources}/link.js`).href);
+const { shareLinkOf } = await import(pathToFileURL(`${pageSources}/link_make.js`).href);
 
 const kShownAt = 400;
 
@@ -108,8 +108,8 @@ async function visit(context) {
 // first needed (a link's code, chosen files' and photos', several pictures' turns); the rest it
 // keeps as it is used.
 const kPlays = ['KORVELIN.BIN', 'KORVELIN.PAL', 'files.js', 'index.html',
-  'korvelin-photo-rules.wasm', 'korvelin.wasm', 'link.js', 'manifest.webmanifest', 'page.js',
-  'turns.js'];
+  'korvelin-photo-rules.wasm', 'korvelin.wasm', 'link.js', 'link_make.js', 'manifest.webmanifest',
+  'page.js', 'turns.js'];
 const kSiteFiles = readdirSync(siteFolder).filter((name) => name !== 'sw.js').sort();
 
 test('a first visit asks for what plays, five files, and the worker keeps only those', kLimit, async () => {
