@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { launchBrowser, siteFolder } from '../../web/tests/support.mjs';
+import { kFirstRetraceGoal, launchBrowser, siteFolder } from '../../web/tests/support.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -175,8 +175,10 @@ function report(name, visit, times) {
 
 const browser = await launchBrowser();
 const site = await cdn((path) => join(siteFolder, path === '/' ? 'index.html' : path.slice(1)));
-console.log('A first visit, served gzip with ETags (goals: at most 48 KiB besides the picture ' +
-  'in at most 6 requests before the first retrace; at most 128 KiB in the first 30 s; the first ' +
+const { bytes: goalBytes, requests: goalRequests } = kFirstRetraceGoal;
+console.log(`A first visit, served gzip with ETags (goals: at most ${goalBytes / 1024} KiB ` +
+  `besides the picture in at most ${goalRequests} requests before the first retrace; at most ` +
+  '128 KiB in the first 30 s; the first ' +
   `retrace within 1.0 s on the mobile profile, median of ${kMobileLoads} loads):`);
 console.log(`  ${''.padEnd(26)} ${'before the first retrace,'.padEnd(28)} ${'in 30 s'.padEnd(17)}` +
   ' first retrace, mobile');

@@ -3,31 +3,38 @@
 // sources in the build folder, and index.html with its style sheet, its first script and its
 // small icon (an SVG) inside it,
 // its fit choices and accepted files from the page's facts, and the show's two files asked for
-// as it opens.
-//   node assemble_site.mjs SOURCES SITE INDEX.HTML STYLE.CSS NOTICE.JS ICON.SVG
+// as it opens. PIECES (separated by commas) are the bundles the page loads only when first needed
+// (a link's code, chosen files' and photos', several pictures' turns), each from its own source.
+//   node assemble_site.mjs SOURCES SITE INDEX.HTML STYLE.CSS NOTICE.JS ICON.SVG PIECES
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import * as esbuild from 'esbuild';
 
-const [sources, site, indexHtml, styleSheet, noticeScript, icon] = process.argv.slice(2);
-if (icon === undefined) {
-  console.error('usage: node assemble_site.mjs SOURCES SITE INDEX.HTML STYLE.CSS NOTICE.JS ICON.SVG');
+const [sources, site, indexHtml, styleSheet, noticeScript, icon, pieceList] =
+  process.argv.slice(2);
+if (pieceList === undefined) {
+  console.error('usage: node assemble_site.mjs SOURCES SITE INDEX.HTML STYLE.CSS NOTICE.JS ' +
+    'ICON.SVG PIECES');
   process.exit(2);
 }
+const pieces = pieceList.split(',');
 
 // Loaded only when asked for: a file of its own, never in another bundle (Mediabunny, large, to
-// record a video; the DOS package's offers and writers, a bundle of its own).
-const kLoadedApart = /^\.\/(mediabunny\.mjs|dos_offers\.js)$/;
+// record a video; the DOS package's offers and writers, and the pieces, bundles of their own).
+// What a piece shares with the page (the facts, the words of failures) is copied into it, so
+// a piece must hold no state that the page's own copy would need to see.
+const apartNames = new Set(['mediabunny.mjs', 'dos_offers.js', ...pieces].map((name) => `./${name}`));
 const apart = {
   name: 'apart',
   setup(build) {
-    build.onResolve({ filter: kLoadedApart }, (args) => ({ path: args.path, external: true }));
+    build.onResolve({ filter: /^\.\/[\w.-]+$/ }, (args) =>
+      (apartNames.has(args.path) ? { path: args.path, external: true } : undefined));
   },
 };
 
 await esbuild.build({
-  entryPoints: ['page.js', 'photo_worker.js', 'record-worker.js', 'dos_offers.js']
+  entryPoints: ['page.js', 'photo_worker.js', 'record-worker.js', 'dos_offers.js', ...pieces]
     .map((name) => join(sources, name)),
   // The npm packages bundled (fflate) from web/, where the build runs.
   nodePaths: [join(process.cwd(), 'node_modules')],
@@ -66,7 +73,10 @@ replace(/<link rel="icon"[^>]*>/, () =>
 const pair = JSON.stringify(facts.kPairNames);
 replace(/<link rel="preload" href="korvelin\.wasm"[^>]*>/, (wasm) =>
   `${wasm}\n<script>if(location.hash.length<2)for(const href of ${pair}){const l=document.createElement('link');` +
-  "l.rel='preload';l.as='fetch';l.crossOrigin='anonymous';l.href=href;document.head.append(l)}</script>");
+  "l.rel='preload';l.as='fetch';l.crossOrigin='anonymous';l.href=href;document.head.append(l)}" +
+  // A link's pictures are read by its piece instead, fetched beside the page's bundle.
+  "else{const l=document.createElement('link');l.rel='modulepreload';l.href='link.js';" +
+  'document.head.append(l)}</script>');
 const options = facts.kFits.map(({ name, label }) =>
   `\n    <option value="${escape(name)}">${escape(label)}</option>`).join('');
 replace(/(<select id="fit"[^>]*>)\s*(<\/select>)/, (_, open, close) =>

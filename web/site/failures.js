@@ -51,3 +51,16 @@ export const kConverterNotLoaded = 'The photo converter loads on first use and n
 // Said after a recording's failure while the browser is offline: the recorder was not kept yet.
 export const kRecorderOffline = 'The recorder loads on first use and needs a connection once: ' +
   'connect to the internet and try again; after that it works offline too.';
+
+export const kPieceOffline = 'This part of the page loads on first use and needs a connection ' +
+  'once: connect to the internet and try again; after that it works offline too.';
+
+// A piece of the page's code, loaded when first needed by load(); one that does not load (offline
+// before the service worker kept it) throws an Error in a visitor's words.
+export async function loadPiece(load) {
+  try {
+    return await load();
+  } catch {
+    throw new Error(kPieceOffline);
+  }
+}

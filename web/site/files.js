@@ -1,30 +1,14 @@
-// The files the emulated DOS drive holds: the page's own KORVELIN.PAL and KORVELIN.BIN from its
-// folder, or the files a user drops or chooses: the pair (names matched without regard to
-// case, as DOS does), or a photo converted in the page.
+// The files a visitor drops or chooses for the emulated DOS drive: the pair (names matched
+// without regard to case, as DOS does), or a photo converted in the page. A bundle of its own,
+// loaded when files are first given (the page's own two files are site_files.js's).
 import { kPairNames, kPhotoSignatureBytes, kPhotoTypes, kPictureBytes } from './facts.js';
 import { photoRefusal } from './failures.js';
 import { convertPhoto } from './photo.js';
-
-// The show's two file names, in the order it opens them.
-export { kPairNames };
+import { photoRefusal as refusalOf } from './photo_rules.js';
 // The show reads no more of a file than the picture's bytes; a longer one behaves the same cut.
 const kMostBytesKept = kPictureBytes;
 const kPhotoMediaTypes = new Set(kPhotoTypes.map(({ type }) => type));
 const kPhotoEndings = new Set(kPhotoTypes.flatMap(({ endings }) => endings));
-
-// A file the folder does not have is left off the drive, so the show reports it as missing.
-export async function siteFiles() {
-  const files = new Map();
-  await Promise.all(kPairNames.map(async (name) => {
-    try {
-      const response = await fetch(name);
-      if (response.ok) files.set(name, new Uint8Array(await response.arrayBuffer()));
-    } catch {
-      // Unreachable: missing.
-    }
-  }));
-  return files;
-}
 
 const pairName = (file) => kPairNames.find((name) => name === file.name.toUpperCase());
 const isPhoto = (file) => kPhotoMediaTypes.has(file.type) ||
@@ -60,23 +44,23 @@ export function pickFiles(chosen) {
 }
 
 // Refuses, before the converter is loaded, a photo the native programs refuse from its size in
-// bytes or from its first bytes (a format they read); machine is the module's table of them.
+// bytes or from its first bytes (a format they read), as the photo rules' module says.
 // The converter itself refuses the rest, in the same words.
-async function checkPhoto(photo, machine) {
+async function checkPhoto(photo) {
   const refuse = (reason) => {
     if (reason) throw new Error(reason);
   };
-  refuse(machine.photoRefusal(photo.name, photo.size));
+  refuse(await refusalOf(photo.name, photo.size));
   const start = new Uint8Array(await photo.slice(0, kPhotoSignatureBytes).arrayBuffer());
-  refuse(machine.photoRefusal(photo.name, photo.size, { start }));
+  refuse(await refusalOf(photo.name, photo.size, { start }));
 }
 
 // The show's two files made from a photo: { files, converted }, converted the pair { pal, bin };
 // or throws an Error in the converter's words. An abort of `signal` ends it early.
-export async function photoFiles(photo, fit, machine, signal = undefined) {
+export async function photoFiles(photo, fit, signal = undefined) {
   let converted;
   try {
-    await checkPhoto(photo, machine);
+    await checkPhoto(photo);
     signal?.throwIfAborted();
     converted = await convertPhoto(photo, fit, signal);
   } catch (error) {
@@ -91,11 +75,9 @@ export async function photoFiles(photo, fit, machine, signal = undefined) {
 // the first photo that could be converted, or null; rest the photos after it, to be shown in
 // turn; skipped a sentence naming each photo before it that could not be read, or ''; and
 // leftOut says which given files were not used and why. Throws an Error whose message says why
-// nothing could be used. machine: the module, which says which photos are refused;
-// converting(name) is called as the conversion of a photo begins. An abort of `signal` (newer
-// files were given) ends it early with the signal's reason.
-export async function chosenFiles(fileList, fit, machine, converting = () => {},
-  signal = undefined) {
+// nothing could be used. converting(name) is called as the conversion of a photo begins. An
+// abort of `signal` (newer files were given) ends it early with the signal's reason.
+export async function chosenFiles(fileList, fit, converting = () => {}, signal = undefined) {
   const { pair, photos, leftOut } = pickFiles([...fileList]);
   if (pair.length > 0) {
     // Only the two names the show opens are written, each once, under the name it came with.
@@ -112,7 +94,7 @@ export async function chosenFiles(fileList, fit, machine, converting = () => {},
   for (const [at, photo] of photos.entries()) {
     try {
       converting(photo.name);
-      const { files, converted } = await photoFiles(photo, fit, machine, signal);
+      const { files, converted } = await photoFiles(photo, fit, signal);
       const skipped = failures.length === 0 ? '' : `Skipped: ${failures.join(' ')}`;
       return { files, converted, leftOut, rest: photos.slice(at + 1), skipped };
     } catch (error) {

@@ -176,25 +176,4 @@ export class Machine {
     const [x, y, w, h, prescaleX, prescaleY] = this.module.HEAP32.subarray(at, at + 6);
     return { x, y, width: w, height: h, prescaleX, prescaleY };
   }
-
-  // Why a photo is not to be read, in the native programs' words (the module's table), or null:
-  // for its size in bytes; for `start`, the first bytes of the file, when given; and for its
-  // width and height, once the browser knows them.
-  photoRefusal(name, bytes, { start = null, width = -1, height = -1 } = {}) {
-    const { module } = this;
-    const encoded = new TextEncoder().encode(name);
-    const startLength = start ? start.length : 0;
-    // The name, a NUL, then the start; memory may grow here, so HEAPU8 is taken after.
-    const pointer = module._korvelin_allocate(encoded.length + 1 + startLength);
-    module.HEAPU8.set(encoded, pointer);
-    module.HEAPU8[pointer + encoded.length] = 0;
-    const startPointer = start ? pointer + encoded.length + 1 : 0;
-    if (start) module.HEAPU8.set(start, startPointer);
-    const reason = module._korvelin_photo_refusal(pointer, bytes, startPointer, startLength,
-      width, height);
-    module._korvelin_release(pointer);
-    if (reason === 0) return null;
-    const heap = module.HEAPU8;
-    return new TextDecoder().decode(heap.subarray(reason, heap.indexOf(0, reason)));
-  }
 }

@@ -3,9 +3,8 @@
 import { parseAddress } from './address.js';
 import { Controls } from './controls.js';
 import { attachDosDownload } from './dos_download.js';
-import { kRecorderOffline, missingPicture } from './failures.js';
-import { kExitBadUse, kPaletteBytes } from './facts.js';
-import { chosenFiles, kPairNames, photoFiles, siteFiles } from './files.js';
+import { kRecorderOffline, loadPiece, missingPicture } from './failures.js';
+import { kExitBadUse, kPairNames, kPaletteBytes } from './facts.js';
 import { fullscreenAvailable, leaveFullscreen, toggleFullscreen } from './fullscreen.js';
 import { Hint, kSecondClickMs, keyTakenText } from './hint.js';
 import {
@@ -17,7 +16,7 @@ import { keepOffline } from './offline.js';
 import { Player } from './player.js';
 import { attachRecordings } from './record.js';
 import { attachCopyLink, attachShare, linkedPictures, pairOf } from './share.js';
-import { PictureTurns } from './turns.js';
+import { siteFiles } from './site_files.js';
 import { View } from './view.js';
 
 const element = (id) => document.getElementById(id);
@@ -42,6 +41,12 @@ const tell = (topic, text) => {
   hint.say(topic, text);
 };
 const message = (text) => tell('news', text);
+
+// The code for pictures shown in turn, loaded when there are first several.
+let PictureTurns = null;
+async function loadTurns(count) {
+  if (count > 1) PictureTurns ??= (await loadPiece(() => import('./turns.js'))).PictureTurns;
+}
 
 const kFromFolder = "from the page's folder";
 const kFromChosen = 'from the files chosen';
@@ -132,6 +137,7 @@ class ShowPage {
     };
   }
 
+  // Several pictures need loadTurns(their count) first.
   showInTurn(pictures, make = null) {
     this.making?.abort();
     this.making = null;
@@ -282,7 +288,7 @@ class ShowPage {
     this.choice?.abort();
     this.choice = new AbortController();
     const { signal } = this.choice;
-    const { machine, controls } = this;
+    const { controls } = this;
     this.disarm();
     hint.acted();
     tell('photo', null);
@@ -291,10 +297,12 @@ class ShowPage {
     try {
       let photo = '';
       const fit = element('fit').value;
+      // The code for chosen files and photos, loaded when files are first given.
+      const { chosenFiles, photoFiles } = await loadPiece(() => import('./files.js'));
       const { files: chosen, converted, leftOut, rest, skipped } = await chosenFiles(given, fit,
-        machine,
         (name) => controls.photo(`Converting ${(photo = name)}…`, undefined, { converting: true }),
         signal);
+      await loadTurns(1 + rest.length);
       if (signal.aborted) return;
       this.drive = chosen;
       this.driveFrom = kFromChosen;
@@ -310,7 +318,7 @@ class ShowPage {
       // when its turn comes near.
       this.showInTurn([{ name: photo, photo: true, files: chosen },
         ...rest.map((file) => ({ name: file.name, photo: file, files: null }))],
-      async (picture, making) => (await photoFiles(picture.photo, fit, machine, making)).files);
+      async (picture, making) => (await photoFiles(picture.photo, fit, making)).files);
       this.play();
       this.keepChosen();
     } catch (error) {
@@ -342,6 +350,7 @@ class ShowPage {
     this.choice?.abort();
     tell('link', null);
     const pictures = await linkedPictures(location.hash, (text) => tell('link', text));
+    await loadTurns(pictures?.length ?? 0);
     this.drive = pictures?.[0] ?? (await siteFiles());
     this.driveFrom = pictures ? 'from the link' : kFromFolder;
     if (!pictures) forgetPictures();
@@ -439,6 +448,7 @@ async function main() {
     drive: linked?.[0] ?? files ?? (await siteFiles()),
     driveFrom: linked ? 'from the link' : kFromFolder });
   korvelin.record = () => (machine.retraces > 0 ? machine.record() : null);
+  await loadTurns(Math.max(linked?.length ?? 0, kept?.length ?? 0));
   page.linkedInTurn(linked);
   page.listen();
   page.share();

@@ -155,6 +155,14 @@ const kStaying = [
   { name: 'the converter offline, on a first use',
     says: /^The photo converter loads on first use and needs a connection once/,
     act: async (page, context) => {
+      // The page's code for chosen files, which the service worker keeps as it installs, there.
+      await page.evaluate(() => import('./files.js'));
+      await context.setOffline(true);
+      await dropDrawnPhoto(page, 'photo.png', 64, 48, [['#0a0', 0, 0, 64, 48]]);
+    } },
+  { name: 'the page\'s code for chosen files offline, before it was kept',
+    says: /^This part of the page loads on first use and needs a connection once/,
+    act: async (page, context) => {
       await context.setOffline(true);
       await dropDrawnPhoto(page, 'photo.png', 64, 48, [['#0a0', 0, 0, 64, 48]]);
     } },

@@ -6,10 +6,13 @@ import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { readdirSync } from 'node:fs';
 import { after, afterEach, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 import {
   dropDrawnPhoto, goOffline, kLimit, kPaletteBytes, kPictureBytes, launchBrowser, leftOutOf,
-  nativeRecordAt, pageRecord, serveSite, siteFile, siteFolder, waitForState,
+  nativeRecordAt, pageRecord, pageSources, serveSite, siteFile, siteFolder, waitForState,
 } from './support.mjs';
+
+const { shareLinkOf } = await import(pathToFileURL(`${pageSources}/link_make.js`).href);
 
 const kShownAt = 400;
 
@@ -106,9 +109,12 @@ async function visit(context) {
   return page;
 }
 
-// What plays the show, which the worker keeps at once; the rest it keeps as it is used.
-const kPlays = ['KORVELIN.BIN', 'KORVELIN.PAL', 'index.html', 'korvelin.wasm',
-  'manifest.webmanifest', 'page.js'];
+// What plays the show, which the worker keeps at once, with the pieces the page loads only when
+// first needed (a link's code, chosen files' and photos', several pictures' turns); the rest it
+// keeps as it is used.
+const kPlays = ['KORVELIN.BIN', 'KORVELIN.PAL', 'files.js', 'index.html',
+  'korvelin-photo-rules.wasm', 'korvelin.wasm', 'link.js', 'link_make.js', 'manifest.webmanifest',
+  'page.js', 'turns.js'];
 const kSiteFiles = readdirSync(siteFolder).filter((name) => name !== 'sw.js').sort();
 
 // WebKitGTK's preloads and cached copies go unused (docs/web.md): the page's files come twice.
@@ -135,6 +141,25 @@ test('a first visit asks for what plays, five files, and the worker keeps only t
   // DOS package.
   const unused = /photo_worker|record|mediabunny|icon-512|preview|dos_offers|KORVELIN\.COM|README/;
   assert.deepEqual(server.served.slice(served).filter((path) => unused.test(path)), []);
+  await context.close();
+});
+
+test('visited once, then offline: a link opens, its code kept though the page never used it', kLimit, async () => {
+  const context = await browser.newContext();
+  await visit(context);
+  const pal = Buffer.from(randomBytes(kPaletteBytes).map((v) => v & 63));
+  const bin = randomBytes(kPictureBytes);
+  const { link } = await shareLinkOf({ href: `${server.url}?virtual&stop=${kShownAt}` },
+    [Buffer.concat([pal, bin])]);
+  await goOffline(context, server);
+  const served = server.served.length;
+  const page = await context.newPage();
+  await page.goto(link);
+  await waitForState(page, ['stopped']);
+  assert.ok((await pageRecord(page)).equals(nativeRecordAt({
+    'KORVELIN.PAL': pal, 'KORVELIN.BIN': bin,
+  }, kShownAt)), 'the link\'s picture');
+  assert.deepEqual(server.served.slice(served), [], 'nothing reached the server');
   await context.close();
 });
 

@@ -24,7 +24,8 @@ globalThis.DecompressionStream = raw(DecompressionStream, createInflateRaw);
 
 // The page's sources as the build bundles them, beside the facts it writes.
 const { missingPicture } = await import(pathToFileURL(`${pageSources}/failures.js`).href);
-const share = await import(pathToFileURL(`${pageSources}/share.js`).href);
+const links = await import(pathToFileURL(`${pageSources}/link.js`).href);
+const making = await import(pathToFileURL(`${pageSources}/link_make.js`).href);
 const { DeliberatePress } = await import(pathToFileURL(`${pageSources}/deliberate.js`).href);
 const { encoderIsSafe } = await import(pathToFileURL(`${pageSources}/record.js`).href);
 
@@ -67,24 +68,24 @@ test('the page names the picture files the show will not find, matched as DOS do
 
 test('a link carries the pictures that keep it within its length, and says how many', async () => {
   // Noise makes the longest pictures: a dozen of them pass the limit.
-  const pairs = Array.from({ length: 12 }, () => new Uint8Array(randomBytes(share.kPairBytes)));
-  const { link, carried } = await share.shareLinkOf({ href: 'https://example.org/#old' }, pairs);
+  const pairs = Array.from({ length: 12 }, () => new Uint8Array(randomBytes(links.kPairBytes)));
+  const { link, carried } = await making.shareLinkOf({ href: 'https://example.org/#old' }, pairs);
   assert.ok(carried > 1 && carried < pairs.length, `carried ${carried}`);
-  assert.ok(link.length <= share.kLongestLink);
+  assert.ok(link.length <= links.kLongestLink);
   assert.ok(link.startsWith('https://example.org/#v1.'));
-  const decoded = await share.decodePictures(link.slice(link.indexOf('#') + 1));
+  const decoded = await links.decodePictures(link.slice(link.indexOf('#') + 1));
   assert.equal(decoded.length, carried);
   decoded.forEach(({ pal, bin }, at) => {
-    assert.deepEqual(pal, pairs[at].subarray(0, share.kPaletteBytes), `palette ${at}`);
-    assert.deepEqual(bin, pairs[at].subarray(share.kPaletteBytes), `picture ${at}`);
+    assert.deepEqual(pal, pairs[at].subarray(0, links.kPaletteBytes), `palette ${at}`);
+    assert.deepEqual(bin, pairs[at].subarray(links.kPaletteBytes), `picture ${at}`);
   });
-  assert.match(share.linkMessage(link.length, true, { carried, of: pairs.length }),
+  assert.match(making.linkMessage(link.length, true, { carried, of: pairs.length }),
     new RegExp(`it carries ${carried} of the 12 pictures`));
-  assert.match(share.linkMessage(5000, true, { carried: 3, of: 3 }), /all 3 pictures/);
-  await assert.rejects(share.decodePictures(`v1.${'A'.repeat(share.kLongestLink)}`), /too long/);
-  const flat = await share.shareLinkOf({ href: 'x' }, [new Uint8Array(share.kPairBytes)]);
+  assert.match(making.linkMessage(5000, true, { carried: 3, of: 3 }), /all 3 pictures/);
+  await assert.rejects(links.decodePictures(`v1.${'A'.repeat(links.kLongestLink)}`), /too long/);
+  const flat = await making.shareLinkOf({ href: 'x' }, [new Uint8Array(links.kPairBytes)]);
   const plain = flat.link.slice('x#v1.'.length);
-  await assert.rejects(share.decodePictures(`v1.${Array(101).fill(plain).join('.')}`),
+  await assert.rejects(links.decodePictures(`v1.${Array(101).fill(plain).join('.')}`),
     /more than 100 pictures/);
 });
 

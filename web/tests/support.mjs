@@ -28,6 +28,10 @@ export const {
   kScreenHeight, kScreenWidth,
 } = facts;
 export const kRetracesPerSecond = kRetracesPerKilosecond / 1000;
+// The page's goal for a first visit, before its first retrace: at most this many bytes (gzip -9,
+// besides the picture's two files) in at most this many requests. budget.test.mjs holds the page
+// to it; bench/web/load_bench.mjs measures against it.
+export const kFirstRetraceGoal = { bytes: 48 * 1024, requests: 6 };
 
 // The limit of each test and hook, given to them here rather than by a runner flag (Node.js 18
 // has no --test-timeout): CTest's 1500 s, so that a slow or shared machine makes a test slower,
