@@ -88,6 +88,7 @@ const korvelin = {
   keysAt: [],  // the retraces at which the visitor's keystrokes were given to this show
   pictureCount: 1, pictureIndex: 0,  // the pictures shown in turn, and which one shows
   pictureStart: 0,  // the retrace before the present picture's first
+  chosen: 0,  // how many times files the visitor gave have become the picture
 };
 window.korvelin = korvelin;
 
@@ -306,6 +307,7 @@ class ShowPage {
       if (signal.aborted) return;
       this.drive = chosen;
       this.driveFrom = kFromChosen;
+      ++korvelin.chosen;
       this.chosenName = converted ? photo : 'your files';
       this.shownPhoto = converted ? given : null;
       controls.photo(converted ? `${photo} is the picture now; its two files, for DOS:` : null,

@@ -6,7 +6,7 @@ import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import {
-  kFirstRetraceGoal, kLimit, launchBrowser, pageSources, serveSite, siteFile,
+  kFirstRetraceGoal, kLimit, kWhy, launchBrowser, leftOutOf, pageSources, serveSite, siteFile,
 } from './support.mjs';
 
 const { shareLinkOf } = await import(pathToFileURL(`${pageSources}/link_make.js`).href);
@@ -39,7 +39,9 @@ async function askedBeforeFirstRetrace(address) {
   return ['index.html', ...names];
 }
 
-test('a first visit asks for no more than its goal before the first retrace', kLimit, async () => {
+test('a first visit asks for no more than its goal before the first retrace', {
+  ...kLimit, ...leftOutOf({ webkit: kWhy.twiceDownloaded }),
+}, async () => {
   const pair = Buffer.concat(['KORVELIN.PAL', 'KORVELIN.BIN'].map(siteFile));
   const { link } = await shareLinkOf({ href: server.url }, [pair]);
   for (const [name, address, piece] of [

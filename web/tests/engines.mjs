@@ -33,6 +33,8 @@ export const kWhy = {
   // Playwright alone sets the browser's own offline state, which navigator.onLine reads.
   offline: 'the browser is put offline (navigator.onLine false) only through Playwright',
   reducedMotion: 'prefers-reduced-motion is emulated only through Playwright',
+  // docs/web.md, "Offline and installable".
+  twiceDownloaded: 'it downloads the start-up files again, not yet mended',
   animatedWebP: 'WebKitGTK 2.50 decodes no animated WebP (the page says moving.webp is damaged)',
 };
 

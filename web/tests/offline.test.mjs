@@ -119,7 +119,7 @@ const kSiteFiles = readdirSync(siteFolder).filter((name) => name !== 'sw.js').so
 
 // WebKitGTK's preloads and cached copies go unused (docs/web.md): the page's files come twice.
 test('a first visit asks for what plays, five files, and the worker keeps only those', {
-  ...kLimit, ...leftOutOf({ webkit: 'it downloads the start-up files again, not yet mended' }),
+  ...kLimit, ...leftOutOf({ webkit: kWhy.twiceDownloaded }),
 }, async () => {
   const context = await browser.newContext();
   const served = server.served.length;

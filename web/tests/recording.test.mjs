@@ -220,8 +220,8 @@ test('the video\'s flat colours are the GIF\'s within 3 levels a channel', kLimi
   }
   await page.setInputFiles('#files', Object.entries(quartersPair()).map(([name, buffer]) =>
     ({ name, mimeType: 'application/octet-stream', buffer })));
-  await page.waitForFunction(() => window.korvelin.message === '' ||
-    /picture now/.test(window.korvelin.message));
+  // The page reads the files given in the background: the pair is the picture once it says so.
+  await page.waitForFunction(() => window.korvelin.chosen === 1);
   const kind = await page.evaluate(() => window.korvelin.videoKind());
   const video = await pageBytes(page, `await window.korvelin.recording('${kind}')`);
   const gif = await pageBytes(page, 'await window.korvelin.recording(\'gif\')');
