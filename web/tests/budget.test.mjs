@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
+import './node_raw_deflate.mjs';
 import {
   kFirstRetraceGoal, kLimit, kWhy, launchBrowser, leftOutOf, pageSources, serveSite, siteFile,
 } from './support.mjs';

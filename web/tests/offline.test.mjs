@@ -7,6 +7,7 @@ import { randomBytes } from 'node:crypto';
 import { readdirSync } from 'node:fs';
 import { after, afterEach, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import './node_raw_deflate.mjs';
 import {
   dropDrawnPhoto, goOffline, kLimit, kPaletteBytes, kPictureBytes, launchBrowser, leftOutOf,
   nativeRecordAt, pageRecord, pageSources, serveSite, siteFile, siteFolder, waitForState,

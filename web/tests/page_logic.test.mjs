@@ -3,24 +3,10 @@
 // browsers' video encoders the page may ask.
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { Duplex } from 'node:stream';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { createDeflateRaw, createInflateRaw } from 'node:zlib';
+import './node_raw_deflate.mjs';
 import { pageSources } from './support.mjs';
-
-// Every browser the page runs in compresses links with raw deflate; Node.js before 21 has no
-// 'deflate-raw' in its CompressionStream, so there the test gives zlib's in its place.
-function raw(Stream, create) {
-  try {
-    new Stream('deflate-raw');
-    return Stream;
-  } catch {
-    return class { constructor() { return Duplex.toWeb(create()); } };
-  }
-}
-globalThis.CompressionStream = raw(CompressionStream, createDeflateRaw);
-globalThis.DecompressionStream = raw(DecompressionStream, createInflateRaw);
 
 // The page's sources as the build bundles them, beside the facts it writes.
 const { missingPicture } = await import(pathToFileURL(`${pageSources}/failures.js`).href);
