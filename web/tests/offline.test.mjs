@@ -9,7 +9,7 @@ import { after, afterEach, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import './node_raw_deflate.mjs';
 import {
-  dropDrawnPhoto, goOffline, kLimit, kPaletteBytes, kPictureBytes, launchBrowser, leftOutOf,
+  dropDrawnPhoto, goOffline, kLimit, kPaletteBytes, kPictureBytes, kWhy, launchBrowser, leftOutOf,
   nativeRecordAt, pageRecord, pageSources, serveSite, siteFile, siteFolder, waitForState,
 } from './support.mjs';
 

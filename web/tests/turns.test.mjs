@@ -69,8 +69,10 @@ async function showInTurn(stop, hash = '', files = photos) {
         },
         get: () => shown,
       });
+      // Only the starts of the files given: the page's own picture may still begin meanwhile.
       Object.defineProperty(window.korvelin, 'pictureStart', {
-        set: (start) => window.pictureStarts.push([window.korvelin.pictureIndex, start]),
+        set: (start) => window.korvelin.chosen > 0 &&
+          window.pictureStarts.push([window.korvelin.pictureIndex, start]),
         get: () => window.pictureStarts.at(-1)?.[1] ?? 0,
       });
     });
