@@ -134,7 +134,8 @@ test('a first visit asks for what plays, five files, and the worker keeps only t
   });
   assert.deepEqual(['/', ...before].sort(),
     ['/', '/KORVELIN.BIN', '/KORVELIN.PAL', '/korvelin.wasm', '/page.js']);
-  assert.deepEqual(await keptFiles(page), kPlays);
+  // The home screen's icon, which Firefox asks for once the show is on screen, is kept as used.
+  assert.deepEqual((await keptFiles(page)).filter((name) => name !== 'icon-192.png'), kPlays);
   // The worker kept what the page had fetched: no file's bytes came from the server twice.
   const files = server.downloaded.slice(downloaded);
   assert.deepEqual(files.filter((name, i) => files.indexOf(name) !== i), [], `${files}`);
