@@ -3,9 +3,11 @@
 // DAC's 6 bits, and k-means in Oklab then moves each to the perceptual centre of its pixels,
 // among the DAC's colours (codecs/palette_refine.h). (Asking libimagequant to posterise to 6
 // bits itself cost every measure.) The converter's own error diffusion in Oklab then remaps the
-// picture onto it (codecs/palette_remap.h), black at index 0. A picture with no more colours
-// than the palette holds once rounded so (a grey photo has at most 64) gets exactly those
-// instead, each pixel its own rounded colour, dithered only where rounding leaves bands.
+// picture onto it (codecs/palette_remap.h), black at index 0. A grey picture gets the grey
+// ladder instead, the DAC's greys and near-greys between them, and each pixel the luma nearest
+// its own (codecs/grey_ladder.h). Another picture with no more colours than the palette holds once
+// rounded so gets exactly those, each pixel its own rounded colour, dithered only where rounding
+// leaves bands.
 #include "codecs/quantise.h"
 
 #include <stdint.h>
@@ -14,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "codecs/grey_ladder.h"
 #include "codecs/own_colour_dither.h"
 #include "codecs/palette_refine.h"
 #include "codecs/palette_remap.h"
@@ -152,6 +155,11 @@ bool QuantiseToScreen(const RgbaImage& picture, const Placement& placement, floa
   std::vector<DacRgb> colours;
   std::vector<int16_t> exactEntry;
   std::vector<uint8_t> indices;
+  if (IsGreyOnTheDac(picture)) {
+    RemapOntoGreyLadder(picture, dither, colours, indices);
+    StoreScreen(colours, indices, placement, screen);
+    return true;
+  }
   if (ExactPalette(picture, colours, exactEntry, indices)) {
     DitherOntoOwnColours(picture, exactEntry, dither, indices);
     StoreScreen(colours, indices, placement, screen);

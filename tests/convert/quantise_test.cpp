@@ -100,10 +100,19 @@ TEST(QuantiseTest, DitheringBringsAreasCloserToThePicture) {
   EXPECT_LT(ditheredError, plainError * 0.75) << plainError << " " << ditheredError;
 }
 
-// A grey picture, as a grey photo is, with at most 64 greys once rounded to the DAC's 6 bits:
-// undithered each pixel shows its own grey so rounded, and dithered the palette holds those
-// greys and no other colour.
-TEST(QuantiseTest, AGreyPictureKeepsItsOwnDacGreys) {
+// Luma in 8-bit intensities, as SSIM measures it.
+double Luma(Rgb c) {
+  return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+}
+double Luma(const uint8_t* rgb) {
+  return Luma(Rgb{rgb[0], rgb[1], rgb[2]});
+}
+
+// A grey picture, as a grey photo is: undithered each pixel shows its own luma to within a
+// quarter of a DAC step and a little (the widest rung of the ladder is 0.40 of a step, 1.6
+// intensities), where its own rounded grey is up to half a step (2 intensities) off; every colour
+// of the palette is within a DAC step of grey at every level.
+TEST(QuantiseTest, AGreyPictureShowsItsLumaBetweenTheDacGreys) {
   std::mt19937 random(3);
   std::uniform_int_distribution<int> grain(-6, 6);
   picture::RgbaImage image = Solid(kScreenWidth, kScreenHeight, {0, 0, 0});
@@ -113,35 +122,38 @@ TEST(QuantiseTest, AGreyPictureKeepsItsOwnDacGreys) {
       FillRect(image, x, y, 1, 1, {grey, grey, grey});
     }
   }
-  picture::IndexedScreen plain, dithered;
-  std::string error;
-  ASSERT_TRUE(picture::ConvertImage(image, picture::Fit::kStretch, 0.0f, plain, error));
-  ASSERT_TRUE(picture::ConvertImage(image, picture::Fit::kStretch, 1.0f, dithered, error));
-  bool greys[picture::kDacMax + 1] = {};
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      uint8_t want = picture::ReduceToDac(image.Pixel(x, y)[0]);
-      greys[want] = true;
-      const uint8_t* shown = &plain.palette[plain.indices[y * kScreenWidth + x] * 3];
-      ASSERT_TRUE(shown[0] == want && shown[1] == want && shown[2] == want) << x << "," << y;
+  for (float dither : {0.0f, picture::kDefaultDither, 1.0f}) {
+    SCOPED_TRACE(dither);
+    picture::IndexedScreen screen;
+    std::string error;
+    ASSERT_TRUE(picture::ConvertImage(image, picture::Fit::kStretch, dither, screen, error));
+    std::vector<uint8_t> palette(screen.palette.begin(), screen.palette.end());
+    for (size_t i = 0; i < picture::kPaletteColours; ++i) {
+      const uint8_t* c = &screen.palette[i * 3];
+      ASSERT_LE(std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}), 1) << i;
     }
-  }
-  for (uint8_t index : dithered.indices) {
-    const uint8_t* shown = &dithered.palette[index * 3];
-    ASSERT_TRUE(shown[0] == shown[1] && shown[1] == shown[2] && greys[shown[0]])
-        << int(shown[0]) << "," << int(shown[1]) << "," << int(shown[2]);
+    if (dither > 0) continue;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const uint8_t* given = image.Pixel(x, y);
+        if (picture::ReduceToDac(given[0]) == 0) continue;
+        Rgb shown = Shown(palette, screen.indices[y * kScreenWidth + x]);
+        ASSERT_LE(std::abs(Luma(shown) - Luma(given)), 0.85) << x << "," << y;
+      }
+    }
   }
 }
 
-// A grey picture whose left half is a slow ramp up from black, where rounding to the DAC leaves
-// bands, and whose right half is a fine checked texture, where no band shows: at the default
-// level the ramp is dithered and the texture is not, and only pixels that round to black are.
-TEST(QuantiseTest, AGreyPictureIsDitheredInItsGradientsAndNotInItsTexture) {
+// A picture of few colours (no more than the palette holds once rounded to the DAC), whose left
+// half is a slow ramp up from black, where rounding leaves bands, and whose right half is a fine
+// checked texture, where no band shows: at the default level the ramp is dithered and the texture
+// is not, and only pixels that round to black are. Red is measured.
+TEST(QuantiseTest, AFewColouredPictureIsDitheredInItsGradientsAndNotInItsTexture) {
   picture::RgbaImage image = Solid(kScreenWidth, kScreenHeight, {0, 0, 0});
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
       int grey = x < kScreenWidth / 2 ? 1 + x / 4 : ((x + y) % 2 ? 100 : 140) + (x * 7 + y * 3) % 5;
-      FillRect(image, x, y, 1, 1, {uint8_t(grey), uint8_t(grey), uint8_t(grey)});
+      FillRect(image, x, y, 1, 1, {uint8_t(grey), uint8_t(grey * 3 / 4), uint8_t(grey / 2)});
     }
   }
   picture::IndexedScreen plain, dithered;
