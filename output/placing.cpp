@@ -23,8 +23,6 @@ namespace output {
 
 namespace {
 
-PlacingStep stepHook = nullptr;
-
 // A folder that has appeared where an output goes is never replaced.
 bool NoFolderInTheWay(const std::vector<OutputFile*>& files, std::string& error) {
   for (OutputFile* file : files) {
@@ -208,14 +206,6 @@ class Placing {
 };
 
 }  // namespace
-
-void TakeStep(const char* step) {
-  if (stepHook != nullptr) stepHook(step);
-}
-
-void SetPlacingStepHook(PlacingStep hook) {
-  stepHook = hook;
-}
 
 bool PlaceTogether(const std::vector<OutputFile*>& files, bool replace, std::string& error) {
   FolderLocks locks;

@@ -16,8 +16,6 @@ namespace output {
 
 namespace {
 
-PlacingStep stepHook = nullptr;
-
 struct Placed {
   OutputFile* file;
   std::wstring target;
@@ -50,14 +48,6 @@ void DropKept(const std::vector<Placed>& all) {
 }
 
 }  // namespace
-
-void TakeStep(const char* step) {
-  if (stepHook != nullptr) stepHook(step);
-}
-
-void SetPlacingStepHook(PlacingStep hook) {
-  stepHook = hook;
-}
 
 bool PlaceTogether(const std::vector<OutputFile*>& files, bool replace, std::string& error) {
   std::vector<Placed> all;
