@@ -30,6 +30,11 @@ add_subdirectory(programs/korvelin)
 add_subdirectory(programs/korvelin-convert)
 add_subdirectory(programs/korvelin-shot)
 
+# For the Wine tests (tests/windows/wine_test.py): a placing killed at each of its steps.
+add_executable(placing_kill ${PROJECT_SOURCE_DIR}/tests/windows/placing_kill.cpp)
+target_link_libraries(placing_kill PRIVATE korvelin_output korvelin_start_early)
+set_target_properties(placing_kill PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+
 # Each program's manifest: UTF-8 as its code page, for what it names through the C library.
 foreach(program korvelin korvelin-convert korvelin-shot korvelin-scr)
   target_sources(${program} PRIVATE ${PROJECT_SOURCE_DIR}/packaging/windows/program.rc)

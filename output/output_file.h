@@ -65,7 +65,7 @@ class OutputFile {
   std::string target_;
   std::string temporary_;  // empty once placed, or for a direct output
   int fd_ = -1;
-  int partLock_ = -1;  // the flock held on the temporary file until it is placed or removed
+  int partLock_ = -1;  // held on the temporary file until it is placed or removed
   bool direct_ = false;
   bool standardOutput_ = false;
   output::Writing writing_ = output::Writing::kPlain;

@@ -60,9 +60,18 @@ bool OutputFile::OpenDirect(const std::string&, bool standardOutput, std::string
   return true;
 }
 
+// A second handle, held until the file is placed or removed, tells a later run's clean-up that
+// the file has a living owner (output::TakeDeadIn) after the writer's own is closed. The first
+// is open meanwhile, so no clean-up can take the file between the two.
 OutputFile::Locking OutputFile::LockTemporary() {
-  // The writer's handle held open tells a later run's clean-up that the file has a living owner.
-  return Locking::kLocked;
+  HANDLE held = CreateFileW(output::Wide(temporary_).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (held == INVALID_HANDLE_VALUE) return Locking::kFailed;
+  partLock_ = _open_osfhandle(reinterpret_cast<intptr_t>(held), _O_BINARY);
+  if (partLock_ >= 0) return Locking::kLocked;
+  CloseHandle(held);
+  return Locking::kFailed;
 }
 
 void OutputFile::KeepModeOfTarget() {}

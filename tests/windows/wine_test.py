@@ -5,7 +5,8 @@ backslashes; the window; KORVELIN.SCR as Windows runs a screensaver (/s, /p HWND
 of a stand-in for the settings' little screen, preview_host.c, and /c with the registry); the
 zip; a video through the encoder on PATH (a stand-in for ffmpeg that keeps the frames
 it is given, fake_encoder.c, built for both); a run's outputs placed all or none; Ctrl+C (Wine gives the program a console
-control event for SIGINT) ends a run with nothing placed.
+control event for SIGINT) ends a run with nothing placed; a run killed as it places its outputs
+(placing_kill.cpp) is finished or undone by the next.
 
     python3 tests/windows/wine_test.py NATIVE_BUILD WINDOWS_BUILD
 
@@ -389,6 +390,26 @@ class Package(unittest.TestCase):
                          Read(os.path.join(native, "show.raw")))
 
 
+def Hidden(folder):
+    return sorted(name for name in os.listdir(folder) if name.startswith("."))
+
+
+def StartRecording(test, folder):
+    """korvelin.exe recording show.gif over an old one in folder, once its temporary file is
+    there beside it."""
+    with open(os.path.join(folder, "show.gif"), "wb") as old:
+        old.write(b"old")
+    show = subprocess.Popen(
+        [WINE, os.path.join(WINDOWS, "korvelin.exe"), "--sample", "--headless", "--key-at",
+         "10000000", "--max-retraces", "100000", "--record", "show.gif"],
+        cwd=folder, env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    deadline = time.monotonic() + DEADLINE
+    while not Hidden(folder) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    test.assertEqual(len(Hidden(folder)), 1)
+    return show
+
+
 class AllOrNone(unittest.TestCase):
     def test_a_failed_output_places_none(self):
         _, windows = Folders(self)
@@ -417,17 +438,7 @@ class AllOrNone(unittest.TestCase):
 
     def test_ctrl_c_places_nothing(self):
         _, windows = Folders(self)
-        with open(os.path.join(windows, "show.gif"), "wb") as old:
-            old.write(b"old")
-        show = subprocess.Popen(
-            [WINE, os.path.join(WINDOWS, "korvelin.exe"), "--sample", "--headless", "--key-at",
-             "10000000", "--max-retraces", "100000", "--record", "show.gif"],
-            cwd=windows, env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        # Once the run is under way: its temporary file is there.
-        deadline = time.monotonic() + DEADLINE
-        while len(os.listdir(windows)) < 2 and time.monotonic() < deadline:
-            time.sleep(0.05)
-        self.assertEqual(len(os.listdir(windows)), 2)
+        show = StartRecording(self, windows)
         show.send_signal(signal.SIGINT)
         out, errors = show.communicate(timeout=DEADLINE)
         # Not the retrace limit (3), which only keeps a stop that never came from filling the
@@ -438,6 +449,74 @@ class AllOrNone(unittest.TestCase):
         self.assertEqual(os.listdir(windows), ["show.gif"])
         self.assertEqual(Read(os.path.join(windows, "show.gif")), b"old")
 
+
+class KilledPlacing(unittest.TestCase):
+    """A run killed at each step of placing three files in two folders, replacing two; the next
+    run into those folders finishes or undoes it: nothing hidden is left, and the three names
+    hold the old set or the new one."""
+    OLD = {"a/x": b"old", "b/z": b"old"}
+    NEW = {"a/x": b"new a\\x", "a/y": b"new a\\y", "b/z": b"new b\\z"}
+
+    def Place(self, folder, kill, *names):
+        return OnWindows("placing_kill", str(kill), *names, folder=folder)
+
+    def Set(self, folder):
+        files = {}
+        for name in ("a/x", "a/y", "b/z"):
+            path = os.path.join(folder, name)
+            if os.path.exists(path):
+                files[name] = Read(path)
+        return files
+
+    def test_the_next_run_finishes_or_undoes_it(self):
+        ways = set()
+        for kill in range(0, 20):
+            with self.subTest(kill=kill):
+                _, folder = Folders(self)
+                for name, text in self.OLD.items():
+                    os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
+                    with open(os.path.join(folder, name), "wb") as old:
+                        old.write(text)
+                run = self.Place(folder, kill, "a\\x", "a\\y", "b\\z")
+                if run.returncode == 0:
+                    break  # every step taken
+                self.assertEqual(run.returncode, 9, run.stderr)
+                after = self.Place(folder, -1, "a\\other", "b\\other")
+                self.assertEqual(after.returncode, 0, after.stderr)
+                self.assertEqual(Hidden(os.path.join(folder, "a")), [])
+                self.assertEqual(Hidden(os.path.join(folder, "b")), [])
+                files = self.Set(folder)
+                self.assertIn(files, (self.OLD, self.NEW))
+                ways.add("new" if files == self.NEW else "old")
+        self.assertEqual(run.returncode, 0, "more steps than the test kills at")
+        self.assertEqual(ways, {"old", "new"})
+
+    def test_a_living_run_keeps_its_files(self):
+        _, windows = Folders(self)
+        living = subprocess.Popen([WINE, os.path.join(WINDOWS, "placing_kill.exe"), "-2", "x"],
+                                  cwd=windows, env=environment, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # Written and closed, not yet placed.
+        self.assertEqual(living.stdout.readline(), b"written\n")
+        writing = Hidden(windows)
+        self.assertEqual(len(writing), 1)
+        other = self.Place(windows, -1, "other")
+        self.assertEqual(other.returncode, 0, other.stderr)
+        # Wine lets a file that is being deleted be renamed and kept: the steps tell.
+        self.assertNotIn(b"clean-up", other.stdout)
+        self.assertEqual(Hidden(windows), writing)
+        _, errors = living.communicate(b"\n", timeout=DEADLINE)
+        self.assertEqual(living.returncode, 0, errors)
+        self.assertEqual(Read(os.path.join(windows, "x")), b"new x")
+
+    def test_a_killed_recording_loses_its_file(self):
+        _, windows = Folders(self)
+        show = StartRecording(self, windows)
+        show.kill()
+        show.communicate(timeout=DEADLINE)
+        self.assertEqual(self.Place(windows, -1, "other").returncode, 0)
+        self.assertEqual(sorted(os.listdir(windows)), ["other", "show.gif"])
+        self.assertEqual(Read(os.path.join(windows, "show.gif")), b"old")
 
 if __name__ == "__main__":
     if len(sys.argv) < 3:
