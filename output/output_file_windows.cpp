@@ -51,6 +51,13 @@ bool OutputFile::OpenDirect(const std::string&, bool standardOutput, std::string
   direct_ = true;
   standardOutput_ = standardOutput;
   fflush(stdout);
+  if (GetStdHandle(STD_OUTPUT_HANDLE) == nullptr) {
+    // None at all: started with no console and no handles (from Explorer under the manifest's
+    // detached console policy), so what the program says goes to no one, as when it lets its
+    // own console go.
+    fd_ = _wopen(L"NUL", _O_WRONLY | _O_BINARY);
+    return fd_ >= 0 || Fail(error);
+  }
   // A descriptor of our own for the same handle, closed like any other output's.
   fd_ = HandleOf(_fileno(stdout)) == INVALID_HANDLE_VALUE ? -1 : _dup(_fileno(stdout));
   if (fd_ < 0) {

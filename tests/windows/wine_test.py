@@ -14,12 +14,14 @@ Wine runs in a prefix of its own in a temporary folder, on an Xvfb display of it
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
 import zipfile
+from xml.etree import ElementTree
 
 NATIVE = WINDOWS = ""
 CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus",
@@ -49,11 +51,13 @@ def setUpModule():
                     "testsrc2=size=800x600", "-frames:v", "1",
                     os.path.join(scratch, "test-card.jpg")], check=True, timeout=DEADLINE)
     source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_encoder.c")
-    # The screensaver settings' little screen, for the preview.
-    subprocess.run(["x86_64-w64-mingw32-gcc-posix", "-municode", "-O2", "-static", "-o",
-                    os.path.join(scratch, "preview_host.exe"),
-                    os.path.join(os.path.dirname(source), "preview_host.c"), "-lgdi32"],
-                   check=True, timeout=DEADLINE)
+    # The screensaver settings' little screen, for the preview; a start with no console and no
+    # standard handles, as Explorer starts korvelin.exe under its manifest.
+    for helper, libraries in (("preview_host", ["-lgdi32"]), ("detached_start", [])):
+        subprocess.run(["x86_64-w64-mingw32-gcc-posix", "-municode", "-O2", "-static", "-o",
+                        os.path.join(scratch, helper + ".exe"),
+                        os.path.join(os.path.dirname(source), helper + ".c"), *libraries],
+                       check=True, timeout=DEADLINE)
     for system, compiler, end in (("linux", "cc", ""),
                                   ("windows", "x86_64-w64-mingw32-gcc-posix", ".exe")):
         folder = os.path.join(scratch, "encoder", system)
@@ -242,6 +246,64 @@ class Window(unittest.TestCase):
         native = Native("korvelin", "--sample", "--headless", "--key-at", "100", folder=windows)
         self.assertEqual(out, native.stdout)
         self.assertEqual(os.listdir(windows), [])
+
+
+def Resources(program):
+    """The resource section of a program's file."""
+    data = Read(os.path.join(WINDOWS, program))
+    header = struct.unpack_from("<I", data, 0x3C)[0]
+    sections, optional = struct.unpack_from("<H", data, header + 6)[0], struct.unpack_from(
+        "<H", data, header + 20)[0]
+    for at in range(header + 24 + optional, header + 24 + optional + 40 * sections, 40):
+        size, start = struct.unpack_from("<II", data, at + 16)
+        if data[at:at + 8].rstrip(b"\0") == b".rsrc":
+            return data[start:start + size]
+    return b""
+
+
+class Console(unittest.TestCase):
+    POLICY = "{http://schemas.microsoft.com/SMI/2024/WindowsSettings}consoleAllocationPolicy"
+    CODE_PAGE = "{http://schemas.microsoft.com/SMI/2019/WindowsSettings}activeCodePage"
+
+    def test_only_korvelin_asks_for_no_console_of_its_own(self):
+        for program, policy in (("korvelin.exe", "detached"), ("korvelin-convert.exe", None),
+                                ("korvelin-shot.exe", None), ("KORVELIN.SCR", None)):
+            with self.subTest(program=program):
+                resources = Resources(program)
+                start = resources.find(b"<?xml")
+                end = resources.find(b"</assembly>", start)
+                self.assertTrue(0 <= start < end, "no manifest among the resources")
+                manifest = ElementTree.fromstring(resources[start:end + len(b"</assembly>")])
+                self.assertEqual(manifest.find(".//" + self.CODE_PAGE).text, "UTF-8")
+                found = manifest.find(".//" + self.POLICY)
+                self.assertEqual(found.text if found is not None else None, policy)
+
+    def Detached(self, *arguments):
+        return subprocess.Popen([WINE, os.path.join(scratch, "detached_start.exe"),
+                                 WindowsPath(os.path.join(WINDOWS, "korvelin.exe")), *arguments],
+                                cwd=scratch, env=environment, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+
+    def test_a_run_with_no_standard_handles(self):
+        headless = self.Detached("--sample", "--headless", "--key-at", "100")
+        _, errors = headless.communicate(timeout=DEADLINE)
+        self.assertEqual(headless.returncode, 0, errors)
+        show = self.Detached("--sample")
+        self.addCleanup(show.kill)
+        window = WaitFor(lambda: Xdotool("search", "--name", "^KORVELIN$").stdout.split(),
+                         "window")[0]
+
+        def Ended():
+            # A key sent before Wine takes the window's input is lost.
+            Xdotool("key", "--window", window, "space")
+            try:
+                show.wait(timeout=0.5)
+                return True
+            except subprocess.TimeoutExpired:
+                return False
+        WaitFor(Ended, "end of the show")
+        _, errors = show.communicate(timeout=DEADLINE)
+        self.assertEqual(show.returncode, 0, errors)
 
 
 class Screensaver(unittest.TestCase):
