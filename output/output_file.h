@@ -55,7 +55,7 @@ class OutputFile {
   enum class Locking { kLocked, kLost, kFailed };
   Locking LockTemporary();
   void KeepModeOfTarget();
-  // Shared.
+  // The same on both, in output_file.cpp.
   bool OpenTemporary(std::string& error);
   void CloseTemporary();
   bool Flush(std::string& error);

@@ -292,6 +292,7 @@ class Console(unittest.TestCase):
         self.addCleanup(show.kill)
         window = WaitFor(lambda: Xdotool("search", "--name", "^KORVELIN$").stdout.split(),
                          "window")[0]
+        Xdotool("windowactivate", "--sync", window)
 
         def Ended():
             # A key sent before Wine takes the window's input is lost.
