@@ -30,11 +30,30 @@ add_subdirectory(programs/korvelin)
 add_subdirectory(programs/korvelin-convert)
 add_subdirectory(programs/korvelin-shot)
 
-# Each program's manifest: UTF-8 as its code page, for what it names through the C library.
+# For the Wine tests (tests/windows/wine_test.py): a placing killed at each of its steps.
+add_executable(placing_kill ${PROJECT_SOURCE_DIR}/tests/windows/placing_kill.cpp)
+target_link_libraries(placing_kill PRIVATE korvelin_output korvelin_start_early)
+set_target_properties(placing_kill PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+
+# Each program's manifest, in a folder of its own for the resource compiler to find: UTF-8 as its
+# code page, for what it names through the C library; for korvelin.exe, a console program that
+# opens a window, no console of its own when Explorer starts it.
 foreach(program korvelin korvelin-convert korvelin-shot korvelin-scr)
+  set(console_policy "")
+  if(program STREQUAL "korvelin")
+    set(console_policy "\n      <consoleAllocationPolicy xmlns=\"http://schemas.microsoft.com/SMI/2024/WindowsSettings\">detached</consoleAllocationPolicy>")
+  endif()
+  set(manifests ${PROJECT_BINARY_DIR}/manifests/${program})
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.manifest.in
+    ${manifests}/program.manifest @ONLY)
+  list(APPEND all_manifests ${manifests}/program.manifest)
   target_sources(${program} PRIVATE ${PROJECT_SOURCE_DIR}/packaging/windows/program.rc)
+  target_include_directories(${program} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${manifests}>)
   set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 endforeach()
+# The resource compiler does not say which files it read.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc PROPERTIES
+  OBJECT_DEPENDS "${all_manifests}")
 if(KORVELIN_SAMPLE_FOLDER)
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/show)
   file(COPY ${KORVELIN_SAMPLE_FOLDER}/KORVELIN.PAL ${KORVELIN_SAMPLE_FOLDER}/KORVELIN.BIN

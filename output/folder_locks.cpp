@@ -1,26 +1,19 @@
-// flock on each folder: it needs no other file, and it ends with the run however the run ends.
+// Opening the folders of a run's outputs, each once, in the one order every run takes them in.
 #include "output/folder_locks.h"
-
-#include <errno.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
+#include "output/file_primitives.h"
 #include "output/output_file.h"
 #include "output/paths.h"
-#include "output/stop_waits.h"
 
 namespace output {
 
 FolderLocks::~FolderLocks() {
-  for (const PlacingFolder& folder : folders_) close(folder.fd);
+  for (PlacingFolder& folder : folders_) {
+    Unlock(folder);
+    CloseFolder(folder.folder);
+  }
 }
 
 bool FolderLocks::Take(const std::vector<OutputFile*>& files, std::string& error) {
@@ -28,7 +21,8 @@ bool FolderLocks::Take(const std::vector<OutputFile*>& files, std::string& error
     if (!file->Direct() && !Open(file, error)) return false;
   }
   std::sort(folders_.begin(), folders_.end(), [](const PlacingFolder& a, const PlacingFolder& b) {
-    return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+    return a.folder.device != b.folder.device ? a.folder.device < b.folder.device
+                                              : a.folder.identity < b.folder.identity;
   });
   for (PlacingFolder& folder : folders_) {
     if (!Lock(folder, error)) return false;
@@ -37,49 +31,23 @@ bool FolderLocks::Take(const std::vector<OutputFile*>& files, std::string& error
 }
 
 bool FolderLocks::Open(OutputFile* file, std::string& error) {
+  PlacingFolder opened;
   std::string path = FolderOf(file->Target());
-  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  struct stat info;
-  char absolute[PATH_MAX];
-  if (fd < 0 || fstat(fd, &info) != 0 || realpath(path.c_str(), absolute) == nullptr) {
-    error = "cannot lock the folder " + path + ": " + strerror(errno);
-    if (fd >= 0) close(fd);
+  if (!OpenFolder(path, opened.folder) || !AbsoluteFolder(path, opened.absolute)) {
+    error = "cannot lock the folder " + path + ": " + LastFailure();
+    CloseFolder(opened.folder);
     return false;
   }
   for (PlacingFolder& folder : folders_) {
-    if (folder.device == info.st_dev && folder.inode == info.st_ino) {
-      close(fd);
+    if (folder.folder.device == opened.folder.device &&
+        folder.folder.identity == opened.folder.identity) {
+      CloseFolder(opened.folder);
       folder.files.push_back(file);
       return true;
     }
   }
-  folders_.push_back({fd, info.st_dev, info.st_ino, path, absolute, false, {file}});
-  return true;
-}
-
-bool FolderLocks::Lock(PlacingFolder& folder, std::string& error) {
-  constexpr int kRetryMs = 10;
-  bool said = false;
-  while (flock(folder.fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) {
-      // A file system without locks: placed as before, unguarded.
-      if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return true;
-      error = "cannot lock the folder " + folder.path + ": " + strerror(errno);
-      return false;
-    }
-    if (!said) {
-      fprintf(stderr, "%s: another run is placing files in %s; waiting for it\n",
-              program_invocation_short_name, folder.path.c_str());
-      said = true;
-    }
-    bool timedOut = false;
-    if (!stop::Wait(-1, 0, kRetryMs, &timedOut)) {
-      error = "interrupted while another run was placing files in " + folder.path;
-      return false;
-    }
-  }
-  folder.locked = true;
+  opened.files.push_back(file);
+  folders_.push_back(opened);
   return true;
 }
 

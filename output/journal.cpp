@@ -3,11 +3,10 @@
 #include "output/journal.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/file.h>
-#include <unistd.h>
 
+#include "output/file_primitives.h"
+#include "output/files.h"
 #include "output/hidden_names.h"
 
 namespace output {
@@ -34,10 +33,6 @@ std::vector<std::string> Fields(const std::string& bytes) {
   return fields;
 }
 
-bool IsNameInFolder(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
 bool ReadNumber(const std::string& text, uint64_t& number) {
   if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos)
     return false;
@@ -51,7 +46,7 @@ bool ReadEntry(const std::vector<std::string>& fields, size_t at, JournalEntry& 
   if (at + 3 >= fields.size()) return false;
   entry.target = fields[at];
   entry.kept = fields[at + 2];
-  return IsNameInFolder(entry.target) && ReadNumber(fields[at + 1], entry.newInode) &&
+  return IsPlainName(entry.target) && ReadNumber(fields[at + 1], entry.newInode) &&
          (entry.kept.empty() || KindOfName(entry.kept) == HiddenKind::kKept);
 }
 
@@ -90,7 +85,7 @@ bool DecodeJournal(const std::string& bytes, Journal& journal) {
       journal.entries.push_back(entry);
       at += 3;
     } else if ((what == "primary" || what == "other") && at + 1 < fields.size() &&
-               fields[at].size() > 1 && fields[at][0] == '/') {
+               IsAbsoluteFolder(fields[at])) {
       if (what == "primary") journal.primaryFolder = fields[at];
       if (what == "other") journal.otherFolders.push_back(fields[at]);
       ++at;
@@ -101,22 +96,21 @@ bool DecodeJournal(const std::string& bytes, Journal& journal) {
   return true;
 }
 
-int WriteJournal(int folder, const std::string& name, const Journal& journal) {
-  int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
-  std::string bytes = EncodeJournal(journal);
-  bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 || errno == ENOLCK || errno == EOPNOTSUPP;
-  for (size_t at = 0; ok && at < bytes.size();) {
-    ssize_t wrote = write(fd, bytes.data() + at, bytes.size() - at);
-    if (wrote < 0 && errno == EINTR) continue;
-    ok = wrote > 0;
-    if (ok) at += size_t(wrote);
+int WriteJournal(const Folder& folder, const std::string& name, const Journal& journal,
+                 std::string& failure) {
+  int fd = CreateHeldIn(folder, name);
+  if (fd < 0) {
+    failure = LastFailure();
+    return -1;
   }
-  if (ok && fsync(fd) == 0) return fd;
-  int why = errno;
-  unlinkat(folder, name.c_str(), 0);
-  close(fd);
-  errno = why;
+  std::string bytes = EncodeJournal(journal);
+  if (WriteOut(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), Writing::kPlain) &&
+      SyncToDisk(fd)) {
+    return fd;
+  }
+  failure = LastFailure();
+  RemoveIn(folder, name);
+  CloseFile(fd);
   return -1;
 }
 
@@ -124,7 +118,7 @@ bool ReadJournal(int fd, Journal& journal) {
   std::string bytes;
   char buffer[4096];
   while (bytes.size() <= kLargest) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
+    long got = ReadAt(fd, buffer, sizeof buffer, int64_t(bytes.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     bytes.append(buffer, size_t(got));

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "output/folder_primitives.h"
+
 namespace output {
 
 struct JournalEntry {
@@ -31,9 +33,10 @@ std::string EncodeJournal(const Journal& journal);
 // anything outside its folder.
 bool DecodeJournal(const std::string& bytes, Journal& journal);
 
-// Creates name in the folder, locked, with the journal in it, synced; the descriptor holds the
-// lock. -1 with errno on failure.
-int WriteJournal(int folder, const std::string& name, const Journal& journal);
+// Creates name in the folder, held (CreateHeldIn), with the journal in it, synced; the descriptor
+// holds it. -1 on failure, with its reason.
+int WriteJournal(const Folder& folder, const std::string& name, const Journal& journal,
+                 std::string& failure);
 // At most a journal's size of fd's contents.
 bool ReadJournal(int fd, Journal& journal);
 

@@ -1,112 +1,37 @@
-// The temporary file is created with O_CREAT|O_EXCL|O_NOFOLLOW under a random name, so a link
-// or file planted beside the target is never written through; it stays in the target's folder
-// so that the rename never crosses file systems. Its writer holds a flock on it until it is
-// placed or removed, which tells a later run's clean-up that the file has a living owner.
+// The output writer that Linux and Windows share: what is written is gathered into large
+// pieces, an ordinary file goes under a hidden temporary name beside its target and is moved
+// into place once synced, and every failure names the output. What is the system's own (how a
+// name is looked at and opened, the calls under each step) is in output_file_posix.cpp and
+// output_file_windows.cpp, over file_primitives.h.
 #include "output/output_file.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <string.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-
-#include "output/direct_writing.h"
+#include "output/file_primitives.h"
 #include "output/hidden_names.h"
 #include "output/paths.h"
 #include "output/placing.h"
-#include "output/stop_waits.h"
 
 namespace {
-
-using output::Writing;
 
 constexpr size_t kHeldBytes = 256 * 1024;
 // Less for a reader that takes the output as it comes: the size of a pipe's buffer.
 constexpr size_t kHeldDirectBytes = 64 * 1024;
 constexpr int kNameAttempts = 100;
 
-std::string Complaint(const std::string& path, const std::string& why) {
+}  // namespace
+
+std::string OutputFile::Complaint(const std::string& path, const std::string& why) {
   return "cannot write " + path + ": " + why;
 }
 
-// A FIFO opened for writing blocks until a reader comes: opened without blocking instead, and
-// tried again until one does or a stop signal arrives.
-int OpenWaitingForReader(const char* path) {
-  constexpr int kRetryMs = 20;
-  for (;;) {
-    int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0 || errno != ENXIO) return fd;
-    bool timedOut = false;
-    if (!stop::Wait(-1, 0, kRetryMs, &timedOut)) return -1;
-  }
-}
-
-bool SameAsStandardOutput(const struct stat& info) {
-  struct stat out;
-  return fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == info.st_dev && out.st_ino == info.st_ino;
-}
-
-// Devices and FIFOs take writes in order and cannot be replaced by a file.
-bool WrittenDirectly(mode_t mode) {
-  return S_ISCHR(mode) || S_ISFIFO(mode);
-}
-
-}  // namespace
-
 OutputFile::~OutputFile() {
-  if (fd_ >= 0) close(fd_);
-  if (!temporary_.empty()) unlink(temporary_.c_str());
-  if (partLock_ >= 0) close(partLock_);
+  if (fd_ >= 0) output::CloseFile(fd_);
+  if (!temporary_.empty()) output::RemoveFile(temporary_);
+  if (partLock_ >= 0) output::CloseFile(partLock_);
 }
 
 bool OutputFile::Fail(std::string& error) {
-  // A wait for a slow reader that a stop signal ended.
-  error = Complaint(path_,
-                    errno == EINTR ? "interrupted while waiting for its reader" : strerror(errno));
+  error = Complaint(path_, output::LastFailure());
   return false;
-}
-
-bool OutputFile::Open(const std::string& path, std::string& error) {
-  path_ = target_ = path;
-  constexpr int kLooks = 5;
-  struct stat reached, named;
-  bool exists = false, loop = false, present = false;
-  for (int look = 0; look < kLooks; ++look) {
-    exists = stat(path.c_str(), &reached) == 0;
-    loop = !exists && errno == ELOOP;
-    present = lstat(path.c_str(), &named) == 0;
-    // Not there, then there and no link: another run renamed it away and back between the two
-    // looks. Look again.
-    if (exists || !present || S_ISLNK(named.st_mode)) break;
-  }
-  if (exists && SameAsStandardOutput(reached)) return OpenDirect(path, true, error);
-  if (present) {
-    if (!exists) {
-      error = Complaint(path, loop ? "it is a link loop" : "it is a link to nothing");
-      return false;
-    }
-    if (S_ISDIR(reached.st_mode)) {
-      error = Complaint(path, "it is a folder");
-      return false;
-    }
-    if (WrittenDirectly(reached.st_mode)) return OpenDirect(path, false, error);
-    if (!S_ISREG(reached.st_mode)) {
-      error = Complaint(path, "it is neither a file, a character device nor a FIFO");
-      return false;
-    }
-    if (S_ISLNK(named.st_mode)) {
-      char resolved[PATH_MAX];
-      if (realpath(path.c_str(), resolved) == nullptr) return Fail(error);
-      target_ = resolved;
-    }
-  }
-  return OpenTemporary(error);
 }
 
 bool OutputFile::OpenStandardOutput(std::string& error) {
@@ -114,84 +39,43 @@ bool OutputFile::OpenStandardOutput(std::string& error) {
   return OpenDirect(path_, true, error);
 }
 
-bool OutputFile::OpenDirect(const std::string& path, bool standardOutput, std::string& error) {
-  direct_ = true;
-  writing_ = Writing::kOwn;
-  fd_ = standardOutput ? output::OpenStandardForWriting(STDOUT_FILENO, writing_)
-                       : OpenWaitingForReader(path.c_str());
-  if (fd_ < 0) return Fail(error);
-  struct stat info;
-  if (fstat(fd_, &info) != 0) return Fail(error);
-  if (!standardOutput && !WrittenDirectly(info.st_mode)) {
-    error = Complaint(path, "it changed while it was being opened");
-    return false;
-  }
-  standardOutput_ = standardOutput;
-  return true;
-}
-
-// Another run's clean-up may find the new file before its lock is taken and remove it as a dead
-// run's: then the lock is refused, or the name no longer leads to the file, and the caller tries
-// another name (kLost).
-OutputFile::Locking OutputFile::LockTemporary() {
-  partLock_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-  if (partLock_ < 0) return Locking::kFailed;
-  if (flock(partLock_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return Locking::kLost;
-    // A file system without locks has no clean-up either.
-    return errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL ? Locking::kLocked
-                                                                     : Locking::kFailed;
-  }
-  struct stat opened, named;
-  if (fstat(fd_, &opened) != 0) return Locking::kFailed;
-  bool same = lstat(temporary_.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-              opened.st_ino == named.st_ino;
-  return same ? Locking::kLocked : Locking::kLost;
-}
-
 void OutputFile::CloseTemporary() {
-  if (partLock_ >= 0) close(partLock_);
+  if (partLock_ >= 0) output::CloseFile(partLock_);
   partLock_ = -1;
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) output::CloseFile(fd_);
   fd_ = -1;
 }
 
 bool OutputFile::OpenTemporary(std::string& error) {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+  std::string why;
+  for (int attempt = 0; attempt < kNameAttempts && why.empty(); ++attempt) {
     temporary_ = output::HiddenName(output::FolderOf(target_), output::NameOf(target_),
                                     output::HiddenKind::kPart);
-    fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) break;
-    if (fd_ < 0) continue;
+    output::Created created = output::CreateExclusive(temporary_, fd_);
+    if (created == output::Created::kTaken) continue;
+    if (created == output::Created::kFailed) {
+      why = output::LastFailure();
+      break;
+    }
     Locking locking = LockTemporary();
     if (locking == Locking::kLocked) {
       KeepModeOfTarget();
       return true;
     }
-    int why = errno;
-    if (locking == Locking::kFailed) unlink(temporary_.c_str());
+    if (locking == Locking::kFailed) {
+      why = output::LastFailure();
+      output::RemoveFile(temporary_);
+    }
     CloseTemporary();
-    errno = why;
-    if (locking == Locking::kFailed) break;
   }
   temporary_.clear();
-  return Fail(error);
-}
-
-// A file that replaces another keeps its permissions, and its owner and group where we may set
-// them. Not the set-ID and sticky bits: what we write is no program to run as someone else.
-void OutputFile::KeepModeOfTarget() {
-  struct stat old;
-  if (stat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
-  if (fchown(fd_, old.st_uid, old.st_gid) != 0 && fchown(fd_, uid_t(-1), old.st_gid) != 0) {
-    // Not ours to give away: the new file stays ours, as any new file would be.
-  }
-  fchmod(fd_, old.st_mode & 0777);
+  error = Complaint(path_, why.empty() ? "no free temporary name beside it" : why);
+  return false;
 }
 
 bool OutputFile::Flush(std::string& error) {
   if (held_.empty()) return true;
-  bool ok = output::WriteWithoutBlocking(fd_, held_.data(), held_.size(), writing_);
+  bool ok = output::WriteOut(fd_, held_.data(), held_.size(), writing_);
   held_.clear();
   return ok || Fail(error);
 }
@@ -214,13 +98,13 @@ bool OutputFile::Write(const void* data, size_t size, std::string& error) {
     held_.assign(bytes, bytes + size);
     return true;
   }
-  return output::WriteWithoutBlocking(fd_, bytes, size, writing_) || Fail(error);
+  return output::WriteOut(fd_, bytes, size, writing_) || Fail(error);
 }
 
 bool OutputFile::WrittenSize(uint64_t& size) const {
-  struct stat info;
-  if (fd_ < 0 || fstat(fd_, &info) != 0) return false;
-  size = uint64_t(info.st_size) + held_.size();
+  uint64_t onDisk = 0;
+  if (fd_ < 0 || !output::FileSize(fd_, onDisk)) return false;
+  size = onDisk + held_.size();
   return true;
 }
 
@@ -230,8 +114,8 @@ bool OutputFile::Close(std::string& error) {
     return false;
   }
   bool ok = Flush(error);
-  if (ok && !direct_ && fsync(fd_) != 0) ok = Fail(error);
-  if (close(fd_) != 0 && ok) ok = Fail(error);
+  if (ok && !direct_ && !output::SyncToDisk(fd_)) ok = Fail(error);
+  if (!output::CloseFile(fd_) && ok) ok = Fail(error);
   fd_ = -1;
   return ok;
 }
@@ -242,32 +126,15 @@ bool OutputFile::Place(bool replace, std::string& error) {
     error = Complaint(path_, "it was not written");
     return false;
   }
-  const char* from = temporary_.c_str();
-  const char* to = target_.c_str();
-  int status =
-      replace ? rename(from, to) : renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-  if (status != 0 && !replace && (errno == EINVAL || errno == ENOSYS)) {
-    // A file system without RENAME_NOREPLACE: check just before renaming instead.
-    struct stat existing;
-    if (lstat(to, &existing) == 0) {
-      errno = EEXIST;
-    } else {
-      status = rename(from, to);
-    }
-  }
-  if (status != 0) {
-    error = errno == EEXIST ? path_ + " already exists" : Complaint(path_, strerror(errno));
+  output::Moved moved = output::MoveIntoPlace(temporary_, target_, replace);
+  if (moved != output::Moved::kMoved) {
+    error = moved == output::Moved::kExists ? path_ + " already exists"
+                                            : Complaint(path_, output::LastFailure());
     return false;
   }
   temporary_.clear();
-  if (partLock_ >= 0) close(partLock_);
+  if (partLock_ >= 0) output::CloseFile(partLock_);
   partLock_ = -1;
-  // The new name itself reaches the disk with its folder.
-  int folder = open(output::FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    fsync(folder);
-    close(folder);
-  }
   return true;
 }
 

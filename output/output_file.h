@@ -1,8 +1,8 @@
-// One output file of korvelin, korvelin-convert or korvelin-shot, complete or absent: an
-// ordinary file is written under an exclusive temporary name beside it, synced and renamed into
-// place (keeping the mode of the file it replaces); a character device, a FIFO or standard output
-// is written to directly, in order, each write waiting for a slow reader only until a stop
-// signal arrives.
+// One output file of korvelin, korvelin-convert or korvelin-shot, complete or absent, alike on
+// Linux and Windows: an ordinary file is written under an exclusive temporary name beside it,
+// synced and renamed into place (keeping the mode of the file it replaces); a character device, a
+// FIFO or standard output is written to directly, in order, each write waiting for a slow reader
+// only until a stop signal arrives.
 #pragma once
 
 #include <stddef.h>
@@ -49,12 +49,15 @@ class OutputFile {
   const std::string& TemporaryPath() const { return temporary_; }
 
  private:
+  static std::string Complaint(const std::string& path, const std::string& why);
+  // The system's own, one of each in output_file_posix.cpp and output_file_windows.cpp.
   bool OpenDirect(const std::string& path, bool standardOutput, std::string& error);
-  bool OpenTemporary(std::string& error);
   enum class Locking { kLocked, kLost, kFailed };
   Locking LockTemporary();
-  void CloseTemporary();
   void KeepModeOfTarget();
+  // The same on both, in output_file.cpp.
+  bool OpenTemporary(std::string& error);
+  void CloseTemporary();
   bool Flush(std::string& error);
   bool Fail(std::string& error);
 
@@ -62,7 +65,7 @@ class OutputFile {
   std::string target_;
   std::string temporary_;  // empty once placed, or for a direct output
   int fd_ = -1;
-  int partLock_ = -1;  // the flock held on the temporary file until it is placed or removed
+  int partLock_ = -1;  // held on the temporary file until it is placed or removed
   bool direct_ = false;
   bool standardOutput_ = false;
   output::Writing writing_ = output::Writing::kPlain;

@@ -1,42 +1,17 @@
-// One output on Windows: an ordinary file is written under an exclusive hidden temporary name
-// beside its target (CREATE_NEW), flushed to disk and moved into place with MoveFileExW; a pipe,
-// a console or standard output is written to directly. Names are UTF-8, UTF-16 to Windows.
-#include <errno.h>
+// What output_file.cpp stands on in Windows: an output's name looked at (a pipe, a console or
+// standard output written directly) and the calls of file_primitives.h. The temporary file is
+// created hidden with CREATE_NEW, so that a name taken is never written through, flushed to disk
+// and moved into place with MoveFileExW. Names are UTF-8, UTF-16 to Windows.
 #include <fcntl.h>
 #include <io.h>
-#include <string.h>
-#include <sys/stat.h>
+#include <stdio.h>
 #include <windows.h>
 
-#include "output/hidden_names.h"
+#include "output/file_primitives.h"
 #include "output/output_file.h"
-#include "output/paths.h"
-#include "output/placing.h"
 #include "output/wide_text.h"
 
 namespace {
-
-constexpr size_t kHeldBytes = 256 * 1024;
-constexpr int kNameAttempts = 100;
-
-std::string Complaint(const std::string& path, const std::string& why) {
-  return "cannot write " + path + ": " + why;
-}
-
-std::string SystemMessage(DWORD code) {
-  wchar_t* text = nullptr;
-  DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message =
-      length > 0 ? std::wstring(text, length) : L"error " + std::to_wstring(code);
-  LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
-                              message.back() == L'.' || message.back() == L' ')) {
-    message.pop_back();
-  }
-  return output::Utf8(message);
-}
 
 HANDLE HandleOf(int fd) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
@@ -48,28 +23,7 @@ bool WrittenDirectly(HANDLE handle) {
   return type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  HANDLE handle = HandleOf(fd);
-  while (size > 0) {
-    DWORD piece = size > (1u << 30) ? (1u << 30) : DWORD(size), written = 0;
-    if (!WriteFile(handle, data, piece, &written, nullptr)) return false;
-    data += written;
-    size -= written;
-  }
-  return true;
-}
-
 }  // namespace
-
-OutputFile::~OutputFile() {
-  if (fd_ >= 0 && !standardOutput_) _close(fd_);
-  if (!temporary_.empty()) DeleteFileW(output::Wide(temporary_).c_str());
-}
-
-bool OutputFile::Fail(std::string& error) {
-  error = Complaint(path_, SystemMessage(GetLastError()));
-  return false;
-}
 
 bool OutputFile::Open(const std::string& path, std::string& error) {
   path_ = target_ = path;
@@ -83,8 +37,7 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
       CreateFileW(output::Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
   if (existing != INVALID_HANDLE_VALUE) {
-    bool direct = WrittenDirectly(existing);
-    if (direct) {
+    if (WrittenDirectly(existing)) {
       fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(existing), _O_BINARY);
       direct_ = true;
       return fd_ >= 0 || Fail(error);
@@ -94,128 +47,121 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   return OpenTemporary(error);
 }
 
-bool OutputFile::OpenStandardOutput(std::string& error) {
-  path_ = target_ = "standard output";
-  return OpenDirect(path_, true, error);
-}
-
 bool OutputFile::OpenDirect(const std::string&, bool standardOutput, std::string& error) {
   direct_ = true;
   standardOutput_ = standardOutput;
   fflush(stdout);
-  fd_ = _fileno(stdout);
-  if (HandleOf(fd_) == INVALID_HANDLE_VALUE) {
-    fd_ = -1;
+  if (GetStdHandle(STD_OUTPUT_HANDLE) == nullptr) {
+    // None at all: started with no console and no handles (from Explorer under the manifest's
+    // detached console policy), so what the program says goes to no one, as when it lets its
+    // own console go.
+    fd_ = _wopen(L"NUL", _O_WRONLY | _O_BINARY);
+    return fd_ >= 0 || Fail(error);
+  }
+  // A descriptor of our own for the same handle, closed like any other output's.
+  fd_ = HandleOf(_fileno(stdout)) == INVALID_HANDLE_VALUE ? -1 : _dup(_fileno(stdout));
+  if (fd_ < 0) {
     error = Complaint(path_, "it is closed");
     return false;
   }
   return true;
 }
 
+// A second handle, held until the file is placed or removed, tells a later run's clean-up that
+// the file has a living owner (output::TakeDeadIn) after the writer's own is closed. The first
+// is open meanwhile, so no clean-up can take the file between the two.
 OutputFile::Locking OutputFile::LockTemporary() {
-  // The file is opened without sharing for writing: no other run can take it meanwhile.
-  return Locking::kLocked;
-}
-
-void OutputFile::CloseTemporary() {
-  if (fd_ >= 0) _close(fd_);
-  fd_ = -1;
-}
-
-bool OutputFile::OpenTemporary(std::string& error) {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    temporary_ = output::HiddenName(output::FolderOf(target_), output::NameOf(target_),
-                                    output::HiddenKind::kPart);
-    // Shared for writing too: a video's encoder writes it by its name (ChildOutputUrl).
-    HANDLE file = CreateFileW(output::Wide(temporary_).c_str(), GENERIC_WRITE | GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) continue;
-    if (file == INVALID_HANDLE_VALUE) break;
-    fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
-    if (fd_ < 0) {
-      CloseHandle(file);
-      break;
-    }
-    return true;
-  }
-  DWORD why = GetLastError();
-  temporary_.clear();
-  SetLastError(why);
-  return Fail(error);
+  HANDLE held = CreateFileW(output::Wide(temporary_).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (held == INVALID_HANDLE_VALUE) return Locking::kFailed;
+  partLock_ = _open_osfhandle(reinterpret_cast<intptr_t>(held), _O_BINARY);
+  if (partLock_ >= 0) return Locking::kLocked;
+  CloseHandle(held);
+  return Locking::kFailed;
 }
 
 void OutputFile::KeepModeOfTarget() {}
 
-bool OutputFile::Flush(std::string& error) {
-  if (held_.empty()) return true;
-  bool ok = WriteAll(fd_, held_.data(), held_.size());
-  held_.clear();
-  return ok || Fail(error);
+namespace output {
+
+std::string LastFailure() {
+  DWORD code = GetLastError();
+  wchar_t* text = nullptr;
+  DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message =
+      length > 0 ? std::wstring(text, length) : L"error " + std::to_wstring(code);
+  LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                              message.back() == L'.' || message.back() == L' ')) {
+    message.pop_back();
+  }
+  return Utf8(message);
 }
 
-bool OutputFile::Write(const void* data, size_t size, std::string& error) {
-  if (fd_ < 0) {
-    error = Complaint(path_, "it is not open");
-    return false;
+Created CreateExclusive(const std::string& path, int& fd) {
+  // Shared for writing too: a video's encoder writes it by its name (ChildOutputUrl).
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE | GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_FILE_EXISTS ? Created::kTaken : Created::kFailed;
   }
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  // Small writes (giflib's are of a few bytes) are gathered into large ones.
-  if (held_.size() + size <= kHeldBytes) {
-    held_.insert(held_.end(), bytes, bytes + size);
-    return true;
-  }
-  if (!Flush(error)) return false;
-  if (size < kHeldBytes) {
-    held_.assign(bytes, bytes + size);
-    return true;
-  }
-  return WriteAll(fd_, bytes, size) || Fail(error);
+  fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
+  if (fd >= 0) return Created::kCreated;
+  DWORD why = GetLastError();
+  CloseHandle(file);
+  DeleteFileW(Wide(path).c_str());
+  SetLastError(why);
+  return Created::kFailed;
 }
 
-bool OutputFile::WrittenSize(uint64_t& size) const {
+bool WriteOut(int fd, const uint8_t* data, size_t size, Writing) {
+  HANDLE handle = HandleOf(fd);
+  while (size > 0) {
+    DWORD piece = size > (1u << 30) ? (1u << 30) : DWORD(size), written = 0;
+    if (!WriteFile(handle, data, piece, &written, nullptr)) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool SyncToDisk(int fd) {
+  return FlushFileBuffers(HandleOf(fd));
+}
+
+bool CloseFile(int fd) {
+  return _close(fd) == 0;
+}
+
+bool FileSize(int fd, uint64_t& size) {
   LARGE_INTEGER bytes;
-  if (fd_ < 0 || !GetFileSizeEx(HandleOf(fd_), &bytes)) return false;
-  size = uint64_t(bytes.QuadPart) + held_.size();
+  if (!GetFileSizeEx(HandleOf(fd), &bytes)) return false;
+  size = uint64_t(bytes.QuadPart);
   return true;
 }
 
-bool OutputFile::Close(std::string& error) {
-  if (fd_ < 0) {
-    error = Complaint(path_, "it is not open");
-    return false;
-  }
-  bool ok = Flush(error);
-  if (ok && !direct_ && !FlushFileBuffers(HandleOf(fd_))) ok = Fail(error);
-  if (!standardOutput_) _close(fd_);
-  fd_ = -1;
-  return ok;
-}
-
-bool OutputFile::Place(bool replace, std::string& error) {
-  if (direct_) return true;
-  if (temporary_.empty()) {
-    error = Complaint(path_, "it was not written");
-    return false;
-  }
-  std::wstring from = output::Wide(temporary_), to = output::Wide(target_);
+Moved MoveIntoPlace(const std::string& from, const std::string& to, bool replace) {
+  std::wstring wideTo = Wide(to);
   DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-  if (!MoveFileExW(from.c_str(), to.c_str(), flags)) {
+  if (!MoveFileExW(Wide(from).c_str(), wideTo.c_str(), flags)) {
     DWORD why = GetLastError();
-    error = why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS
-                ? path_ + " already exists"
-                : Complaint(path_, SystemMessage(why));
-    return false;
+    return why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? Moved::kExists
+                                                                   : Moved::kFailed;
   }
-  temporary_.clear();
   // The placed file is no longer a hidden one of ours.
-  DWORD attributes = GetFileAttributesW(to.c_str());
+  DWORD attributes = GetFileAttributesW(wideTo.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
-    SetFileAttributesW(to.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_HIDDEN));
+    SetFileAttributesW(wideTo.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_HIDDEN));
   }
-  return true;
+  return Moved::kMoved;
 }
 
-bool OutputFile::Commit(std::string& error) {
-  return Close(error) && output::PlaceTogether({this}, true, error);
+void RemoveFile(const std::string& path) {
+  DeleteFileW(Wide(path).c_str());
 }
+
+}  // namespace output

@@ -15,11 +15,11 @@ namespace output {
 // file is left in place, every old file is as it was, and none of the temporary files is touched
 // (their owners remove them).
 //
-// A kill at any moment (SIGKILL, a crash) leaves each name with its old file or its new one,
-// and the next run that places files in that folder puts back the old set of a run that had not
-// finished, or keeps the new set of one that had, across all of that run's folders; it removes
-// what the killed run left in the folder (its temporary files, the old files it kept, its
-// journal) and nothing else. Runs into one folder take turns (a flock on the folder).
+// A kill at any moment (SIGKILL, TerminateProcess, a crash) leaves each name with its old file
+// or its new one, and the next run that places files in that folder puts back the old set of a
+// run that had not finished, or keeps the new set of one that had, across all of that run's
+// folders; it removes what the killed run left in the folder (its temporary files, the old files
+// it kept, its journal) and nothing else. Runs into one folder take turns (folder_locks.h).
 bool PlaceTogether(const std::vector<OutputFile*>& files, bool replace, std::string& error);
 
 // For tests: called after each step of placing several files, and of the clean-up after a

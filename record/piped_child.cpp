@@ -13,6 +13,7 @@
 
 #include "output/output_file.h"
 #include "output/stop_waits.h"
+#include "record/first_line.h"
 
 extern char** environ;
 
@@ -36,17 +37,6 @@ std::string ExitStatusText(int status) {
   if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
   return "status " + std::to_string(status);
-}
-
-// The first line of text, without its end, cut to a length that fits a message.
-std::string FirstLine(const std::string& text) {
-  constexpr size_t kLongest = 300;
-  size_t start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string::npos) return "";
-  size_t end = text.find_first_of("\r\n", start);
-  std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-  if (line.size() > kLongest) line = line.substr(0, kLongest) + "...";
-  return line;
 }
 
 }  // namespace

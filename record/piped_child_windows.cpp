@@ -9,6 +9,7 @@
 #include "output/output_file.h"
 #include "output/stop_signals.h"
 #include "output/wide_text.h"
+#include "record/first_line.h"
 #include "record/piped_child.h"
 
 namespace {
@@ -32,16 +33,6 @@ std::wstring Quoted(const std::wstring& argument) {
   }
   quoted.append(2 * backslashes, L'\\');
   return quoted + L"\"";
-}
-
-std::string FirstLine(const std::string& text) {
-  constexpr size_t kLongest = 300;
-  size_t start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string::npos) return "";
-  size_t end = text.find_first_of("\r\n", start);
-  std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-  if (line.size() > kLongest) line = line.substr(0, kLongest) + "...";
-  return line;
 }
 
 // A pipe whose one end the child inherits: its reading end when forChild reads.

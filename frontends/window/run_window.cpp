@@ -6,7 +6,6 @@
 
 #include "command_line/exit_codes.h"
 #include "frontends/window/retrace_pacer.h"
-#include "frontends/window/sdl_window.h"
 #include "frontends/window/window_loop.h"
 #include "frontends/window/x_screensaver.h"
 
@@ -14,18 +13,6 @@ namespace {
 
 // One screensaver a process, kept from the program's start to its end.
 std::unique_ptr<XScreensaver> screensaver;
-
-int RunOwnWindow(ShowSession& session, const FrontEndSettings& settings) {
-  std::string error;
-  SdlWindow window;
-  if (!window.Open({settings.scale, settings.fullscreen}, error)) {
-    session.EndRun(kExitBadUse, error);
-    return session.ExitCode();
-  }
-  SteadyClock clock;
-  RetracePacer pacer(clock);
-  return RunWindowLoop(session, window, pacer);
-}
 
 }  // namespace
 

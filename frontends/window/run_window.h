@@ -15,3 +15,7 @@ bool OpenScreensaverWindow(const FrontEndSettings& settings, std::string& error)
 // Runs the session in a window (the screensaver's, opened first when it is not yet); returns
 // its exit code (2 when there is no display).
 int RunWindow(ShowSession& session, const FrontEndSettings& settings);
+
+// The show in an SDL window of its own, at the settings' scale and full screen or not: the same
+// on Linux and Windows; its exit code.
+int RunOwnWindow(ShowSession& session, const FrontEndSettings& settings);

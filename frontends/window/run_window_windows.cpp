@@ -6,7 +6,6 @@
 #include "frontends/window/retrace_pacer.h"
 #include "frontends/window/run_window.h"
 #include "frontends/window/saver_windows.h"
-#include "frontends/window/sdl_window.h"
 #include "frontends/window/window_loop.h"
 
 bool OpenScreensaverWindow(const FrontEndSettings& settings, std::string& error) {
@@ -29,12 +28,5 @@ int RunWindow(ShowSession& session, const FrontEndSettings& settings) {
   }
   if (settings.Screensaver()) return RunSaverPreview(session, settings);
   if (settings.saver) return RunSaverCovering(session);
-  SdlWindow window;
-  if (!window.Open({settings.scale, settings.fullscreen}, error)) {
-    session.EndRun(kExitBadUse, error);
-    return session.ExitCode();
-  }
-  SteadyClock clock;
-  RetracePacer pacer(clock);
-  return RunWindowLoop(session, window, pacer);
+  return RunOwnWindow(session, settings);
 }

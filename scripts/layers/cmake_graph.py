@@ -9,7 +9,8 @@ import shlex
 import subprocess
 import tempfile
 
-from layers.table import LAYER_OF, UNIT_OF, OUTSIDE, Tree, build_root, may_use, realpath
+from layers.table import (LAYER_OF, OUTSIDE, PACKAGING, RESOURCE_LANGUAGES, UNIT_OF, Tree,
+                          build_root, may_use, realpath)
 
 QUERY_CLIENT = "client-korvelin-layers"
 GRAPH_OPTIONS = "CMakeGraphVizOptions.cmake"
@@ -120,6 +121,28 @@ def same_unit(cmake_file, folder):
     return owner in UNIT_OF and UNIT_OF[owner] == UNIT_OF[folder]
 
 
+def language(target, source):
+    """The language a source of target is compiled as, or None when it is not compiled."""
+    group = source.get("compileGroupIndex")
+    return target["compileGroups"][group]["language"] if group is not None else None
+
+
+def is_resource(target, source):
+    return language(target, source) in RESOURCE_LANGUAGES
+
+
+def check_resource(tree, target, source, relative, where, problems):
+    """A program's resource script is packaging: it lies in packaging/, and a CMake file outside
+    the layers adds it, so that nothing of the layers names it."""
+    added_in = written_in(target["backtraceGraph"], source.get("backtrace"), tree)
+    if (relative is not None and relative.split("/")[0] == PACKAGING and added_in
+            and Tree.folder_of(added_in) == "outside"):
+        return
+    problems.append(f"{where}: {target['name']} compiles the resource script "
+                    f"{relative or source['path']}, added in {added_in or 'no CMake file'}: a "
+                    f"resource comes from {PACKAGING}/ and is added outside the layers")
+
+
 def check_target_sources(tree, build, targets, target, where, problems):
     user = home(target)
     graph = target["backtraceGraph"]
@@ -129,6 +152,9 @@ def check_target_sources(tree, build, targets, target, where, problems):
         relative = tree.relative(path)
         if made_by is not None:
             check_use(target, made_by, "compiles the objects of", where, problems)
+            continue
+        if is_resource(target, source):
+            check_resource(tree, target, source, relative, where, problems)
             continue
         if (source.get("isGenerated") and "compileGroupIndex" not in source
                 and not source["path"].endswith(OBJECT_KINDS)):

@@ -8,7 +8,7 @@ import shlex
 import subprocess
 import tempfile
 
-from layers.cmake_graph import home
+from layers.cmake_graph import home, is_resource
 from layers.table import LAYER_OF, PLATFORM_INTERFACE, PLATFORMS, UNIT_OF, Tree, may_use, realpath
 
 DROPPED_WITH_VALUE = {"-o", "-MF", "-MT", "-MQ"}
@@ -187,10 +187,13 @@ def check_include_folders(tree, compile, target, problems):
 
 def check_all_listed(tree, build, targets, listed, problems):
     """Every source the code model says a target compiles is in compile_commands.json: a target
-    can be left out of it (EXPORT_COMPILE_COMMANDS), and its includes with it."""
+    can be left out of it (EXPORT_COMPILE_COMMANDS), and its includes with it. Resource scripts
+    never are, and are held to packaging/ instead (cmake_graph.check_resource)."""
     for target in targets.by_id.values():
         for source in target.get("sources", []):
             path = realpath(os.path.join(tree.root, source["path"]))
+            if is_resource(target, source):
+                continue
             if "compileGroupIndex" in source and (target["name"], path) not in listed:
                 problems.append(f"{build}: {target['name']} compiles {source['path']}, which "
                                 "compile_commands.json does not list")

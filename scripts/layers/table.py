@@ -18,6 +18,12 @@ programs/korvelin programs/korvelin-convert programs/korvelin-shot programs/samp
 """
 # Outside the layers: they may use anything, and nothing in the layers may use them.
 OUTSIDE = {"tests", "bench", "web", "docs", "scripts", "cmake", "packaging", ".ci"}
+# What a program is packed with (Windows' resource scripts and the manifests they name): the
+# build outside the layers adds it to a program, and no code of the layers reads it.
+PACKAGING = "packaging"
+# The languages of those resource scripts, which CMake compiles but never lists in
+# compile_commands.json.
+RESOURCE_LANGUAGES = ("RC",)
 # The one header the show's unit takes from the platform it is compiled for, found by an include
 # folder of its compile command in one of these folders.
 PLATFORM_INTERFACE = "platform_primitives.h"

@@ -17,6 +17,11 @@ from layers import table as LAYERS  # noqa: E402
 
 SESSION = '#include "session/session.h"\n'
 
+# A resource script, and what makes the fixture's build compile one, before its folders are
+# added (the compiler is found, not run: the check only configures).
+RESOURCE = '1 24 "program.manifest"\n'
+WITH_RESOURCES = "set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)\nenable_language(RC)\n"
+
 # (what is probed, {file: text appended, or (text, "start") to put it first}, what the check's
 # message names, or None when it passes). The fixture's files are FOLDER/LEAF.h, FOLDER/LEAF.cpp
 # and FOLDER/CMakeLists.txt making fx_FOLDER (LEAF the folder's last part, "-" and "/" as "_").
@@ -229,6 +234,21 @@ PROBES = [
         "programs/korvelin-convert/CMakeLists.txt":
         "add_subdirectory(${PROJECT_SOURCE_DIR}/tests/extra tests-extra)\n"},
      "programs/korvelin-convert/ adds tests/extra"),
+    # Windows' resource scripts, which compile_commands.json never lists.
+    ("a resource script of packaging/, added outside the layers", {
+        "packaging/program.rc": RESOURCE, "cmake/languages.cmake": WITH_RESOURCES,
+        "CMakeLists.txt": "target_sources(fx_programs_korvelin PRIVATE packaging/program.rc)\n"},
+     None),
+    ("a resource script added by a folder of the layers", {
+        "packaging/program.rc": RESOURCE, "cmake/languages.cmake": WITH_RESOURCES,
+        "programs/korvelin/CMakeLists.txt":
+        "target_sources(fx_programs_korvelin PRIVATE ${PROJECT_SOURCE_DIR}/packaging/program.rc)\n"},
+     "compiles the resource script packaging/program.rc, added in programs/korvelin/"),
+    ("a resource script of a folder of the layers", {
+        "programs/korvelin/program.rc": RESOURCE, "cmake/languages.cmake": WITH_RESOURCES,
+        "CMakeLists.txt":
+        "target_sources(fx_programs_korvelin PRIVATE programs/korvelin/program.rc)\n"},
+     "compiles the resource script programs/korvelin/program.rc"),
 ]
 
 
@@ -287,6 +307,7 @@ def fixture_files():
     built = [f for f in folders if f"{f}/CMakeLists.txt" in files]
     files["CMakeLists.txt"] = (
         "cmake_minimum_required(VERSION 3.25)\nproject(fixture CXX)\n"
+        "include(cmake/languages.cmake OPTIONAL)\n"
         "set(CMAKE_EXPORT_COMPILE_COMMANDS ON)\n"
         + "".join(f"add_subdirectory({f})\n" for f in built)
         + "add_subdirectory(tests)\n")

@@ -5,7 +5,8 @@ backslashes; the window; KORVELIN.SCR as Windows runs a screensaver (/s, /p HWND
 of a stand-in for the settings' little screen, preview_host.c, and /c with the registry); the
 zip; a video through the encoder on PATH (a stand-in for ffmpeg that keeps the frames
 it is given, fake_encoder.c, built for both); a run's outputs placed all or none; Ctrl+C (Wine gives the program a console
-control event for SIGINT) ends a run with nothing placed.
+control event for SIGINT) ends a run with nothing placed; a run killed as it places its outputs
+(placing_kill.cpp) is finished or undone by the next.
 
     python3 tests/windows/wine_test.py NATIVE_BUILD WINDOWS_BUILD
 
@@ -13,12 +14,14 @@ Wine runs in a prefix of its own in a temporary folder, on an Xvfb display of it
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
 import zipfile
+from xml.etree import ElementTree
 
 NATIVE = WINDOWS = ""
 CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus",
@@ -48,11 +51,13 @@ def setUpModule():
                     "testsrc2=size=800x600", "-frames:v", "1",
                     os.path.join(scratch, "test-card.jpg")], check=True, timeout=DEADLINE)
     source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_encoder.c")
-    # The screensaver settings' little screen, for the preview.
-    subprocess.run(["x86_64-w64-mingw32-gcc-posix", "-municode", "-O2", "-static", "-o",
-                    os.path.join(scratch, "preview_host.exe"),
-                    os.path.join(os.path.dirname(source), "preview_host.c"), "-lgdi32"],
-                   check=True, timeout=DEADLINE)
+    # The screensaver settings' little screen, for the preview; a start with no console and no
+    # standard handles, as Explorer starts korvelin.exe under its manifest.
+    for helper, libraries in (("preview_host", ["-lgdi32"]), ("detached_start", [])):
+        subprocess.run(["x86_64-w64-mingw32-gcc-posix", "-municode", "-O2", "-static", "-o",
+                        os.path.join(scratch, helper + ".exe"),
+                        os.path.join(os.path.dirname(source), helper + ".c"), *libraries],
+                       check=True, timeout=DEADLINE)
     for system, compiler, end in (("linux", "cc", ""),
                                   ("windows", "x86_64-w64-mingw32-gcc-posix", ".exe")):
         folder = os.path.join(scratch, "encoder", system)
@@ -243,6 +248,65 @@ class Window(unittest.TestCase):
         self.assertEqual(os.listdir(windows), [])
 
 
+def Resources(program):
+    """The resource section of a program's file."""
+    data = Read(os.path.join(WINDOWS, program))
+    header = struct.unpack_from("<I", data, 0x3C)[0]
+    sections, optional = struct.unpack_from("<H", data, header + 6)[0], struct.unpack_from(
+        "<H", data, header + 20)[0]
+    for at in range(header + 24 + optional, header + 24 + optional + 40 * sections, 40):
+        size, start = struct.unpack_from("<II", data, at + 16)
+        if data[at:at + 8].rstrip(b"\0") == b".rsrc":
+            return data[start:start + size]
+    return b""
+
+
+class Console(unittest.TestCase):
+    POLICY = "{http://schemas.microsoft.com/SMI/2024/WindowsSettings}consoleAllocationPolicy"
+    CODE_PAGE = "{http://schemas.microsoft.com/SMI/2019/WindowsSettings}activeCodePage"
+
+    def test_only_korvelin_asks_for_no_console_of_its_own(self):
+        for program, policy in (("korvelin.exe", "detached"), ("korvelin-convert.exe", None),
+                                ("korvelin-shot.exe", None), ("KORVELIN.SCR", None)):
+            with self.subTest(program=program):
+                resources = Resources(program)
+                start = resources.find(b"<?xml")
+                end = resources.find(b"</assembly>", start)
+                self.assertTrue(0 <= start < end, "no manifest among the resources")
+                manifest = ElementTree.fromstring(resources[start:end + len(b"</assembly>")])
+                self.assertEqual(manifest.find(".//" + self.CODE_PAGE).text, "UTF-8")
+                found = manifest.find(".//" + self.POLICY)
+                self.assertEqual(found.text if found is not None else None, policy)
+
+    def Detached(self, *arguments):
+        return subprocess.Popen([WINE, os.path.join(scratch, "detached_start.exe"),
+                                 WindowsPath(os.path.join(WINDOWS, "korvelin.exe")), *arguments],
+                                cwd=scratch, env=environment, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+
+    def test_a_run_with_no_standard_handles(self):
+        headless = self.Detached("--sample", "--headless", "--key-at", "100")
+        _, errors = headless.communicate(timeout=DEADLINE)
+        self.assertEqual(headless.returncode, 0, errors)
+        show = self.Detached("--sample")
+        self.addCleanup(show.kill)
+        window = WaitFor(lambda: Xdotool("search", "--name", "^KORVELIN$").stdout.split(),
+                         "window")[0]
+        Xdotool("windowactivate", "--sync", window)
+
+        def Ended():
+            # A key sent before Wine takes the window's input is lost.
+            Xdotool("key", "--window", window, "space")
+            try:
+                show.wait(timeout=0.5)
+                return True
+            except subprocess.TimeoutExpired:
+                return False
+        WaitFor(Ended, "end of the show")
+        _, errors = show.communicate(timeout=DEADLINE)
+        self.assertEqual(show.returncode, 0, errors)
+
+
 class Screensaver(unittest.TestCase):
     def Saver(self, *arguments):
         saver = subprocess.Popen([WINE, os.path.join(WINDOWS, "KORVELIN.SCR"), *arguments],
@@ -389,6 +453,26 @@ class Package(unittest.TestCase):
                          Read(os.path.join(native, "show.raw")))
 
 
+def Hidden(folder):
+    return sorted(name for name in os.listdir(folder) if name.startswith("."))
+
+
+def StartRecording(test, folder):
+    """korvelin.exe recording show.gif over an old one in folder, once its temporary file is
+    there beside it."""
+    with open(os.path.join(folder, "show.gif"), "wb") as old:
+        old.write(b"old")
+    show = subprocess.Popen(
+        [WINE, os.path.join(WINDOWS, "korvelin.exe"), "--sample", "--headless", "--key-at",
+         "10000000", "--max-retraces", "100000", "--record", "show.gif"],
+        cwd=folder, env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    deadline = time.monotonic() + DEADLINE
+    while not Hidden(folder) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    test.assertEqual(len(Hidden(folder)), 1)
+    return show
+
+
 class AllOrNone(unittest.TestCase):
     def test_a_failed_output_places_none(self):
         _, windows = Folders(self)
@@ -417,17 +501,7 @@ class AllOrNone(unittest.TestCase):
 
     def test_ctrl_c_places_nothing(self):
         _, windows = Folders(self)
-        with open(os.path.join(windows, "show.gif"), "wb") as old:
-            old.write(b"old")
-        show = subprocess.Popen(
-            [WINE, os.path.join(WINDOWS, "korvelin.exe"), "--sample", "--headless", "--key-at",
-             "10000000", "--max-retraces", "100000", "--record", "show.gif"],
-            cwd=windows, env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        # Once the run is under way: its temporary file is there.
-        deadline = time.monotonic() + DEADLINE
-        while len(os.listdir(windows)) < 2 and time.monotonic() < deadline:
-            time.sleep(0.05)
-        self.assertEqual(len(os.listdir(windows)), 2)
+        show = StartRecording(self, windows)
         show.send_signal(signal.SIGINT)
         out, errors = show.communicate(timeout=DEADLINE)
         # Not the retrace limit (3), which only keeps a stop that never came from filling the
@@ -438,6 +512,74 @@ class AllOrNone(unittest.TestCase):
         self.assertEqual(os.listdir(windows), ["show.gif"])
         self.assertEqual(Read(os.path.join(windows, "show.gif")), b"old")
 
+
+class KilledPlacing(unittest.TestCase):
+    """A run killed at each step of placing three files in two folders, replacing two; the next
+    run into those folders finishes or undoes it: nothing hidden is left, and the three names
+    hold the old set or the new one."""
+    OLD = {"a/x": b"old", "b/z": b"old"}
+    NEW = {"a/x": b"new a\\x", "a/y": b"new a\\y", "b/z": b"new b\\z"}
+
+    def Place(self, folder, kill, *names):
+        return OnWindows("placing_kill", str(kill), *names, folder=folder)
+
+    def Set(self, folder):
+        files = {}
+        for name in ("a/x", "a/y", "b/z"):
+            path = os.path.join(folder, name)
+            if os.path.exists(path):
+                files[name] = Read(path)
+        return files
+
+    def test_the_next_run_finishes_or_undoes_it(self):
+        ways = set()
+        for kill in range(0, 20):
+            with self.subTest(kill=kill):
+                _, folder = Folders(self)
+                for name, text in self.OLD.items():
+                    os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
+                    with open(os.path.join(folder, name), "wb") as old:
+                        old.write(text)
+                run = self.Place(folder, kill, "a\\x", "a\\y", "b\\z")
+                if run.returncode == 0:
+                    break  # every step taken
+                self.assertEqual(run.returncode, 9, run.stderr)
+                after = self.Place(folder, -1, "a\\other", "b\\other")
+                self.assertEqual(after.returncode, 0, after.stderr)
+                self.assertEqual(Hidden(os.path.join(folder, "a")), [])
+                self.assertEqual(Hidden(os.path.join(folder, "b")), [])
+                files = self.Set(folder)
+                self.assertIn(files, (self.OLD, self.NEW))
+                ways.add("new" if files == self.NEW else "old")
+        self.assertEqual(run.returncode, 0, "more steps than the test kills at")
+        self.assertEqual(ways, {"old", "new"})
+
+    def test_a_living_run_keeps_its_files(self):
+        _, windows = Folders(self)
+        living = subprocess.Popen([WINE, os.path.join(WINDOWS, "placing_kill.exe"), "-2", "x"],
+                                  cwd=windows, env=environment, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # Written and closed, not yet placed.
+        self.assertEqual(living.stdout.readline(), b"written\n")
+        writing = Hidden(windows)
+        self.assertEqual(len(writing), 1)
+        other = self.Place(windows, -1, "other")
+        self.assertEqual(other.returncode, 0, other.stderr)
+        # Wine lets a file that is being deleted be renamed and kept: the steps tell.
+        self.assertNotIn(b"clean-up", other.stdout)
+        self.assertEqual(Hidden(windows), writing)
+        _, errors = living.communicate(b"\n", timeout=DEADLINE)
+        self.assertEqual(living.returncode, 0, errors)
+        self.assertEqual(Read(os.path.join(windows, "x")), b"new x")
+
+    def test_a_killed_recording_loses_its_file(self):
+        _, windows = Folders(self)
+        show = StartRecording(self, windows)
+        show.kill()
+        show.communicate(timeout=DEADLINE)
+        self.assertEqual(self.Place(windows, -1, "other").returncode, 0)
+        self.assertEqual(sorted(os.listdir(windows)), ["other", "show.gif"])
+        self.assertEqual(Read(os.path.join(windows, "show.gif")), b"old")
 
 if __name__ == "__main__":
     if len(sys.argv) < 3:
