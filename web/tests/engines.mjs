@@ -204,7 +204,9 @@ async function launchWebKit() {
       newPage: async () => {
         let handle = first;
         first = null;
-        if (!handle) ({ handle } = await session.command('POST', '/window/new', { type: 'tab' }));
+        // A window, not a tab: the MiniBrowser leaves a new tab behind the first, hidden, where
+        // the page draws no frame and takes no click.
+        if (!handle) ({ handle } = await session.command('POST', '/window/new', { type: 'window' }));
         return webkitOperations(session, handle);
       },
       close: () => session.close(),

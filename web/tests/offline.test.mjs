@@ -146,9 +146,8 @@ test('a first visit asks for what plays, five files, and the worker keeps only t
   await context.close();
 });
 
-test('visited once, then offline: a link opens, its code kept though the page never used it', {
-  ...kLimit, ...leftOutOf({ webkit: 'the link\'s page never plays here offline; why is not yet found' }),
-}, async () => {
+test('visited once, then offline: a link opens, its code kept though the page never used it',
+  kLimit, async () => {
   const context = await browser.newContext();
   await visit(context);
   const pal = Buffer.from(randomBytes(kPaletteBytes).map((v) => v & 63));
