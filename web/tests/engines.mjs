@@ -33,8 +33,9 @@ export const kWhy = {
   // Playwright alone sets the browser's own offline state, which navigator.onLine reads.
   offline: 'the browser is put offline (navigator.onLine false) only through Playwright',
   reducedMotion: 'prefers-reduced-motion is emulated only through Playwright',
-  // docs/web.md, "Offline and installable".
-  twiceDownloaded: 'it downloads the start-up files again, not yet mended',
+  // docs/web.md, "Offline and installable": the worker's install finds no cached copy to
+  // revalidate here, even of what the page has just fetched.
+  twiceDownloaded: 'its service worker downloads index.html and page.js again, whole',
   animatedWebP: 'WebKitGTK 2.50 decodes no animated WebP (the page says moving.webp is damaged)',
 };
 
