@@ -32,6 +32,7 @@ async function keep(names) {
   await Promise.all(names.map(async (name) => {
     if (await cache.match(kept(name))) return;
     let response = earlier ? await earlier.match(kept(name)) : undefined;
+    response ??= await handedCopy(name);
     if (!response) {
       // The page itself under the address it was opened at, whatever its query, as the browser
       // asked for it, so that its own copy is revalidated rather than downloaded again.
@@ -42,6 +43,20 @@ async function keep(names) {
     }
     await cache.put(kept(name), response);
   }));
+}
+
+// The page hands over, in this cache, what it fetched as it opened (web/site/offline.js), so
+// that a browser whose requests here find no cached copy to revalidate (WebKit's) does not
+// download it again. A copy is taken only when it is this build's file.
+const kHanded = 'handed';
+
+async function handedCopy(name) {
+  const handed = await (await caches.open(kHanded)).match(new URL(name, self.registration.scope));
+  if (!handed?.ok) return null;
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256',
+    await handed.clone().arrayBuffer()));
+  const hex = [...digest].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+  return hex.slice(0, kFiles[name].length) === kFiles[name] ? handed : null;
 }
 
 async function pageAddress() {
@@ -60,6 +75,7 @@ async function usedBefore() {
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     await keep([...new Set([...kPlays, ...(await usedBefore())])]);
+    await caches.delete(kHanded);
   })());
 });
 

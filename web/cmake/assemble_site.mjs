@@ -69,14 +69,16 @@ replace(/<\/body>/, () => `<script>${notice}</script>\n</body>`);
 const svg = encodeURIComponent(readFileSync(icon, 'utf8').trim());
 replace(/<link rel="icon"[^>]*>/, () =>
   `<link rel="icon" sizes="any" type="image/svg+xml" href="data:image/svg+xml,${svg}">`);
-// The site's own picture is fetched beside the code, unless the address carries one.
+// The module and the site's own picture (unless the address carries one) are fetched by the
+// first script, beside the page's bundle, into korvelinEarly (name to the fetch's promise, whose
+// failure is its error, so that a page whose module never loads has no unhandled rejection),
+// which the page takes them from (early.js): WebKit never hands a preload's answer to fetch(). A
+// link's pictures are read by its piece instead, preloaded beside the page's bundle.
 const pair = JSON.stringify(facts.kPairNames);
-replace(/<link rel="preload" href="korvelin\.wasm"[^>]*>/, (wasm) =>
-  `${wasm}\n<script>if(location.hash.length<2)for(const href of ${pair}){const l=document.createElement('link');` +
-  "l.rel='preload';l.as='fetch';l.crossOrigin='anonymous';l.href=href;document.head.append(l)}" +
-  // A link's pictures are read by its piece instead, fetched beside the page's bundle.
-  "else{const l=document.createElement('link');l.rel='modulepreload';l.href='link.js';" +
-  'document.head.append(l)}</script>');
+replace(/<link rel="preload" href="([\w.-]+)" as="fetch"[^>]*>/, (_, module) =>
+  '<script>{const e=self.korvelinEarly=new Map,f=n=>e.set(n,fetch(n).catch(e=>e)),' +
+  `l=document.createElement("link");f(${JSON.stringify(module)});location.hash[1]?` +
+  `(l.rel="modulepreload",l.href="link.js",document.head.append(l)):${pair}.map(f)}</script>`);
 const options = facts.kFits.map(({ name, label }) =>
   `\n    <option value="${escape(name)}">${escape(label)}</option>`).join('');
 replace(/(<select id="fit"[^>]*>)\s*(<\/select>)/, (_, open, close) =>

@@ -1,6 +1,7 @@
 // The site's service worker (sw.js): the build's name, every file of the site with a digest of
 // its contents, the files that play the show (then the show's two files, from the page's facts)
-// and those never kept, before the worker's own script. Written only when it changes.
+// and those never kept, before the worker's own script (which checks a copy the page hands over
+// against its digest). Written only when it changes.
 //   node service_worker.mjs SITE SCRIPT FACTS.JS PLAYS NEVER_KEPT   (lists separated by commas)
 import { createHash } from 'node:crypto';
 import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';

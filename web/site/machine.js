@@ -2,10 +2,14 @@
 // key schedule and retrace limit, step through retraces, give keystrokes, and read back the
 // frame, the state and the console.
 import { kPaletteColours, kPictureBytes, kRecordBytes, kStateNames } from './facts.js';
+import { fetchEarly } from './early.js';
 import { notLoaded } from './failures.js';
 import { Keys } from './keys.js';
 import createKorvelin from './korvelin.js';
 import { addFiles, withBytes } from './module_memory.js';
+
+// Fetched as the page opens (index.html's first script), and its bytes handed to the loader.
+const kModuleFile = 'korvelin.wasm';
 
 export class Machine {
   // onConsole(stream, bytes): stream 1 is standard output, 2 standard error.
@@ -13,12 +17,14 @@ export class Machine {
   static async load(onConsole) {
     let module;
     try {
+      // An answer other than the module (a 404's page) fails as the loader compiles it.
       module = await createKorvelin({
+        wasmBinary: await (await fetchEarly(kModuleFile)).arrayBuffer(),
         onConsole: (stream, pointer, length) =>
           onConsole(stream, module.HEAPU8.slice(pointer, pointer + length)),
       });
     } catch {
-      throw await notLoaded('korvelin.wasm', 'the emulated PC');
+      throw await notLoaded(kModuleFile, 'the emulated PC');
     }
     return new Machine(module);
   }

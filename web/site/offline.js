@@ -2,6 +2,8 @@
 // page uses as it is used. It is registered only once the show is on screen, so that a first
 // visit loads nothing more before it plays; the home screen's icon is named only then too. An
 // installed page asks it to keep everything, so that all of it works offline.
+import { handOver } from './early.js';
+
 let registered = false;
 let iconNamed = false;
 
@@ -24,12 +26,20 @@ async function keepEverything() {
   registration.active?.postMessage('installed');
 }
 
+// What the page fetched as it opened, for the worker to keep rather than download again (the
+// worker's kHanded, which it deletes once installed); only before a worker controls the page,
+// whose answers those were then.
+const kHanded = 'handed';
+
 export function keepOffline() {
   nameTouchIcon();
-  if (registered || !('serviceWorker' in navigator) || !window.isSecureContext) return;
+  if (registered) return;
   registered = true;
+  const offline = 'serviceWorker' in navigator && window.isSecureContext;
   // Without it the page still plays; it only needs the network next time.
-  navigator.serviceWorker.register('sw.js').catch(() => {});
+  handOver(offline && !navigator.serviceWorker.controller && kHanded).catch(() => {})
+    .then(() => offline && navigator.serviceWorker.register('sw.js')).catch(() => {});
+  if (!offline) return;
   window.addEventListener('appinstalled', () => keepEverything().catch(() => {}));
   if (installedApp()) keepEverything().catch(() => {});
 }

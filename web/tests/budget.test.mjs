@@ -7,7 +7,7 @@ import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import './node_raw_deflate.mjs';
 import {
-  kFirstRetraceGoal, kLimit, kWhy, launchBrowser, leftOutOf, pageSources, serveSite, siteFile,
+  kFirstRetraceGoal, kLimit, launchBrowser, pageSources, serveSite, siteFile,
 } from './support.mjs';
 
 const { shareLinkOf } = await import(pathToFileURL(`${pageSources}/link_make.js`).href);
@@ -40,9 +40,7 @@ async function askedBeforeFirstRetrace(address) {
   return ['index.html', ...names];
 }
 
-test('a first visit asks for no more than its goal before the first retrace', {
-  ...kLimit, ...leftOutOf({ webkit: kWhy.twiceDownloaded }),
-}, async () => {
+test('a first visit asks for no more than its goal before the first retrace', kLimit, async () => {
   const pair = Buffer.concat(['KORVELIN.PAL', 'KORVELIN.BIN'].map(siteFile));
   const { link } = await shareLinkOf({ href: server.url }, [pair]);
   for (const [name, address, piece] of [

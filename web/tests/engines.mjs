@@ -33,8 +33,9 @@ export const kWhy = {
   // Playwright alone sets the browser's own offline state, which navigator.onLine reads.
   offline: 'the browser is put offline (navigator.onLine false) only through Playwright',
   reducedMotion: 'prefers-reduced-motion is emulated only through Playwright',
-  // docs/web.md, "Offline and installable".
-  twiceDownloaded: 'it downloads the start-up files again, not yet mended',
+  // docs/web.md, "Offline and installable": the worker's install finds no cached copy to
+  // revalidate here, even of what the page has just fetched.
+  twiceDownloaded: 'its service worker downloads index.html and page.js again, whole',
   animatedWebP: 'WebKitGTK 2.50 decodes no animated WebP (the page says moving.webp is damaged)',
 };
 
@@ -102,6 +103,8 @@ async function launchFirefox() {
 // --- WebKitGTK: MiniBrowser through WebKitWebDriver.
 
 const kElement = 'element-6066-11e4-a52e-4f735466cecf';
+// GTK's double-click time is 400 ms unless the desktop sets another; Xvfb's has none.
+const kDoubleClickMs = 500;
 const kUndefined = '\u0000undefined';
 
 function withUndefined(value) {
@@ -129,6 +132,15 @@ function webkitOperations(session, handle) {
     { actions: [{ type: 'key', id: 'keyboard', actions: steps }] });
   const at = (x, y) => ({ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' });
   const press = [{ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }];
+  // A click is one click, as Playwright's are (click count 1): WebKitGTK counts a click within
+  // GTK's double-click time of the last as the second of a double-click (detail 2, then
+  // dblclick), so a click that soon waits out the rest of it.
+  let lastClick = -Infinity;
+  const click = async (x, y) => {
+    await sleep(lastClick + kDoubleClickMs - Date.now());
+    await pointer('mouse', [at(x, y), ...press]);
+    lastClick = Date.now();
+  };
   const operations = {
     goto: (url) => command('POST', '/url', { url }),
     reload: () => command('POST', '/refresh', {}),
@@ -153,7 +165,7 @@ function webkitOperations(session, handle) {
         ],
       }],
     }).then(() => command('DELETE', '/actions')),
-    clickAt: (x, y) => pointer('mouse', [at(x, y), ...press]),
+    clickAt: click,
     moveTo: (x, y) => pointer('mouse', [at(x, y)]),
     tapAt: (x, y) => pointer('touch', [at(x, y), ...press]),
     setFiles: async (selector, paths) => {
@@ -193,7 +205,9 @@ async function launchWebKit() {
       newPage: async () => {
         let handle = first;
         first = null;
-        if (!handle) ({ handle } = await session.command('POST', '/window/new', { type: 'tab' }));
+        // A window, not a tab: the MiniBrowser leaves a new tab behind the first, hidden, where
+        // the page draws no frame and takes no click.
+        if (!handle) ({ handle } = await session.command('POST', '/window/new', { type: 'window' }));
         return webkitOperations(session, handle);
       },
       close: () => session.close(),

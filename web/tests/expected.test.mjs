@@ -31,11 +31,8 @@ const shown = (page) => page.evaluate(async () => {
     bin: await bytes('download-bin'), own: !(await window.korvelin.shareLink()).includes('#') };
 });
 
-test('the photos a visitor chose come back after a reload, until the page\'s own picture', {
-  ...kLimit, ...leftOutOf({
-    webkit: 'WebKitWebDriver never answers a click in a second tab of a session (the fresh tab)',
-  }),
-}, async () => {
+test('the photos a visitor chose come back after a reload, until the page\'s own picture',
+  kLimit, async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
   const address = `${server.url}?virtual&stop=1000000000`;

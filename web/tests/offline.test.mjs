@@ -118,7 +118,8 @@ const kPlays = ['KORVELIN.BIN', 'KORVELIN.PAL', 'files.js', 'index.html',
   'page.js', 'turns.js'];
 const kSiteFiles = readdirSync(siteFolder).filter((name) => name !== 'sw.js').sort();
 
-// WebKitGTK's preloads and cached copies go unused (docs/web.md): the page's files come twice.
+// WebKitGTK's service worker finds no cached copy to revalidate (docs/web.md): its install
+// downloads the page and its bundle again (the page hands over the rest).
 test('a first visit asks for what plays, five files, and the worker keeps only those', {
   ...kLimit, ...leftOutOf({ webkit: kWhy.twiceDownloaded }),
 }, async () => {
@@ -136,9 +137,13 @@ test('a first visit asks for what plays, five files, and the worker keeps only t
     ['/', '/KORVELIN.BIN', '/KORVELIN.PAL', '/korvelin.wasm', '/page.js']);
   // The home screen's icon, which Firefox asks for once the show is on screen, is kept as used.
   assert.deepEqual((await keptFiles(page)).filter((name) => name !== 'icon-192.png'), kPlays);
-  // The worker kept what the page had fetched: no file's bytes came from the server twice.
+  // The worker kept what the page had fetched: no file's bytes came from the server twice, and
+  // what the page handed over (the module, the picture) it did not ask for again.
   const files = server.downloaded.slice(downloaded);
   assert.deepEqual(files.filter((name, i) => files.indexOf(name) !== i), [], `${files}`);
+  const asked = server.served.slice(served);
+  assert.deepEqual(['/korvelin.wasm', '/KORVELIN.PAL', '/KORVELIN.BIN'].map((path) =>
+    asked.filter((other) => other === path).length), [1, 1, 1], `${asked}`);
   // Nothing it did not use came from the server: no converter, recorder, large icon, preview or
   // DOS package.
   const unused = /photo_worker|record|mediabunny|icon-512|preview|dos_offers|KORVELIN\.COM|README/;
@@ -146,9 +151,8 @@ test('a first visit asks for what plays, five files, and the worker keeps only t
   await context.close();
 });
 
-test('visited once, then offline: a link opens, its code kept though the page never used it', {
-  ...kLimit, ...leftOutOf({ webkit: 'the link\'s page never plays here offline; why is not yet found' }),
-}, async () => {
+test('visited once, then offline: a link opens, its code kept though the page never used it',
+  kLimit, async () => {
   const context = await browser.newContext();
   await visit(context);
   const pal = Buffer.from(randomBytes(kPaletteBytes).map((v) => v & 63));

@@ -101,11 +101,8 @@ test('back in front after a time in the background, the show goes on without a b
   assert.ok(retraces <= before + sinceBack + 8, `${retraces - before} retraces, ${sinceBack} due since`);
 });
 
-test('a first click leaves the show running, a second ends it; Shift, Alt+Enter, Escape do not', {
-  ...kLimit, ...leftOutOf({
-    webkit: 'its first click here never brings the "Click again" line; not yet understood',
-  }),
-}, async () => {
+test('a first click leaves the show running, a second ends it; Shift, Alt+Enter, Escape do not',
+  kLimit, async () => {
   const page = await openShow(browser, server.url, '?virtual&stop=1000000000', ['running']);
   const fullscreen = () => page.evaluate(() => document.fullscreenElement !== null);
   await page.keyboard.press('Shift');
