@@ -105,12 +105,17 @@ export async function serveSite() {
 }
 
 // Takes the network away from the pages of a browser context: Chromium's own offline mode,
-// which every request fails in without leaving the browser; in the other engines, which have
-// none the tests can reach, the site's server refuses every connection until its offline is
-// false again.
+// which every request fails in without leaving the browser; in Firefox its offline emulation
+// (WebDriver BiDi's), which reaches the pages but not their service worker, so the site's
+// server refuses every connection as well; in WebKit, which has none WebDriver reaches, the
+// server alone. The server refuses until its offline is false again.
 export async function goOffline(context, site) {
-  if (engineName === 'chromium') await context.setOffline(true);
-  else site.offline = true;
+  if (engineName === 'chromium') {
+    await context.setOffline(true);
+    return;
+  }
+  if (engineName === 'firefox') await context.setOffline(true);
+  site.offline = true;
 }
 
 function findOnPath(name) {
