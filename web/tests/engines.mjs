@@ -28,7 +28,6 @@ export const kWhy = {
   // WebKitGTK names its renderer 'Apple GPU', so the page draws with WebGL on Xvfb's software
   // one too, and a WebGL canvas read between frames is blank there.
   readBack: 'the page draws with WebGL here, whose canvas reads back blank between frames',
-  routes: 'the host\'s answers are changed through Playwright\'s routing',
   // WebDriver BiDi has script.addPreloadScript (Firefox's); classic WebDriver has nothing like it.
   initScript: 'WebDriver runs no script before the page\'s own',
   // Firefox is put offline through BiDi's network emulation; classic WebDriver has no such command.
@@ -121,6 +120,8 @@ function watchDownloads(folder) {
 
 // --- Firefox: puppeteer-core over WebDriver BiDi.
 
+const kFirefoxRefusal = /^(Content-Security-Policy: |Loading module from .* was blocked )/;
+
 // Playwright's names of keys that puppeteer's BiDi keyboard names otherwise.
 const firefoxKey = (name) => ({ Space: ' ' })[name] ?? name;
 
@@ -144,7 +145,12 @@ async function firefoxOperations(page) {
       page.setViewport({ width, height, hasTouch, deviceScaleFactor }),
     addInitScript: (source) => page.evaluateOnNewDocument(source),
     bringToFront: () => page.bringToFront(),
-    onPageError: (listener) => page.on('pageerror', (error) => listener(error)),
+    // Firefox tells as errors too what it refused to load (under a content security policy, a
+    // module without a script's type): not errors of the page's code, which is all that
+    // Playwright's pageerror tells.
+    onPageError: (listener) => page.on('pageerror', (error) => {
+      if (!kFirefoxRefusal.test(String(error?.message))) listener(error);
+    }),
     close: () => page.close(),
   };
 }
