@@ -50,8 +50,9 @@ function callSource(fn, arg) {
 // as a download of Playwright's shape once its file is there, as it starts (suggestedFilename(),
 // and path(), which waits until the file is whole).
 
-// What an engine writes beside a file while it saves it (Firefox's .part, WebKit's .wkdownload).
-const kSaving = /\.(part|wkdownload|download)$/;
+// What an engine writes while it saves a file (Firefox's .part, WebKit's .wkdownload), beside
+// the download's own name, which is whole once that is gone.
+const kSaving = /\.(part|wkdownload)$/;
 // A generous limit that only ends a test whose download never comes or never ends.
 const kDownloadLimit = 600 * 1000;
 
