@@ -194,9 +194,12 @@ async function launchFirefox() {
     return browsers.get(key);
   };
   await browserWith({});
+  // The downloads folders of contexts a failed test left open, removed at the end.
+  const folders = new Set();
   const context = async (options = {}) => {
     const browser = await browserWith(firefoxPrefs(options));
     const downloads = watchDownloads(mkdtempSync(join(tmpdir(), 'korvelin-downloads-')));
+    folders.add(downloads);
     const own = await browser.createBrowserContext({
       downloadBehavior: { policy: 'allow', downloadPath: downloads.folder },
     });
@@ -219,12 +222,16 @@ async function launchFirefox() {
       close: async () => {
         await own.close();
         downloads.remove();
+        folders.delete(downloads);
       },
     };
   };
   return {
     context,
-    close: () => Promise.all([...browsers.values()].map(async (browser) => (await browser).close())),
+    close: async () => {
+      await Promise.all([...browsers.values()].map(async (browser) => (await browser).close()));
+      for (const downloads of folders) downloads.remove();
+    },
   };
 }
 
@@ -329,10 +336,18 @@ function webkitEnvironment({ reducedMotion, timezoneId }, folder) {
 
 async function launchWebKit() {
   const display = await startWebKitDisplay();
+  // The removals of the folders of contexts a failed test left open, done at the end.
+  const removals = new Set();
   const context = async (options = {}) => {
     const folder = mkdtempSync(join(tmpdir(), 'korvelin-webkit-'));
     const { downloads: saved, env } = webkitEnvironment(options, folder);
     const downloads = watchDownloads(saved);
+    const remove = () => {
+      downloads.remove();
+      rmSync(folder, { recursive: true, force: true });
+      removals.delete(remove);
+    };
+    removals.add(remove);
     const session = await display.session(env);
     session.current = await session.command('GET', '/window');
     let first = session.current;
@@ -349,12 +364,17 @@ async function launchWebKit() {
       },
       close: async () => {
         await session.close();
-        downloads.remove();
-        rmSync(folder, { recursive: true, force: true });
+        remove();
       },
     };
   };
-  return { context, close: async () => display.stop() };
+  return {
+    context,
+    close: async () => {
+      await display.stop();
+      for (const remove of [...removals]) remove();
+    },
+  };
 }
 
 // --- The page of Playwright's shape, over an engine's operations.
