@@ -50,8 +50,8 @@ function callSource(fn, arg) {
 // as a download of Playwright's shape once its file is there, as it starts (suggestedFilename(),
 // and path(), which waits until the file is whole).
 
-// What an engine writes while it saves a file (Firefox's .part, WebKit's .wkdownload), beside
-// the download's own name, which is whole once that is gone.
+// What an engine writes while it saves a file, beside an empty file of the download's own name:
+// Firefox's name.XXXXXXXX.ext.part, WebKit's name.ext.wkdownload (both seen).
 const kSaving = /\.(part|wkdownload)$/;
 // A generous limit that only ends a test whose download never comes or never ends.
 const kDownloadLimit = 600 * 1000;
@@ -60,24 +60,24 @@ function watchDownloads(folder) {
   const told = new Set();
   const listeners = new Set();
   let timer = null;
-  // Whole once nothing is written beside it and its size held over 100 ms.
+  // Whole once nothing has been saved in the folder for 300 ms and its size held meanwhile.
   const whole = async (name) => {
     const deadline = Date.now() + kDownloadLimit;
-    let size = -1;
+    let [size, held] = [-1, 0];
     for (;;) {
       const names = readdirSync(folder);
-      const saving = names.some((other) => other !== name && other.startsWith(`${name}.`));
+      const saving = names.some((other) => kSaving.test(other));
       const now = names.includes(name) ? statSync(join(folder, name)).size : -1;
-      if (!saving && now >= 0 && now === size) return join(folder, name);
+      held = !saving && now >= 0 && now === size ? held + 1 : 0;
+      if (held === 3) return join(folder, name);
       if (Date.now() > deadline) throw new Error(`${name} not saved whole in ${kDownloadLimit} ms`);
       size = now;
       await sleep(100);
     }
   };
   const look = () => {
-    for (const entry of readdirSync(folder)) {
-      const name = entry.replace(kSaving, '');
-      if (told.has(name)) continue;
+    for (const name of readdirSync(folder)) {
+      if (told.has(name) || kSaving.test(name)) continue;
       told.add(name);
       const download = { suggestedFilename: () => name, path: () => whole(name) };
       for (const listener of [...listeners]) listener(download);
