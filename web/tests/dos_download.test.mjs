@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import {
   dropDrawnPhoto, kLimit, kPaletteBytes, kPictureBytes, kScreenHeight, kScreenWidth,
-  kWhy, launchBrowser, leftOutOf, pageSources, serveSite, siteFile, waitForState,
+  launchBrowser, pageSources, serveSite, siteFile, waitForState,
 } from './support.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -129,13 +129,14 @@ test('the floppy refuses what DOS cannot hold, in words', () => {
   assert.equal(floppyRefusal(one('OK.TXT'), 'ELEVENCHARS'), null);
 });
 
-// A page of the show in a context of its own, in the time zone given; its requests kept.
+// A page of the show in a context of its own, in the time zone given; requested() gives the
+// paths the site was asked for since it opened (no other page asks meanwhile).
 async function openPage(timezoneId = 'UTC', states = ['stopped']) {
   const context = await browser.newContext({ timezoneId, acceptDownloads: true,
     viewport: { width: 960, height: 720 } });
   const page = await context.newPage();
-  page.requested = [];
-  page.on('request', (request) => page.requested.push(new URL(request.url()).pathname));
+  const from = server.served.length;
+  page.requested = () => server.served.slice(from);
   await page.goto(`${server.url}?virtual&stop=400`);
   await waitForState(page, states);
   return { page, close: () => context.close() };
@@ -155,14 +156,12 @@ async function download(page, label) {
 const withDosLineEnds = (text) => /\r\n/.test(text) && !/[^\r]\n/.test(text);
 
 test('the ZIP has the program, the site\'s picture and the README, fetched only when asked for',
-  {
-    ...kLimit, ...leftOutOf({ firefox: kWhy.download, webkit: kWhy.download }),
-  }, async () => {
+  kLimit, async () => {
     const { page, close } = await openPage();
     const lazy = ['/dos_offers.js', '/KORVELIN.COM', '/README.TXT'];
-    assert.deepEqual(page.requested.filter((path) => lazy.includes(path)), []);
+    assert.deepEqual(page.requested().filter((path) => lazy.includes(path)), []);
     const zip = await download(page, 'ZIP');
-    assert.deepEqual(lazy.filter((path) => !page.requested.includes(path)), []);
+    assert.deepEqual(lazy.filter((path) => !page.requested().includes(path)), []);
     assert.equal(zip.name, 'KORVELIN.ZIP');
     const { files, dates } = zipFiles(zip.bytes);
     assert.deepEqual([...files.keys()], kPackageNames);
@@ -185,9 +184,7 @@ test('the ZIP has the program, the site\'s picture and the README, fetched only 
   });
 
 test('a site without the offers or KORVELIN.COM, or a picture without a file, gives no package',
-  {
-    ...kLimit, ...leftOutOf({ firefox: kWhy.download, webkit: kWhy.download }),
-  }, async () => {
+  kLimit, async () => {
     // offered: whether the two offers come; then a click on ZIP is what fails.
     const cases = [
       { missing: 'dos_offers.js', states: ['stopped'], offered: false,
@@ -233,9 +230,7 @@ function showsPicture(frame, pal, bin) {
   return true;
 }
 
-test('the floppy image has the visitor\'s picture, and DOSBox shows it from A:', {
-  ...kLimit, ...leftOutOf({ firefox: kWhy.download, webkit: kWhy.download }),
-},
+test('the floppy image has the visitor\'s picture, and DOSBox shows it from A:', kLimit,
   async () => {
     const { page, close } = await openPage();
     await dropDrawnPhoto(page, 'photo.png', 640, 400, [['#f00', 0, 0, 320, 400],

@@ -4,7 +4,8 @@
 // WebKit each give the same small set of page operations (goto, evaluate, press keys, click, tap,
 // set files, screenshot, viewport), and over them a page of the shape of Playwright's is built,
 // so that each test is written once.
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync }
+  from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startWebKitDisplay, webDriverKey } from './webdriver.mjs';
@@ -27,12 +28,10 @@ export const kWhy = {
   // WebKitGTK names its renderer 'Apple GPU', so the page draws with WebGL on Xvfb's software
   // one too, and a WebGL canvas read between frames is blank there.
   readBack: 'the page draws with WebGL here, whose canvas reads back blank between frames',
-  routes: 'the host\'s answers are changed through Playwright\'s routing',
+  // WebDriver BiDi has script.addPreloadScript (Firefox's); classic WebDriver has nothing like it.
   initScript: 'WebDriver runs no script before the page\'s own',
-  download: 'the saved file is read through Playwright\'s download event',
-  // Playwright alone sets the browser's own offline state, which navigator.onLine reads.
-  offline: 'the browser is put offline (navigator.onLine false) only through Playwright',
-  reducedMotion: 'prefers-reduced-motion is emulated only through Playwright',
+  // Firefox is put offline through BiDi's network emulation; classic WebDriver has no such command.
+  offline: 'WebDriver puts the browser offline (navigator.onLine false) in no way',
   // docs/web.md, "Offline and installable": the worker's install finds no cached copy to
   // revalidate here, even of what the page has just fetched.
   twiceDownloaded: 'its service worker downloads index.html and page.js again, whole',
@@ -48,7 +47,82 @@ function callSource(fn, arg) {
   return `(${fn})(${arg === undefined ? '' : JSON.stringify(arg)})`;
 }
 
+// --- A context's downloads: saved by the engine into a folder of the context's own, each told
+// as a download of Playwright's shape once its file is there, as it starts (suggestedFilename(),
+// and path(), which waits until the file is whole).
+
+// What an engine writes while it saves a file, beside an empty file of the download's own name:
+// Firefox's name.XXXXXXXX.ext.part, WebKit's name.ext.wkdownload (both seen).
+const kSaving = /\.(part|wkdownload)$/;
+// A generous limit that only ends a test whose download never comes or never ends.
+const kDownloadLimit = 600 * 1000;
+
+function watchDownloads(folder) {
+  const told = new Set();
+  const listeners = new Set();
+  let timer = null;
+  // Whole once nothing has been saved in the folder for 300 ms and its size held meanwhile.
+  const whole = async (name) => {
+    const deadline = Date.now() + kDownloadLimit;
+    let [size, held] = [-1, 0];
+    for (;;) {
+      const names = readdirSync(folder);
+      const saving = names.some((other) => kSaving.test(other));
+      const now = names.includes(name) ? statSync(join(folder, name)).size : -1;
+      held = !saving && now >= 0 && now === size ? held + 1 : 0;
+      if (held === 3) return join(folder, name);
+      if (Date.now() > deadline) throw new Error(`${name} not saved whole in ${kDownloadLimit} ms`);
+      size = now;
+      await sleep(100);
+    }
+  };
+  const look = () => {
+    for (const name of readdirSync(folder)) {
+      if (told.has(name) || kSaving.test(name)) continue;
+      told.add(name);
+      const download = { suggestedFilename: () => name, path: () => whole(name) };
+      for (const listener of [...listeners]) listener(download);
+    }
+  };
+  const poll = () => {
+    look();
+    timer = listeners.size ? setTimeout(poll, 50) : null;
+  };
+  const listen = (listener) => {
+    listeners.add(listener);
+    timer ??= setTimeout(poll, 50);
+    // A last look as the listener goes, for a download begun since the one before.
+    return () => {
+      look();
+      listeners.delete(listener);
+    };
+  };
+  return {
+    folder,
+    listen,
+    next: (timeout = kDownloadLimit) => new Promise((done, failed) => {
+      const once = (download) => {
+        listeners.delete(once);
+        clearTimeout(limit);
+        done(download);
+      };
+      const limit = setTimeout(() => {
+        listeners.delete(once);
+        failed(new Error(`no download in ${timeout} ms`));
+      }, timeout);
+      listen(once);
+    }),
+    remove: () => {
+      listeners.clear();
+      clearTimeout(timer);
+      rmSync(folder, { recursive: true, force: true });
+    },
+  };
+}
+
 // --- Firefox: puppeteer-core over WebDriver BiDi.
+
+const kFirefoxRefusal = /^(Content-Security-Policy: |Loading module from .* was blocked )/;
 
 // Playwright's names of keys that puppeteer's BiDi keyboard names otherwise.
 const firefoxKey = (name) => ({ Space: ' ' })[name] ?? name;
@@ -73,14 +147,30 @@ async function firefoxOperations(page) {
       page.setViewport({ width, height, hasTouch, deviceScaleFactor }),
     addInitScript: (source) => page.evaluateOnNewDocument(source),
     bringToFront: () => page.bringToFront(),
-    onPageError: (listener) => page.on('pageerror', (error) => listener(error)),
+    // Firefox tells as errors too what it refused to load (under a content security policy, a
+    // module without a script's type): not errors of the page's code, which is all that
+    // Playwright's pageerror tells.
+    onPageError: (listener) => page.on('pageerror', (error) => {
+      if (!kFirefoxRefusal.test(String(error?.message))) listener(error);
+    }),
     close: () => page.close(),
   };
 }
 
-async function launchFirefox() {
+// The preferences a context's options need, which Firefox reads only as it starts: less motion,
+// a touch screen's pointer (coarse and without hover: bit 1 of ui.*PointerCapabilities), and no
+// service workers.
+function firefoxPrefs({ reducedMotion, hasTouch, serviceWorkers }) {
+  return {
+    ...(reducedMotion === 'reduce' ? { 'ui.prefersReducedMotion': 1 } : {}),
+    ...(hasTouch ? { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1 } : {}),
+    ...(serviceWorkers === 'block' ? { 'dom.serviceWorkers.enabled': false } : {}),
+  };
+}
+
+async function startFirefox(prefs) {
   const { default: puppeteer } = await import('puppeteer-core');
-  const browser = await puppeteer.launch({
+  return puppeteer.launch({
     browser: 'firefox', headless: true, protocolTimeout: 0,
     executablePath: process.env.KORVELIN_FIREFOX ?? '/usr/bin/firefox-esr',
     // Firefox asks Mozilla's services at start and now and then; this closed network refuses them.
@@ -88,16 +178,62 @@ async function launchFirefox() {
       'app.update.enabled': false, 'browser.safebrowsing.malware.enabled': false,
       'browser.safebrowsing.phishing.enabled': false, 'network.captive-portal-service.enabled': false,
       'extensions.update.enabled': false, 'datareporting.policy.dataSubmissionEnabled': false,
+      ...prefs,
     },
   });
-  const context = async () => {
-    const own = await browser.createBrowserContext();
+}
+
+// One Firefox for each set of start-up preferences the contexts ask for, started at the first
+// context that asks; each context is a user context of it, saving its downloads in a folder of
+// its own (WebDriver BiDi's browser.setDownloadBehavior), offline through BiDi's network
+// emulation, in its time zone through BiDi's emulation.
+async function launchFirefox() {
+  const browsers = new Map();
+  const browserWith = (prefs) => {
+    const key = JSON.stringify(prefs);
+    if (!browsers.has(key)) browsers.set(key, startFirefox(prefs));
+    return browsers.get(key);
+  };
+  await browserWith({});
+  // The downloads folders of contexts a failed test left open, removed at the end.
+  const folders = new Set();
+  const context = async (options = {}) => {
+    const browser = await browserWith(firefoxPrefs(options));
+    const downloads = watchDownloads(mkdtempSync(join(tmpdir(), 'korvelin-downloads-')));
+    folders.add(downloads);
+    const own = await browser.createBrowserContext({
+      downloadBehavior: { policy: 'allow', downloadPath: downloads.folder },
+    });
+    const pages = [];
+    let offline = false;
     return {
-      newPage: async () => firefoxOperations(await own.newPage()),
-      close: () => own.close(),
+      downloads,
+      newPage: async () => {
+        const page = await own.newPage();
+        if (options.timezoneId) await page.emulateTimezone(options.timezoneId);
+        if (offline) await page.setOfflineMode(true);
+        pages.push(page);
+        return firefoxOperations(page);
+      },
+      setOffline: async (enabled) => {
+        offline = enabled;
+        await Promise.all(pages.filter((page) => !page.isClosed())
+          .map((page) => page.setOfflineMode(enabled)));
+      },
+      close: async () => {
+        await own.close();
+        downloads.remove();
+        folders.delete(downloads);
+      },
     };
   };
-  return { context, close: () => browser.close() };
+  return {
+    context,
+    close: async () => {
+      await Promise.all([...browsers.values()].map(async (browser) => (await browser).close()));
+      for (const downloads of folders) downloads.remove();
+    },
+  };
 }
 
 // --- WebKitGTK: MiniBrowser through WebKitWebDriver.
@@ -195,10 +331,36 @@ function webkitOperations(session, handle) {
   return operations;
 }
 
+// The MiniBrowser's settings for a context, through its environment: a GTK settings file
+// without animations for less motion (WebKitGTK's prefers-reduced-motion follows it), the
+// downloads folder of its XDG user folders, and the time zone.
+function webkitEnvironment({ reducedMotion, timezoneId }, folder) {
+  const config = join(folder, 'config');
+  const downloads = join(folder, 'downloads');
+  mkdirSync(join(config, 'gtk-3.0'), { recursive: true });
+  mkdirSync(downloads);
+  writeFileSync(join(config, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+  if (reducedMotion === 'reduce') {
+    writeFileSync(join(config, 'gtk-3.0/settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
+  }
+  return { downloads, env: { XDG_CONFIG_HOME: config, ...(timezoneId ? { TZ: timezoneId } : {}) } };
+}
+
 async function launchWebKit() {
   const display = await startWebKitDisplay();
-  const context = async () => {
-    const session = await display.session();
+  // The removals of the folders of contexts a failed test left open, done at the end.
+  const removals = new Set();
+  const context = async (options = {}) => {
+    const folder = mkdtempSync(join(tmpdir(), 'korvelin-webkit-'));
+    const { downloads: saved, env } = webkitEnvironment(options, folder);
+    const downloads = watchDownloads(saved);
+    const remove = () => {
+      downloads.remove();
+      rmSync(folder, { recursive: true, force: true });
+      removals.delete(remove);
+    };
+    removals.add(remove);
+    const session = await display.session(env);
     session.current = await session.command('GET', '/window');
     let first = session.current;
     return {
@@ -210,10 +372,23 @@ async function launchWebKit() {
         if (!handle) ({ handle } = await session.command('POST', '/window/new', { type: 'window' }));
         return webkitOperations(session, handle);
       },
-      close: () => session.close(),
+      downloads,
+      setOffline: async () => {
+        throw new Error('WebDriver has no offline mode of the browser\'s');
+      },
+      close: async () => {
+        await session.close();
+        remove();
+      },
     };
   };
-  return { context, close: async () => display.stop() };
+  return {
+    context,
+    close: async () => {
+      await display.stop();
+      for (const remove of [...removals]) remove();
+    },
+  };
 }
 
 // --- The page of Playwright's shape, over an engine's operations.
@@ -237,10 +412,14 @@ const kVisible = `(element) => {
   return box.width > 0 && box.height > 0 && getComputedStyle(element).visibility !== 'hidden';
 }`;
 
-function makeLocator(page, selector) {
+// A locator of the first of the elements that `elements` (the source of an expression, an array)
+// finds, as Playwright's strict locators are used here: on one element each.
+function makeLocator(page, elements) {
   const onElement = (fn, arg) => page.evaluate(
-    `(${fn})(document.querySelector(${JSON.stringify(selector)}), ${JSON.stringify(arg)})`);
+    `(${fn})((${elements})[0] ?? null, ${JSON.stringify(arg)})`);
   const locator = {
+    first: () => locator,
+    count: () => page.evaluate(`(${elements}).length`),
     evaluate: (fn, arg) => onElement(fn, arg),
     textContent: () => onElement('(element) => element.textContent'),
     getAttribute: (name) => onElement('(element, name) => element.getAttribute(name)', name),
@@ -249,8 +428,8 @@ function makeLocator(page, selector) {
     isHidden: async () => !(await locator.isVisible()),
     waitFor: async ({ state = 'visible', timeout = 0 } = {}) => {
       const wanted = state !== 'hidden';
-      await page.waitForFunction(`(${kVisible})(document.querySelector(${JSON.stringify(selector)}))
-        === ${wanted}`, undefined, { timeout });
+      await page.waitForFunction(`(${kVisible})((${elements})[0] ?? null) === ${wanted}`,
+        undefined, { timeout });
     },
     centre: async () => {
       await locator.waitFor();
@@ -266,8 +445,22 @@ function makeLocator(page, selector) {
   return locator;
 }
 
-// screen: whether it has touch and its device pixel ratio, kept as the viewport changes.
-function makePage(operations, viewport, screen) {
+const allOf = (selector) => `[...document.querySelectorAll(${JSON.stringify(selector)})]`;
+
+// Buttons by their name (aria-label, or else their text), whole or in part, as getByRole finds
+// them; only buttons, all the tests ask for.
+function buttonsNamed(name, exact) {
+  return `${allOf('button, [role=button]')}.filter((element) => {
+    const name = (element.getAttribute('aria-label') ?? element.textContent).trim();
+    return ${exact} ? name === ${JSON.stringify(name)}
+      : name.toLowerCase().includes(${JSON.stringify(name.toLowerCase())});
+  })`;
+}
+
+// screen: whether it has touch and its device pixel ratio, kept as the viewport changes;
+// downloads: the context's (watchDownloads).
+function makePage(operations, viewport, screen, downloads) {
+  const stops = [];
   const folders = [];
   const page = {
     viewportSize: () => viewport,
@@ -292,15 +485,24 @@ function makePage(operations, viewport, screen) {
     },
     bringToFront: () => operations.bringToFront(),
     on: (event, listener) => {
-      if (event !== 'pageerror') throw new Error(`no ${event} events here, only pageerror`);
-      operations.onPageError(listener);
+      if (event === 'download') stops.push(downloads.listen(listener));
+      else if (event === 'pageerror') operations.onPageError(listener);
+      else throw new Error(`no ${event} events here, only download and pageerror`);
+    },
+    waitForEvent: (event, { timeout } = {}) => {
+      if (event !== 'download') throw new Error(`no waiting for ${event} here, only download`);
+      return downloads.next(timeout || undefined);
     },
     mouse: {
       click: (x, y) => operations.clickAt(x, y),
       move: (x, y) => operations.moveTo(x, y),
     },
     touchscreen: { tap: (x, y) => operations.tapAt(x, y) },
-    locator: (selector) => makeLocator(page, selector),
+    locator: (selector) => makeLocator(page, allOf(selector)),
+    getByRole: (role, { name, exact = false }) => {
+      if (role !== 'button') throw new Error(`getByRole here finds buttons only, not ${role}`);
+      return makeLocator(page, buttonsNamed(name, exact));
+    },
     click: (selector) => page.locator(selector).click(),
     focus: (selector) => page.locator(selector).evaluate((element) => element.focus()),
     selectOption: (selector, value) => page.locator(selector).evaluate((element, chosen) => {
@@ -318,6 +520,7 @@ function makePage(operations, viewport, screen) {
       await operations.setViewport({ ...size, ...screen });
     },
     close: async () => {
+      for (const stop of stops.splice(0)) stop();
       await operations.close();
       for (const folder of folders.splice(0)) rmSync(folder, { recursive: true, force: true });
     },
@@ -328,15 +531,18 @@ function makePage(operations, viewport, screen) {
 // A browser of Playwright's shape: newContext() and its newPage(), and newPage() alone in a
 // context of its own, each page at the viewport asked for or Playwright's 1280x720.
 function makeBrowser(engine) {
-  const newContext = async ({ viewport = kDefaultViewport, ...screen } = {}) => {
-    const context = await engine.context();
-    const { hasTouch = false, deviceScaleFactor = 1 } = screen;
+  // options: Playwright's reducedMotion, hasTouch, timezoneId and deviceScaleFactor.
+  const newContext = async ({ viewport = kDefaultViewport, ...options } = {}) => {
+    const context = await engine.context(options);
+    const { hasTouch = false, deviceScaleFactor = 1 } = options;
     return {
       newPage: async () => {
-        const page = makePage(await context.newPage(), viewport, { hasTouch, deviceScaleFactor });
+        const page = makePage(await context.newPage(), viewport, { hasTouch, deviceScaleFactor },
+          context.downloads);
         await page.setViewportSize(viewport);
         return page;
       },
+      setOffline: (offline) => context.setOffline(offline),
       close: () => context.close(),
     };
   };

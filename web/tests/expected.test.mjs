@@ -65,9 +65,7 @@ test('the photos a visitor chose come back after a reload, until the page\'s own
   assert.deepEqual(own, { corner: null, bin: null, own: true });
 });
 
-test('asked for less motion, the page waits for Play and has no fades of its own', {
-  ...kLimit, ...leftOutOf({ firefox: kWhy.reducedMotion, webkit: kWhy.reducedMotion }),
-}, async () => {
+test('asked for less motion, the page waits for Play and has no fades of its own', kLimit, async () => {
   const context = await browser.newContext({ reducedMotion: 'reduce' });
   const page = await context.newPage();
   await page.goto(`${server.url}?virtual&stop=1000000000`);
@@ -93,7 +91,6 @@ test('asked for less motion, the page waits for Play and has no fades of its own
 
 test('on a phone every control is a finger\'s size and a first tap is answered at once', {
   ...kLimit, ...leftOutOf({
-    firefox: 'its touch emulation gives no coarse pointer, which sizes the controls for a finger',
     webkit: 'WebDriver emulates no touch screen, which sizes the controls for a finger',
   }),
 }, async () => {

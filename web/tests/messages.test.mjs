@@ -169,7 +169,7 @@ const kStaying = [
 ];
 
 test('a message about the visitor\'s own link or file stays until they act', {
-  ...kLimit, ...leftOutOf({ firefox: kWhy.offline, webkit: kWhy.offline }),
+  ...kLimit, ...leftOutOf({ webkit: kWhy.offline }),
 }, async () => {
   for (const row of kStaying) {
     // Without the service worker, which would have kept nothing yet anyway.
@@ -192,7 +192,7 @@ test('a message about the visitor\'s own link or file stays until they act', {
 });
 
 test('a recording offline, before the recorder was ever loaded, says what it needs', {
-  ...kLimit, ...leftOutOf({ firefox: kWhy.offline, webkit: kWhy.offline }),
+  ...kLimit, ...leftOutOf({ webkit: kWhy.offline }),
 }, async () => {
   const context = await browser.newContext({ serviceWorkers: 'block' });
   const page = await context.newPage();

@@ -10,7 +10,7 @@ import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
   engineName, kDefaultRecordingKey, kLimit, kRecordBytes, kRetracesPerSecond, launchBrowser,
-  leftOutOf, makeFolder, nativeProgram, openShow, pageBytes, recordColours, serveSite, siteFile,
+  makeFolder, nativeProgram, openShow, pageBytes, recordColours, serveSite, siteFile,
   waitForState,
 } from './support.mjs';
 
@@ -74,12 +74,7 @@ for (const schedule of kSchedules) {
   });
 }
 
-test('"Save GIF" saves the recording with its progress; a second click cancels', {
-  ...kLimit, ...leftOutOf({
-    firefox: 'the saved file is read through Playwright\'s download event',
-    webkit: 'the saved file is read through Playwright\'s download event',
-  }),
-}, async () => {
+test('"Save GIF" saves the recording with its progress; a second click cancels', kLimit, async () => {
   const page = await openShow(browser, server.url, '?stop=400', ['running', 'stopped']);
   const downloading = page.waitForEvent('download');
   await page.click('#save-gif');

@@ -45,15 +45,18 @@ const kTypes = {
 
 // Serves the site folder; only names inside it, nothing else. The paths asked for are kept in
 // `served`; a file put in `replaced` (name to bytes) is served in place of the folder's, one in
-// `missing` not at all, as a host without it answers, and one in `stalled` only once release()
-// is called, as a network that stalls answers. While `offline` is true every connection is
+// `missing` not at all, as a host without it answers, one in `aborted` by a connection closed
+// unanswered, as a network that refuses it, and one in `stalled` only once release() is called,
+// as a network that stalls answers; `headers` (name to headers) adds to a file's answer. While `offline` is true every connection is
 // closed unanswered, as a network that is gone fails, and its path kept in `refused` instead.
 // Each answer has an ETag, as hosts give, and a request that names it is answered 304; the names
 // of the files whose bytes went out are kept in `downloaded`.
 export async function serveSite() {
   const served = [];
   const replaced = new Map();
+  const headers = new Map();
   const missing = new Set();
+  const aborted = new Set();
   const stalled = new Set();
   const waiting = [];
   const answer = (name, request, response) => {
@@ -70,7 +73,7 @@ export async function serveSite() {
         return;
       }
       downloaded.push(name);
-      response.writeHead(200, { 'content-type': type, etag }).end(body);
+      response.writeHead(200, { 'content-type': type, etag, ...headers.get(name) }).end(body);
     } catch {
       response.writeHead(404).end();
     }
@@ -86,7 +89,8 @@ export async function serveSite() {
     }
     served.push(path);
     const name = path === '/' ? 'index.html' : path.slice(1);
-    if (stalled.has(name)) waiting.push(() => answer(name, request, response));
+    if (aborted.has(name)) request.socket.destroy();
+    else if (stalled.has(name)) waiting.push(() => answer(name, request, response));
     else answer(name, request, response);
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
@@ -94,7 +98,8 @@ export async function serveSite() {
     for (const waited of waiting.splice(0)) waited();
   };
   const site = {
-    url: `http://127.0.0.1:${server.address().port}/`, served, replaced, missing, stalled, release,
+    url: `http://127.0.0.1:${server.address().port}/`, served, replaced, headers, missing, aborted,
+    stalled, release,
     offline: false, refused, downloaded,
     close: () => {
       release();
@@ -105,12 +110,17 @@ export async function serveSite() {
 }
 
 // Takes the network away from the pages of a browser context: Chromium's own offline mode,
-// which every request fails in without leaving the browser; in the other engines, which have
-// none the tests can reach, the site's server refuses every connection until its offline is
-// false again.
+// which every request fails in without leaving the browser; in Firefox its offline emulation
+// (WebDriver BiDi's), which reaches the pages but not their service worker, so the site's
+// server refuses every connection as well; in WebKit, which has none WebDriver reaches, the
+// server alone. The server refuses until its offline is false again.
 export async function goOffline(context, site) {
-  if (engineName === 'chromium') await context.setOffline(true);
-  else site.offline = true;
+  if (engineName === 'chromium') {
+    await context.setOffline(true);
+    return;
+  }
+  if (engineName === 'firefox') await context.setOffline(true);
+  site.offline = true;
 }
 
 function findOnPath(name) {

@@ -145,7 +145,8 @@ test('upright on a phone the closing text is at least 14 CSS pixels and fits the
 // Each way the page cannot start: the words it shows over the screen.
 const kFailures = [
   { name: 'opened as a file', url: () => pathToFileURL(join(siteFolder, 'index.html')).href,
-    says: /web server.*python3 -m http\.server/ },
+    says: /web server.*python3 -m http\.server/,
+    ...leftOutOf({ firefox: 'Firefox plays the page from a file: its modules and fetches load' }) },
   { name: 'without its .wasm', missing: 'korvelin.wasm', says: /korvelin\.wasm.*404/ },
   { name: 'with its .wasm refused', refused: 'korvelin.wasm', says: /korvelin\.wasm.*refused it/ },
   { name: 'with WebAssembly not allowed', policy: "script-src 'self'",
@@ -153,23 +154,23 @@ const kFailures = [
   { name: 'without its code', missing: 'page.js', says: /scripts did not load/ },
 ];
 
+// The host's answers changed at the tests' own server: a file missing, refused, or the page
+// with a content security policy.
 test('a page that cannot start says why on the page', {
-  ...kLimit, ...leftOutOf({ firefox: kWhy.routes, webkit: kWhy.routes }),
-}, async () => {
+  ...kLimit, ...leftOutOf({ webkit: 'WebDriver tells nothing of a page\'s uncaught errors' }),
+}, async (t) => {
   for (const failure of kFailures) {
+    if (failure.skip) {
+      t.diagnostic(`${failure.name}: ${failure.skip}`);
+      continue;
+    }
     const page = await browser.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
-    if (failure.missing) {
-      await page.route(`**/${failure.missing}`, (route) => route.fulfill({ status: 404 }));
-    }
-    if (failure.refused) await page.route(`**/${failure.refused}`, (route) => route.abort());
+    if (failure.missing) server.missing.add(failure.missing);
+    if (failure.refused) server.aborted.add(failure.refused);
     if (failure.policy) {
-      await page.route(server.url, async (route) => {
-        const response = await route.fetch();
-        await route.fulfill({ response,
-          headers: { ...response.headers(), 'content-security-policy': failure.policy } });
-      });
+      server.headers.set('index.html', { 'content-security-policy': failure.policy });
     }
     await page.goto(failure.url?.() ?? server.url);
     const notice = page.locator('#notice');
@@ -178,6 +179,9 @@ test('a page that cannot start says why on the page', {
     const controls = await page.evaluate(() => [...document.querySelectorAll('button, select, ' +
       'input, a')].filter((control) => control.checkVisibility()).map((control) => control.id));
     await page.close();
+    server.missing.clear();
+    server.aborted.clear();
+    server.headers.clear();
     assert.match(text, failure.says, failure.name);
     assert.doesNotMatch(text, /Aborted|ASSERTIONS|scripts\/|build-web/, failure.name);
     assert.deepEqual(controls, [], `${failure.name}: no control that cannot work`);

@@ -52,15 +52,16 @@ function startDisplay() {
   });
 }
 
-// The display; session() starts a WebKitWebDriver and its MiniBrowser each time, as one
-// WebKitWebDriver drives one session at a time.
+// The display; session(env) starts a WebKitWebDriver and its MiniBrowser each time, as one
+// WebKitWebDriver drives one session at a time; env is added to the MiniBrowser's environment
+// (its GTK settings, downloads folder and time zone).
 export async function startWebKitDisplay() {
   const screen = await startDisplay();
   const open = new Set();
   return {
     display: screen.display,
-    session: async () => {
-      const session = await startSession(screen.display);
+    session: async (env = {}) => {
+      const session = await startSession(screen.display, env);
       open.add(session);
       const close = session.close;
       session.close = () => {
@@ -77,10 +78,10 @@ export async function startWebKitDisplay() {
   };
 }
 
-async function startSession(display) {
+async function startSession(display, env) {
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
-    { stdio: 'ignore', env: { ...process.env, DISPLAY: display } });
+    { stdio: 'ignore', env: { ...process.env, ...env, DISPLAY: display } });
   const base = `http://127.0.0.1:${port}`;
   const deadline = Date.now() + 30000;
   for (;;) {
