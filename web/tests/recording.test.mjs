@@ -85,12 +85,16 @@ test('"Save GIF" saves the recording with its progress; a second click cancels',
   await page.waitForFunction(() => /GIF saved/.test(window.korvelin.message));
   assert.ok(await page.locator('#record-progress').isHidden());
   assertSameGif(saved, nativeGif(show.folder, [], 400));
-
-  await page.click('#save-gif');
-  await page.click('#save-gif');
-  await page.waitForFunction(() => /cancelled/.test(window.korvelin.message));
-  assert.equal(await page.locator('#save-gif').textContent(), 'Save GIF');
   await page.close();
+
+  // A show long enough that the recording is still going at the second click, which in WebKit
+  // comes only after GTK's double-click time.
+  const long = await openShow(browser, server.url, '?stop=20000', ['running', 'stopped']);
+  await long.click('#save-gif');
+  await long.click('#save-gif');
+  await long.waitForFunction(() => /cancelled/.test(window.korvelin.message));
+  assert.equal(await long.locator('#save-gif').textContent(), 'Save GIF');
+  await long.close();
 });
 
 // ffmpeg's tools on a file in folder: their standard output.
