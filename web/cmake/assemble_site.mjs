@@ -21,10 +21,12 @@ if (pieceList === undefined) {
 const pieces = pieceList.split(',');
 
 // Loaded only when asked for: a file of its own, never in another bundle (Mediabunny, large, to
-// record a video; the DOS package's offers and writers, and the pieces, bundles of their own).
+// record a video; the recorder, the DOS package's offers and writers, and the pieces, bundles of
+// their own).
 // What a piece shares with the page (the facts, the words of failures) is copied into it, so
 // a piece must hold no state that the page's own copy would need to see.
-const apartNames = new Set(['mediabunny.mjs', 'dos_offers.js', ...pieces].map((name) => `./${name}`));
+const apartNames = new Set(['mediabunny.mjs', 'recording.js', 'dos_offers.js', ...pieces]
+  .map((name) => `./${name}`));
 const apart = {
   name: 'apart',
   setup(build) {
@@ -34,7 +36,8 @@ const apart = {
 };
 
 await esbuild.build({
-  entryPoints: ['page.js', 'photo_worker.js', 'record-worker.js', 'dos_offers.js', ...pieces]
+  entryPoints: ['page.js', 'photo_worker.js', 'record-worker.js', 'recording.js', 'dos_offers.js',
+    ...pieces]
     .map((name) => join(sources, name)),
   // The npm packages bundled (fflate) from web/, where the build runs.
   nodePaths: [join(process.cwd(), 'node_modules')],
