@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "codecs/dither_strength.h"
+
 namespace picture {
 
 namespace {
@@ -25,11 +27,6 @@ struct Step {
 };
 constexpr Step kSteps[3] = {{1, 0, 0}, {0, 1, 1}, {1, 1, 0}};
 
-// Luma range of the 3×3 neighbourhood, in 8-bit intensities, up to which the full strength applies
-// and from which none does.
-constexpr int kSmoothRange = 2;
-constexpr int kTextureRange = 12;
-
 int LumaAt(const RgbaImage& picture, int x, int y) {
   const uint8_t* p = &picture.pixels[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
   return Luma(p[0], p[1], p[2]);
@@ -45,16 +42,6 @@ int LocalRange(const RgbaImage& picture, int x, int y) {
     }
   }
   return (high - low) / 1000;
-}
-
-int Strength(int range, int level) {
-  if (range <= kSmoothRange) return level;
-  if (range >= kTextureRange) return 0;
-  return level * (kTextureRange - range) / (kTextureRange - kSmoothRange);
-}
-
-bool IsBlack(const uint8_t* rgb) {
-  return ReduceToDac(rgb[0]) == 0 && ReduceToDac(rgb[1]) == 0 && ReduceToDac(rgb[2]) == 0;
 }
 
 // Strengths in 256ths.
@@ -136,12 +123,13 @@ void RemapOntoGreyLadder(const RgbaImage& picture, float dither, std::vector<Dac
     for (int x = 0; x < width; ++x) {
       size_t i = size_t(y) * size_t(width) + size_t(x);
       const uint8_t* pixel = &picture.pixels[i * 4];
-      if (IsBlack(pixel)) continue;
+      if (IsBlackOnTheDac(pixel)) continue;
       int want = std::clamp(Luma(pixel[0], pixel[1], pixel[2]) + here[size_t(x) + 1], 0,
                             Luma(255, 255, 255));
       size_t chosen = ladder.Nearest(want);
       indices[i] = ladder.Entry(chosen);
-      int error = (want - ladder.Luma(chosen)) * Strength(LocalRange(picture, x, y), level) / kFull;
+      int error =
+          (want - ladder.Luma(chosen)) * DitherStrength(LocalRange(picture, x, y), level) / kFull;
       here[size_t(x) + 2] += error * 7 / 16;
       next[size_t(x)] += error * 3 / 16;
       next[size_t(x) + 1] += error * 5 / 16;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "codecs/dither_strength.h"
+
 namespace picture {
 
 namespace {
@@ -11,11 +13,6 @@ namespace {
 // Errors are carried in sixteenths of an 8-bit intensity; strengths in 256ths.
 constexpr int kSub = 16;
 constexpr int kFull = 256;
-// Local contrast (the 3×3 neighbourhood's range of any component, in 8-bit intensities) up to
-// which the full strength applies, and from which none does: a smooth gradient steps by about a
-// DAC step (4) across the neighbourhood, texture by several.
-constexpr int kSmoothRange = 2;
-constexpr int kTextureRange = 12;
 
 int LocalRange(const RgbaImage& picture, int x, int y) {
   int range = 0;
@@ -33,16 +30,6 @@ int LocalRange(const RgbaImage& picture, int x, int y) {
     range = std::max(range, high - low);
   }
   return range;
-}
-
-int Strength(int range, int level) {
-  if (range <= kSmoothRange) return level;
-  if (range >= kTextureRange) return 0;
-  return level * (kTextureRange - range) / (kTextureRange - kSmoothRange);
-}
-
-bool IsBlack(const uint8_t* rgb) {
-  return ReduceToDac(rgb[0]) == 0 && ReduceToDac(rgb[1]) == 0 && ReduceToDac(rgb[2]) == 0;
 }
 
 }  // namespace
@@ -63,8 +50,8 @@ void DitherOntoOwnColours(const RgbaImage& picture, const std::vector<int16_t>& 
     for (int x = 0; x < width; ++x) {
       size_t i = size_t(y) * size_t(width) + size_t(x);
       const uint8_t* pixel = &picture.pixels[i * 4];
-      if (IsBlack(pixel)) continue;
-      int strength = Strength(LocalRange(picture, x, y), level);
+      if (IsBlackOnTheDac(pixel)) continue;
+      int strength = DitherStrength(LocalRange(picture, x, y), level);
       int* carried = &here[size_t(x + 1) * 3];
       int target[3];
       uint8_t dac[3];

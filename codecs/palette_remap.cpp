@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "codecs/dither_strength.h"
+
 namespace picture {
 
 namespace {
@@ -22,10 +24,6 @@ constexpr float kChromaShare = 0.25f;
 // The largest error carried on from one pixel: a colour far from every entry of the palette
 // does not flood its neighbours.
 constexpr float kErrorLimit = 0.08f;
-
-bool IsBlack(const uint8_t* rgb) {
-  return ReduceToDac(rgb[0]) == 0 && ReduceToDac(rgb[1]) == 0 && ReduceToDac(rgb[2]) == 0;
-}
 
 float Strength(float contrast) {
   float t =
@@ -115,7 +113,7 @@ void RemapOntoPalette(const RgbaImage& picture, const std::vector<Oklab>& palett
     for (int step = 0; step < width; ++step) {
       int x = back ? width - 1 - step : step;
       size_t i = size_t(y) * size_t(width) + size_t(x);
-      if (IsBlack(&picture.pixels[i * 4])) continue;
+      if (IsBlackOnTheDac(&picture.pixels[i * 4])) continue;
       const Oklab& carried = here[size_t(x) + 1];
       Oklab want{lab[i].l + carried.l, lab[i].a + carried.a, lab[i].b + carried.b};
       int chosen = nearest.Find(want);
