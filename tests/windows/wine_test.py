@@ -222,6 +222,18 @@ def WaitFor(condition, what):
     raise AssertionError("no " + what + " within the deadline")
 
 
+def RepeatUntilEnded(process, action, what):
+    """Does action until process ends: an action before Wine takes the window's input is lost."""
+    def Ended():
+        action()
+        try:
+            process.wait(timeout=0.5)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+    WaitFor(Ended, what)
+
+
 class Window(unittest.TestCase):
     def Geometry(self, window):
         lines = Xdotool("getwindowgeometry", window).stdout
@@ -294,15 +306,8 @@ class Console(unittest.TestCase):
                          "window")[0]
         Xdotool("windowactivate", "--sync", window)
 
-        def Ended():
-            # A key sent before Wine takes the window's input is lost.
-            Xdotool("key", "--window", window, "space")
-            try:
-                show.wait(timeout=0.5)
-                return True
-            except subprocess.TimeoutExpired:
-                return False
-        WaitFor(Ended, "end of the show")
+        RepeatUntilEnded(show, lambda: Xdotool("key", "--window", window, "space"),
+                         "end of the show")
         _, errors = show.communicate(timeout=DEADLINE)
         self.assertEqual(show.returncode, 0, errors)
 
@@ -331,15 +336,8 @@ class Screensaver(unittest.TestCase):
         return window
 
     def EndsOn(self, saver, action):
-        """Does action until the saver ends (an action before Wine takes input is lost)."""
-        def Ended():
-            action()
-            try:
-                saver.wait(timeout=0.5)
-                return True
-            except subprocess.TimeoutExpired:
-                return False
-        WaitFor(Ended, "end of the screensaver")
+        """Does action until the saver ends, which it must do with nothing on its output."""
+        RepeatUntilEnded(saver, action, "end of the screensaver")
         out, errors = saver.communicate(timeout=DEADLINE)
         self.assertEqual(saver.returncode, 0, errors)
         self.assertEqual(out, b"")
